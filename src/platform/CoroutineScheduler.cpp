@@ -1,0 +1,118 @@
+#include "platform/CoroutineScheduler.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/World.h"
+
+namespace {
+thread_local CoroutineEntry* runningEntry = nullptr;
+}
+
+void coroutine_detail::Suspend(std::coroutine_handle<> h, CoroutineWait wait) {
+    assert(runningEntry && "a coroutine waits outside of the scheduler");
+    runningEntry->resumePoint = h;
+    runningEntry->wait = std::move(wait);
+    if (World* world = World::CurrentOrNull()) runningEntry->suspendedFrame = world->FrameCount();
+}
+
+double coroutine_detail::GameTimeNow() {
+    World* world = World::CurrentOrNull();
+    return world ? world->Time() : 0.0;
+}
+
+double coroutine_detail::RealTimeNow() {
+    World* world = World::CurrentOrNull();
+    return world ? world->RealTime() : 0.0;
+}
+
+CoroutineScheduler::~CoroutineScheduler() {
+    for (auto& entry : entries_)
+        if (entry->root) entry->root.destroy();
+}
+
+uint64_t CoroutineScheduler::Start(Component* owner, Coroutine coroutine) {
+    Coroutine::Handle handle = coroutine.Release();
+    if (!handle) return 0;
+    auto entry = std::make_unique<CoroutineEntry>();
+    entry->id = nextId_++;
+    entry->owner = owner;
+    entry->root = handle;
+    entry->resumePoint = handle;
+    CoroutineEntry& ref = *entry;
+    entries_.push_back(std::move(entry));
+    Resume(ref);
+    return ref.id;
+}
+
+void CoroutineScheduler::Resume(CoroutineEntry& entry) {
+    CoroutineEntry* previous = runningEntry;
+    runningEntry = &entry;
+    entry.running = true;
+    ++depth_;
+    entry.resumePoint.resume();
+    --depth_;
+    entry.running = false;
+    runningEntry = previous;
+    if (entry.root.done() || entry.cancelled) Finish(entry);
+}
+
+void CoroutineScheduler::Finish(CoroutineEntry& entry) {
+    if (entry.running) {
+        entry.cancelled = true;  // destroyed when its step returns
+        return;
+    }
+    if (entry.root) {
+        entry.root.destroy();
+        entry.root = {};
+    }
+    entry.finished = true;
+}
+
+void CoroutineScheduler::Stop(uint64_t id) {
+    for (auto& entry : entries_)
+        if (entry->id == id && !entry->finished) Finish(*entry);
+}
+
+void CoroutineScheduler::StopAllOf(const Component* owner) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        CoroutineEntry& entry = *entries_[i];
+        if (entry.owner == owner && !entry.finished) Finish(entry);
+    }
+}
+
+bool CoroutineScheduler::IsRunning(uint64_t id) const {
+    for (const auto& entry : entries_)
+        if (entry->id == id) return !entry->finished && !entry->cancelled;
+    return false;
+}
+
+size_t CoroutineScheduler::Count() const {
+    size_t n = 0;
+    for (const auto& entry : entries_)
+        if (!entry->finished && !entry->cancelled) ++n;
+    return n;
+}
+
+void CoroutineScheduler::Tick(uint64_t frame, double gameTime, double realTime) {
+    currentFrame_ = frame;
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        CoroutineEntry& entry = *entries_[i];
+        if (entry.finished || entry.cancelled || entry.running) continue;
+        if (entry.suspendedFrame >= frame) continue;  // waited during this frame: not before the next
+        bool ready = false;
+        switch (entry.wait.kind) {
+            case CoroutineWait::Kind::NextFrame: ready = true; break;
+            case CoroutineWait::Kind::GameTime: ready = gameTime >= entry.wait.until - 1e-9; break;
+            case CoroutineWait::Kind::RealTime: ready = realTime >= entry.wait.until - 1e-9; break;
+            case CoroutineWait::Kind::Until: ready = entry.wait.condition && entry.wait.condition(); break;
+        }
+        if (ready) Resume(entry);
+    }
+    if (depth_ == 0) Compact();
+}
+
+void CoroutineScheduler::Compact() {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->finished; }), entries_.end());
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Coroutine.h"
+
+class Component;
+
+struct CoroutineEntry {
+    uint64_t id = 0;
+    Component* owner = nullptr;
+    Coroutine::Handle root;
+    std::coroutine_handle<> resumePoint;  // innermost suspended coroutine
+    CoroutineWait wait;
+    uint64_t suspendedFrame = 0;
+    bool running = false;
+    bool cancelled = false;
+    bool finished = false;
+};
+
+// Runs every started coroutine of a world. Re-entrant: a coroutine's step may start others,
+// which run their first step at once inside that call.
+class CoroutineScheduler {
+public:
+    ~CoroutineScheduler();
+
+    uint64_t Start(Component* owner, Coroutine coroutine);
+    void Stop(uint64_t id);
+    void StopAllOf(const Component* owner);
+    bool IsRunning(uint64_t id) const;
+    size_t Count() const;
+
+    // Resumes every coroutine whose wait is over; called once per frame after the updates.
+    void Tick(uint64_t frame, double gameTime, double realTime);
+
+private:
+    friend void coroutine_detail::Suspend(std::coroutine_handle<> h, CoroutineWait wait);
+    void Resume(CoroutineEntry& entry);
+    void Finish(CoroutineEntry& entry);
+    void Compact();
+
+    std::vector<std::unique_ptr<CoroutineEntry>> entries_;
+    uint64_t nextId_ = 1;
+    uint64_t currentFrame_ = 0;
+    int depth_ = 0;
+};

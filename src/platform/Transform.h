@@ -1,0 +1,56 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+class GameObject;
+
+// Position, rotation and scale of an object relative to its parent (or the world when it has none).
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : gameObject_(owner) {}
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* parent() const { return parent_; }
+    const std::vector<Transform*>& children() const { return children_; }
+
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+
+    glm::vec3 position() const;
+    void SetPosition(const glm::vec3& world);
+    glm::quat rotation() const;
+    void SetRotation(const glm::quat& world);
+    glm::vec3 lossyScale() const;
+    glm::mat4 localToWorld() const;
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+    // Euler angles in degrees (x pitch, y yaw, z roll), applied in the order z, x, y.
+    glm::vec3 eulerAngles() const;
+    void SetEulerAngles(const glm::vec3& degrees);
+    void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
+    void Rotate(const glm::vec3& axis, float degrees);  // about a local axis
+
+    // Reparents; worldPositionStays keeps the world position, rotation and scale.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    Transform* Find(const std::string& childName) const;  // direct or nested child by name
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* gameObject_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+// Rotation that looks along forward with the given up (like a camera looking down +z).
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
+glm::quat EulerToQuat(const glm::vec3& degrees);
+glm::vec3 QuatToEuler(const glm::quat& q);

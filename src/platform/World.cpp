@@ -1,0 +1,265 @@
+#include "platform/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/Log.h"
+
+namespace {
+World* currentWorld = nullptr;
+}
+
+World* World::CurrentOrNull() { return currentWorld; }
+
+World& World::Current() {
+    assert(currentWorld && "no world is running");
+    return *currentWorld;
+}
+
+World::World(float step) : fixedStep(step) {
+    previousCurrent_ = currentWorld;
+    currentWorld = this;
+    scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", true));
+    persistentScene_ = scenes_.back().get();
+    scenes_.push_back(std::make_unique<Scene>("Untitled"));
+    activeScene_ = scenes_.back().get();
+}
+
+World::~World() {
+    // Components see OnDestroy while every object still exists.
+    for (auto& o : objects_)
+        if (o && !o->destroyed_) {
+            o->destroyed_ = true;
+            for (auto& c : o->components_) c->OnDestroy();
+        }
+    objects_.clear();
+    graveyard_.clear();
+    if (currentWorld == this) currentWorld = previousCurrent_;
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void World::Step() { Step(fixedStep); }
+
+void World::Step(float dt) {
+    World* previous = currentWorld;
+    currentWorld = this;
+    ++frameCount_;
+    unscaledDeltaTime_ = dt;
+    deltaTime_ = dt * timeScale;
+    realTime_ += dt;
+    time_ += deltaTime_;
+
+    mainThread_.Drain();
+    CompleteSceneLoads();
+
+    const size_t count = objects_.size();
+    // Start, then Update, over the objects that existed when the frame began.
+    for (size_t i = 0; i < count; ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o || o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (!c->started_ && c->enabled_ && c->awoken_) {
+                c->started_ = true;
+                c->Start();
+                if (o->destroyed_) break;
+            }
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o || o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->started_ && c->enabled_) c->Update();
+            if (o->destroyed_ || !o->activeInHierarchy()) break;
+        }
+    }
+    coroutines_.Tick(frameCount_, time_, realTime_);
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o || o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->started_ && c->enabled_) c->LateUpdate();
+            if (o->destroyed_ || !o->activeInHierarchy()) break;
+        }
+    }
+
+    std::vector<GameObject*> doomed;
+    doomed.swap(pendingDestroy_);
+    for (GameObject* o : doomed)
+        if (!o->destroyed_) DestroyNow(o);
+    graveyard_.clear();
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    input_.BeginFrame();
+    currentWorld = previous ? previous : this;
+}
+
+void World::RunFor(float seconds) {
+    double end = time_ + seconds;
+    while (time_ < end - 1e-9) Step();
+}
+
+bool World::RunUntil(const std::function<bool()>& done, float maxSeconds) {
+    double end = time_ + maxSeconds;
+    while (!done()) {
+        if (time_ >= end) return false;
+        Step();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(this, name);
+    GameObject* raw = object.get();
+    objects_.push_back(std::move(object));
+    if (parent) {
+        raw->transform.SetParent(&parent->transform, false);
+    } else {
+        raw->scene_ = buildingScene_ ? buildingScene_ : activeScene_;
+    }
+    return raw;
+}
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), object) == pendingDestroy_.end())
+        pendingDestroy_.push_back(object);
+}
+
+void World::DestroyImmediate(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    DestroyNow(object);
+}
+
+void World::DestroyNow(GameObject* object) {
+    // Children first, so that every component sees its parents still alive in OnDestroy.
+    std::vector<Transform*> children = object->transform.children();
+    for (Transform* child : children) DestroyNow(child->gameObject());
+    object->destroyed_ = true;
+    for (auto& c : object->components_) {
+        coroutines_.StopAllOf(c.get());
+        for (auto it = instances_.begin(); it != instances_.end();)
+            it = it->second == c.get() ? instances_.erase(it) : std::next(it);
+        if (c->awoken_) c->OnDestroy();
+    }
+    if (object->transform.parent()) {
+        auto& siblings = object->transform.parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object->transform), siblings.end());
+        object->transform.parent_ = nullptr;
+    }
+    for (auto& slot : objects_)
+        if (slot.get() == object) {
+            graveyard_.push_back(std::move(slot));
+            break;
+        }
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    GameObject* root = object;
+    while (root->parentObject()) root = root->parentObject();
+    root->scene_ = persistentScene_;
+}
+
+GameObject* World::Find(const std::string& name) const {
+    for (const auto& o : objects_)
+        if (o && !o->destroyed_ && o->name == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+GameObject* World::FindIncludingInactive(const std::string& name) const {
+    for (const auto& o : objects_)
+        if (o && !o->destroyed_ && o->name == name) return o.get();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) { sceneBuilders_[name] = std::move(builder); }
+
+std::shared_ptr<SceneLoadOperation> World::LoadScene(const std::string& name, LoadSceneMode mode) {
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->sceneName = name;
+    op->mode = mode;
+    pendingLoads_.push_back(op);
+    return op;
+}
+
+void World::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
+    World* previous = currentWorld;
+    currentWorld = this;
+    BuildScene(name, mode);
+    currentWorld = previous ? previous : this;
+}
+
+void World::CompleteSceneLoads() {
+    std::vector<std::shared_ptr<SceneLoadOperation>> loads;
+    loads.swap(pendingLoads_);
+    for (auto& op : loads) {
+        if (!sceneBuilders_.count(op->sceneName)) {
+            Log::Error("World.LoadScene: no scene named " + op->sceneName);
+            op->failed = true;
+            op->isDone = true;
+            continue;
+        }
+        BuildScene(op->sceneName, op->mode);
+        op->isDone = true;
+    }
+}
+
+void World::BuildScene(const std::string& name, LoadSceneMode mode) {
+    auto builder = sceneBuilders_.find(name);
+    if (builder == sceneBuilders_.end()) {
+        Log::Error("World.LoadScene: no scene named " + name);
+        return;
+    }
+    if (mode == LoadSceneMode::Single) {
+        for (auto& s : scenes_)
+            if (!s->isPersistent && s->isLoaded) UnloadScene(s->name);
+    }
+    scenes_.push_back(std::make_unique<Scene>(name));
+    Scene* scene = scenes_.back().get();
+    if (mode == LoadSceneMode::Single) activeScene_ = scene;
+    Scene* previousBuilding = buildingScene_;
+    buildingScene_ = scene;
+    builder->second(*this, *scene);
+    buildingScene_ = previousBuilding;
+    for (auto& listener : sceneLoaded) listener(*scene);
+}
+
+void World::UnloadScene(const std::string& name) {
+    Scene* scene = GetScene(name);
+    if (!scene || scene->isPersistent) return;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o && !o->destroyed_ && !o->parentObject() && o->scene_ == scene) DestroyNow(o);
+    }
+    scene->isLoaded = false;
+    if (activeScene_ == scene) {
+        activeScene_ = nullptr;
+        for (auto& s : scenes_)
+            if (s->isLoaded && !s->isPersistent) activeScene_ = s.get();
+        if (!activeScene_) {
+            scenes_.push_back(std::make_unique<Scene>("Untitled"));
+            activeScene_ = scenes_.back().get();
+        }
+    }
+}
+
+Scene* World::GetScene(const std::string& name) const {
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it)
+        if ((*it)->isLoaded && (*it)->name == name) return it->get();
+    return nullptr;
+}
+
+std::vector<Scene*> World::LoadedScenes() const {
+    std::vector<Scene*> loaded;
+    for (auto& s : scenes_)
+        if (s->isLoaded) loaded.push_back(s.get());
+    return loaded;
+}

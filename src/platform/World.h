@@ -1,0 +1,134 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/CoroutineScheduler.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/Scene.h"
+
+// The running game: objects, scenes, the frame loop, time, coroutines and the main-thread queue.
+// One world is current at a time; the headless back-end steps it with a fixed time step.
+class World {
+public:
+    using SceneBuilder = std::function<void(World&, Scene&)>;
+
+    explicit World(float fixedStep = 1.0f / 60.0f);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* CurrentOrNull();
+    static World& Current();
+
+    // ---- frame loop and time (seconds)
+    void Step();          // one frame of FixedStep
+    void Step(float dt);  // one frame of dt real seconds
+    void RunFor(float seconds);                                 // frames until that much game time passed
+    bool RunUntil(const std::function<bool()>& done, float maxSeconds);  // true when done() held
+    float DeltaTime() const { return deltaTime_; }
+    float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+    double Time() const { return time_; }
+    double RealTime() const { return realTime_; }
+    uint64_t FrameCount() const { return frameCount_; }
+    float timeScale = 1.0f;
+    float fixedStep;
+
+    // ---- objects
+    // New object in the scene being built, else the parent's scene, else the active scene.
+    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    void Destroy(GameObject* object);           // at the end of the frame
+    void DestroyImmediate(GameObject* object);  // now (memory is released at the end of the frame)
+    void DontDestroyOnLoad(GameObject* object);
+    // Live objects in creation order (null slots are skipped by the finders).
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    GameObject* Find(const std::string& name) const;  // active objects only
+    GameObject* FindIncludingInactive(const std::string& name) const;
+
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (!o || o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (const auto& o : objects_) {
+            if (!o || o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+            for (const auto& c : o->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+        }
+        return found;
+    }
+    // The single live instance of a manager class, found on first use and cached until destroyed.
+    template <typename T>
+    T* Instance() {
+        auto it = instances_.find(std::type_index(typeid(T)));
+        if (it != instances_.end()) return static_cast<T*>(it->second);
+        T* found = FindObjectOfType<T>(true);
+        if (found) instances_[std::type_index(typeid(T))] = found;
+        return found;
+    }
+
+    // ---- scenes
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const { return sceneBuilders_.count(name) > 0; }
+    // Completes on the next frame. Single unloads every scene but the persistent one.
+    std::shared_ptr<SceneLoadOperation> LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    void LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    void UnloadScene(const std::string& name);
+    Scene* GetScene(const std::string& name) const;
+    Scene* ActiveScene() const { return activeScene_; }
+    std::vector<Scene*> LoadedScenes() const;
+    std::vector<std::function<void(Scene&)>> sceneLoaded;  // listeners, called after a scene is built
+
+    // ---- services of the loop
+    CoroutineScheduler& Coroutines() { return coroutines_; }
+    MainThreadQueue& MainThread() { return mainThread_; }
+    Input& GetInput() { return input_; }
+    glm::vec2 screenSize{1280.0f, 720.0f};
+
+private:
+    void DestroyNow(GameObject* object);
+    void CompleteSceneLoads();
+    void BuildScene(const std::string& name, LoadSceneMode mode);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* buildingScene_ = nullptr;
+    Scene* persistentScene_ = nullptr;
+    std::map<std::string, SceneBuilder> sceneBuilders_;
+    std::vector<std::shared_ptr<SceneLoadOperation>> pendingLoads_;
+    std::map<std::type_index, Component*> instances_;
+
+    CoroutineScheduler coroutines_;
+    MainThreadQueue mainThread_;
+    Input input_;
+
+    float deltaTime_ = 0;
+    float unscaledDeltaTime_ = 0;
+    double time_ = 0;
+    double realTime_ = 0;
+    uint64_t frameCount_ = 0;
+    World* previousCurrent_ = nullptr;
+};
+
+// Frame time of the current world, for game code that reads it like a clock.
+struct Time {
+    static float deltaTime() { return World::Current().DeltaTime(); }
+    static float unscaledDeltaTime() { return World::Current().UnscaledDeltaTime(); }
+    static double time() { return World::Current().Time(); }
+    static double realtimeSinceStartup() { return World::Current().RealTime(); }
+    static uint64_t frameCount() { return World::Current().FrameCount(); }
+};
