@@ -1,0 +1,107 @@
+#include "platform/anim/Animator.h"
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+
+int Animator::GetInteger(const std::string& name) const {
+    auto it = ints_.find(name);
+    return it == ints_.end() ? 0 : it->second;
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+
+bool Animator::IsTriggerSet(const std::string& name) const {
+    auto it = triggers_.find(name);
+    return it != triggers_.end() && it->second;
+}
+
+bool Animator::ConsumeTrigger(const char* name) {
+    auto it = triggers_.find(name);
+    if (it == triggers_.end() || !it->second) return false;
+    it->second = false;
+    return true;
+}
+
+void Animator::Play(const std::string& clip) {
+    // Parts return to their authored pose; the new clip moves only what it animates.
+    for (auto& [name, bind] : parts_)
+        if (bind.transform) {
+            bind.transform->localRotation = bind.baseRotation;
+            bind.transform->localPosition = bind.basePosition;
+        }
+    currentClip_ = clip;
+    clipTime_ = 0;
+}
+
+void Animator::Update() {
+    if (!dead_ && ConsumeTrigger("Death")) {
+        dead_ = true;
+        Play("Death");
+    }
+    if (!dead_ && ConsumeTrigger("Attack")) {
+        bool left = GetBool("LeftAttack") && animationSet && animationSet->Clip("AttackLeft");
+        Play(left ? "AttackLeft" : "Attack");
+    }
+    const bool attacking = currentClip_ == "Attack" || currentClip_ == "AttackLeft";
+    if (!dead_ && !attacking) {
+        const char* locomotion = GetBool("Moving") ? "Walk" : "Idle";
+        if (currentClip_ != locomotion) Play(locomotion);
+    }
+    const AnimationClip* clip = animationSet ? animationSet->Clip(currentClip_) : nullptr;
+    if (!clip) return;
+
+    float from = clipTime_;
+    float to = clipTime_ + world().DeltaTime() * speed;
+    if (clip->loop) {
+        RaiseEvents(*clip, from, to);
+        while (to >= clip->length) to -= clip->length;
+        clipTime_ = to;
+    } else {
+        RaiseEvents(*clip, from, to);
+        clipTime_ = std::min(to, clip->length);
+        if (attacking && to >= clip->length) Play(GetBool("Moving") ? "Walk" : "Idle");
+    }
+    if (const AnimationClip* now = animationSet->Clip(currentClip_)) ApplyPose(*now, clipTime_);
+}
+
+void Animator::RaiseEvents(const AnimationClip& clip, float from, float to) {
+    if (clip.events.empty() || !onEvent.HasListeners()) return;
+    // Events whose time lies in [from, to); a looping clip wraps around its end.
+    auto fire = [&](float a, float b) {
+        for (const auto& e : clip.events)
+            if (e.time >= a && e.time < b) onEvent.Invoke(e.name);
+    };
+    if (!clip.loop) {
+        if (from >= clip.length) return;
+        fire(from, to >= clip.length ? clip.length + 1e-4f : to);
+        return;
+    }
+    float a = from, b = to;
+    while (b >= clip.length) {
+        fire(a, clip.length);
+        a = 0;
+        b -= clip.length;
+    }
+    fire(a, b);
+}
+
+Transform* Animator::Part(const std::string& name) {
+    auto it = parts_.find(name);
+    if (it != parts_.end()) return it->second.transform;
+    Transform* t = transform().Find(name);
+    parts_[name] = {t, t ? t->localRotation : glm::quat(1, 0, 0, 0), t ? t->localPosition : glm::vec3(0)};
+    return t;
+}
+
+void Animator::ApplyPose(const AnimationClip& clip, float t) {
+    for (const auto& track : clip.tracks) {
+        Transform* part = Part(track.part);
+        if (!part) continue;
+        const PartBinding& bind = parts_[track.part];
+        if (!track.rotationKeys.empty()) part->localRotation = bind.baseRotation * EulerToQuat(AnimationClip::Sample(track.rotationKeys, t));
+        if (!track.positionKeys.empty()) part->localPosition = bind.basePosition + AnimationClip::Sample(track.positionKeys, t);
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/anim/AnimationClip.h"
+
+class Transform;
+
+// Animation state machine driven by named parameters. The graph is the same for every unit:
+// a "Death" trigger plays Death and stays there; an "Attack" trigger plays Attack (AttackLeft
+// while "LeftAttack" is true and the set has one) once; otherwise "Moving" chooses Walk or Idle.
+// Clips move the parts (descendants) of this object and raise their events through onEvent.
+class Animator : public Component {
+public:
+    std::shared_ptr<const AnimationSet> animationSet;
+    float speed = 1.0f;
+    Event<const std::string&> onEvent;
+
+    void SetInteger(const std::string& name, int value) { ints_[name] = value; }
+    int GetInteger(const std::string& name) const;
+    void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+    bool GetBool(const std::string& name) const;
+    void SetTrigger(const std::string& name) { triggers_[name] = true; }
+    void ResetTrigger(const std::string& name) { triggers_[name] = false; }
+    bool IsTriggerSet(const std::string& name) const;
+
+    const std::string& CurrentClip() const { return currentClip_; }
+    float CurrentClipTime() const { return clipTime_; }
+
+    void Update() override;
+
+private:
+    bool ConsumeTrigger(const char* name);
+    void Play(const std::string& clip);
+    void RaiseEvents(const AnimationClip& clip, float from, float to);
+    void ApplyPose(const AnimationClip& clip, float t);
+    Transform* Part(const std::string& name);
+
+    std::map<std::string, int> ints_;
+    std::map<std::string, bool> bools_;
+    std::map<std::string, bool> triggers_;
+    std::string currentClip_ = "Idle";
+    float clipTime_ = 0;
+    bool dead_ = false;
+    struct PartBinding {
+        Transform* transform;
+        glm::quat baseRotation;
+        glm::vec3 basePosition;
+    };
+    std::map<std::string, PartBinding> parts_;
+};

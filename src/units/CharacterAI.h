@@ -1,0 +1,56 @@
+#pragma once
+#include "match/CharacterListModel.h"
+#include "platform/Component.h"
+
+class CharacterState;
+class CharacterStat;
+class CharacterWeapon;
+class NavAgent;
+class PhaseController;
+
+// Makes one unit fight on its own during the battle: chooses whom to attack or walk to, keeps
+// the navigation agent moving or stopped, turns the body, triggers attacks and ends the battle
+// when it finds nobody left to fight.
+class CharacterAI : public Component {
+public:
+    static constexpr float kMinStepInterval = 0.2f;   // seconds between AI steps, uniform in this range
+    static constexpr float kMaxStepInterval = 0.25f;
+    static constexpr float kChargeRetargetDistance = 5.0f;
+    static constexpr float kReplanTime = 1.0f;        // seconds of walking before choosing again
+    static constexpr float kTurnRate = 10.0f;
+    static constexpr float kMinTurnVelocity = 0.1f;
+
+    CharacterList enemyList;
+    CharacterList allyList;
+    CharacterState* currentAttakTarget = nullptr;
+    CharacterState* currentMovingTarget = nullptr;
+    float movingTime = 0;
+    bool isAILogicInitedEver = false;
+
+    // Searches over enemyList, skipping this unit, down units and healers of this unit's team.
+    CharacterState* FindEnemyCharacterInRange() const;
+    CharacterState* FindNearestEnemyCharacter() const;
+    CharacterState* FindFarestEnemyCharacter() const;
+    bool TryToChooseMoveOrAttackTarget();
+    void TryToChooseAttackTarget();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    Coroutine AILoop();
+    // One step of the loop; returns whether the unit is now IDLE (the next step then runs at once).
+    bool Step();
+    bool IsBattle() const;
+    bool Skips(const CharacterState* unit) const;
+    void StopAgent();
+    void Rotate();
+
+    CharacterState* state_ = nullptr;
+    CharacterStat* stat_ = nullptr;
+    CharacterWeapon* weapon_ = nullptr;
+    NavAgent* agent_ = nullptr;
+    CharacterListModel* roster_ = nullptr;
+    PhaseController* phase_ = nullptr;
+};
