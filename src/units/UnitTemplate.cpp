@@ -1,0 +1,122 @@
+#include "units/UnitTemplate.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/World.h"
+#include "units/CharacterStat.h"
+#include "units/ModelBuilder.h"
+
+UnitTemplate::~UnitTemplate() = default;
+
+namespace {
+void CheckType(const nlohmann::json& j, const char* key, bool (nlohmann::json::*isType)() const noexcept, const char* typeName,
+               const std::string& where, std::vector<std::string>* errors) {
+    auto it = j.find(key);
+    if (it != j.end() && !((*it).*isType)()) errors->push_back(where + ": \"" + key + "\" must be " + typeName);
+}
+
+void CheckNumbers(const nlohmann::json& obj, std::initializer_list<const char*> keys, const std::string& where,
+                  std::vector<std::string>* errors) {
+    for (const char* key : keys) CheckType(obj, key, &nlohmann::json::is_number, "a number", where, errors);
+}
+
+void CheckBools(const nlohmann::json& obj, std::initializer_list<const char*> keys, const std::string& where, std::vector<std::string>* errors) {
+    for (const char* key : keys) CheckType(obj, key, &nlohmann::json::is_boolean, "true or false", where, errors);
+}
+}  // namespace
+
+std::shared_ptr<UnitTemplate> UnitTemplate::FromJson(const std::string& name, const std::string& fileName, const std::string& text,
+                                                     std::vector<std::string>* errors) {
+    std::vector<std::string> local;
+    if (!errors) errors = &local;
+    const size_t before = errors->size();
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        errors->push_back(fileName + ": not valid JSON");
+        return nullptr;
+    }
+    if (!j.is_object()) {
+        errors->push_back(fileName + ": a unit template must be a JSON object");
+        return nullptr;
+    }
+    if (j.contains("characterId") && (!j["characterId"].is_string() || j["characterId"].get<std::string>() != name))
+        errors->push_back(fileName + ": \"characterId\" must be \"" + name + "\"");
+    for (const char* section : {"stat", "state", "weapon", "agent"})
+        if (j.contains(section) && !j[section].is_object()) errors->push_back(fileName + ": \"" + section + "\" must be an object");
+    if (errors->size() > before) return nullptr;
+
+    const auto stat = j.value("stat", nlohmann::json::object());
+    CheckNumbers(stat,
+                 {"characterSizeType", "cost", "coolTime", "speed", "reduceDamageFromSmall", "reduceDamageFromMedium", "reduceDamageFromLarge",
+                  "additionalAttackToSmall", "additionalAttackToMedium", "additionalAttackToLarge", "level", "attack", "chargeAttack", "maxHP",
+                  "range", "accuracy", "growthForAttack", "growthForChargeAttack", "growthForMaxHP", "growthForRange", "growthForAccuracy"},
+                 fileName + ": stat", errors);
+    if (stat.contains("characterSizeType") && stat["characterSizeType"].is_number()) {
+        int size = stat["characterSizeType"].get<int>();
+        if (size < 0 || size > 3) errors->push_back(fileName + ": stat: \"characterSizeType\" must be 0 to 3");
+    }
+    const auto state = j.value("state", nlohmann::json::object());
+    CheckBools(state, {"isDashCharacter", "isHealerCharacter", "isExplosive", "isSuicidal", "isSelfHeal"}, fileName + ": state", errors);
+    CheckNumbers(state, {"selfHealRatio", "selfHealPeriod"}, fileName + ": state", errors);
+    if (state.value("selfHealPeriod", 3.0) <= 0) errors->push_back(fileName + ": state: \"selfHealPeriod\" must be positive");
+    const auto weapon = j.value("weapon", nlohmann::json::object());
+    CheckNumbers(weapon, {"weaponAnimationType", "projectilFrontOffset", "projectileUpOffset", "hitBoxSizeOfProjectile"}, fileName + ": weapon",
+                 errors);
+    CheckBools(weapon, {"canHurtMultipleEnemies"}, fileName + ": weapon", errors);
+    if (weapon.contains("weaponAnimationType") && weapon["weaponAnimationType"].is_number()) {
+        int type = weapon["weaponAnimationType"].get<int>();
+        if (type < 0 || type >= kWeaponAnimationTypeCount) errors->push_back(fileName + ": weapon: unknown \"weaponAnimationType\"");
+    }
+    if (auto p = weapon.find("projectile"); p != weapon.end() && !p->is_null()) {
+        if (!p->is_object()) {
+            errors->push_back(fileName + ": weapon: \"projectile\" must be an object or null");
+        } else {
+            CheckNumbers(*p, {"projectileSpeed", "gValue"}, fileName + ": weapon.projectile", errors);
+            if (p->value("projectileSpeed", 25.0) <= 0) errors->push_back(fileName + ": weapon.projectile: \"projectileSpeed\" must be positive");
+            ModelBuilder::Validate(p->value("model", nlohmann::json()), fileName + ": weapon.projectile", errors);
+        }
+    }
+    const auto agent = j.value("agent", nlohmann::json::object());
+    CheckNumbers(agent, {"radius", "height", "stoppingDistance", "acceleration"}, fileName + ": agent", errors);
+    std::string driver = j.value("animationDriver", std::string("CharacterAnimation"));
+    if (driver != "CharacterAnimation" && driver != "RidingCharacterAnimation" && driver != "TrainingDummyAnimation")
+        errors->push_back(fileName + ": unknown \"animationDriver\" \"" + driver + "\"");
+    ModelBuilder::Validate(j.value("model", nlohmann::json()), fileName, errors);
+    if (errors->size() > before) return nullptr;
+
+    auto t = std::shared_ptr<UnitTemplate>(new UnitTemplate());
+    t->name_ = name;
+    t->json_ = std::move(j);
+    t->stat_ = std::make_unique<CharacterStat>();
+    t->stat_->ReadJson(stat);
+    return t;
+}
+
+int32_t UnitTemplate::Cost() const { return stat_->Cost(); }
+CharacterSizeType UnitTemplate::SizeType() const { return stat_->GetCharacterSizeType(); }
+
+std::shared_ptr<const UnitTemplate> UnitTemplate::Find(const std::string& characterId) {
+    if (characterId.empty() || characterId.find('/') != std::string::npos) return nullptr;
+    RegisterLoader();
+    return std::dynamic_pointer_cast<const UnitTemplate>(Resources::LoadTemplate("units/" + characterId));
+}
+
+void UnitTemplate::RegisterLoader() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Resources::RegisterTemplateLoader("units", [](const std::string& name, const std::string& path) -> ObjectTemplatePtr {
+        std::string id = name.substr(name.rfind('/') + 1);
+        auto text = ReadFileText(path);
+        std::string fileName = "units/" + id + ".json";
+        if (!text) {
+            Log::Error("UnitTemplate.Load: cannot read " + fileName);
+            return nullptr;
+        }
+        std::vector<std::string> errors;
+        auto t = FromJson(id, fileName, *text, &errors);
+        for (const auto& e : errors) Log::Error("UnitTemplate.Load: " + e);
+        return t;
+    });
+}
