@@ -1,0 +1,149 @@
+#include "platform/LocalizationService.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/World.h"
+
+namespace {
+std::string Lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string SystemLocaleId() {
+    // POSIX order of precedence for messages.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return icu::Locale::getDefault().getName();
+}
+}  // namespace
+
+LocalizationService* LocalizationService::Instance() {
+    World& world = World::Current();
+    if (auto* service = world.Instance<LocalizationService>()) return service;
+    GameObject* object = world.CreateObject("LocalizationService");
+    world.DontDestroyOnLoad(object);
+    return object->AddComponent<LocalizationService>();
+}
+
+void LocalizationService::SetCurrentLanguage(const std::string& cultureCode) {
+    currentLanguage_ = cultureCode.empty() ? kDefaultCulture : cultureCode;
+    if (!CultureOf(currentLanguage_))
+        Log::Warning("LocalizationService.SetCurrentLanguage: no table for " + currentLanguage_ + ", English texts are shown");
+}
+
+const std::map<std::string, std::string>& LocalizationService::Table(const std::string& culture) {
+    auto cached = tables_.find(culture);
+    if (cached != tables_.end()) return cached->second;
+    auto& table = tables_[culture];
+    auto text = Resources::LoadText("locale/" + culture);
+    if (!text) {
+        if (CultureOf(culture)) Log::Error("LocalizationService: missing content file locale/" + culture + ".json");
+        return table;
+    }
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object()) {
+        Log::Error("LocalizationService: locale/" + culture + ".json is not a JSON object of texts");
+        return table;
+    }
+    for (auto& [key, value] : json.items()) {
+        if (value.is_string())
+            table[key] = value.get<std::string>();
+        else
+            Log::Error("LocalizationService: locale/" + culture + ".json: the value of " + key + " is not a text");
+    }
+    return table;
+}
+
+LocalizedText LocalizationService::Lookup(const std::string& key) {
+    const auto& current = Table(currentLanguage_);
+    if (auto it = current.find(key); it != current.end()) return {it->second, true, false};
+    const auto& english = Table(kDefaultCulture);
+    auto it = english.find(key);
+    if (warned_.insert(currentLanguage_ + "\n" + key).second)
+        Log::Warning("LocalizationService.Get: no " + currentLanguage_ + " text for " + key);
+    if (it != english.end()) return {it->second, false, true};
+    return {key, false, false};
+}
+
+std::string LocalizationService::Get(const std::string& key) { return Lookup(key).text; }
+
+std::string LocalizationService::Format(const std::string& key, const std::vector<std::string>& args) {
+    return FormatText(Get(key), args);
+}
+
+std::string LocalizationService::FormatText(const std::string& format, const std::vector<std::string>& args) {
+    std::string out;
+    for (size_t i = 0; i < format.size(); ++i) {
+        char c = format[i];
+        if ((c == '{' || c == '}') && i + 1 < format.size() && format[i + 1] == c) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c != '{') {
+            out += c;
+            continue;
+        }
+        size_t close = format.find('}', i);
+        size_t digits = i + 1;
+        while (digits < format.size() && std::isdigit(static_cast<unsigned char>(format[digits]))) ++digits;
+        bool marker = close != std::string::npos && digits > i + 1 && (format[digits] == '}' || format[digits] == ':');
+        size_t index = marker ? std::stoul(format.substr(i + 1, digits - i - 1)) : 0;
+        if (!marker || index >= args.size()) {
+            out += c;
+            continue;
+        }
+        out += args[index];
+        i = close;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- cultures
+
+const std::vector<std::string>& LocalizationService::SupportedCultures() {
+    static const std::vector<std::string> cultures{"en", "ko", "zh-CHS"};
+    return cultures;
+}
+
+std::optional<CultureInfo> LocalizationService::CultureOf(const std::string& cultureCode) {
+    if (cultureCode == "en") return CultureInfo{"en", "English", NativeName("en")};
+    if (cultureCode == "ko") return CultureInfo{"ko", "Korean", NativeName("ko")};
+    if (cultureCode == "zh-CHS") return CultureInfo{"zh-CHS", "Chinese Simplified", "Chinese"};
+    return std::nullopt;
+}
+
+std::string LocalizationService::NativeName(const std::string& cultureCode) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(cultureCode.c_str(), status);
+    if (U_FAILURE(status)) return cultureCode;
+    icu::UnicodeString name;
+    locale.getDisplayName(locale, name);
+    std::string utf8;
+    name.toUTF8String(utf8);
+    return utf8.empty() ? cultureCode : utf8;
+}
+
+std::optional<CultureInfo> LocalizationService::SupportedCultureFor(const std::string& localeId) {
+    std::string id = localeId.substr(0, localeId.find_first_of(".@"));  // drop ".UTF-8" and "@modifier"
+    if (id.empty() || id == "C" || id == "POSIX") return std::nullopt;
+    icu::Locale locale(id.c_str());
+    std::string language = Lower(locale.getLanguage());
+    if (language == "zh") return CultureOf("zh-CHS");
+    if (language == "en") return CultureOf("en");
+    if (language == "ko") return CultureOf("ko");
+    return std::nullopt;
+}
+
+std::optional<CultureInfo> LocalizationService::DeviceCultureIfSupported() { return SupportedCultureFor(SystemLocaleId()); }

@@ -1,0 +1,64 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+
+// A culture the game can be shown in.
+struct CultureInfo {
+    std::string code;         // "en", "ko", "zh-CHS"
+    std::string englishName;  // "English", "Korean", "Chinese Simplified"
+    std::string nativeName;   // "English", "한국어", "Chinese"
+};
+
+// One looked-up text. found is false when the current language has no text for the key; the text
+// is then the English text (fallback true) or, when English has none either, the key itself.
+struct LocalizedText {
+    std::string text;
+    bool found = false;
+    bool fallback = false;
+};
+
+// Texts by key in the current language. Tables are read from the content files
+// "locale/<culture>.json" (a flat JSON object of key -> text) the first time a culture is used.
+// The service lives on its own object, created by Instance() when missing and kept across scene
+// loads, so the current language survives them. Main thread only.
+class LocalizationService : public Component {
+public:
+    static constexpr const char* kDefaultCulture = "en";
+
+    // The live service of the current world, created on first use (object "LocalizationService").
+    static LocalizationService* Instance();
+
+    const std::string& CurrentLanguage() const { return currentLanguage_; }
+    // Any code is accepted; a culture without a table shows the English texts (logged once).
+    void SetCurrentLanguage(const std::string& cultureCode);
+
+    std::string Get(const std::string& key);
+    LocalizedText Lookup(const std::string& key);
+    // The text of key used as a format: "{0}", "{1}", ... (also "{0:anything}") are replaced by the
+    // arguments in order, "{{" and "}}" stand for braces; a missing argument leaves its marker.
+    std::string Format(const std::string& key, const std::vector<std::string>& args);
+    static std::string FormatText(const std::string& format, const std::vector<std::string>& args);
+
+    // ---- cultures
+    static const std::vector<std::string>& SupportedCultures();  // "en", "ko", "zh-CHS"
+    static std::optional<CultureInfo> CultureOf(const std::string& cultureCode);  // supported ones only
+    // Native name of a language by culture code from the platform's culture data ("ko" -> "한국어").
+    static std::string NativeName(const std::string& cultureCode);
+    // The supported culture of a locale id such as "ko_KR.UTF-8", "zh-Hant-TW" or "en-US": every
+    // Chinese locale maps to "zh-CHS"; languages the game does not support give nothing.
+    static std::optional<CultureInfo> SupportedCultureFor(const std::string& localeId);
+    // The device's culture (from the system locale) when the game supports it.
+    static std::optional<CultureInfo> DeviceCultureIfSupported();
+
+private:
+    const std::map<std::string, std::string>& Table(const std::string& culture);
+
+    std::string currentLanguage_ = kDefaultCulture;
+    std::map<std::string, std::map<std::string, std::string>> tables_;
+    std::set<std::string> warned_;
+};

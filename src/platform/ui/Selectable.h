@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/Component.h"
+
+// A widget the player can operate. It takes input only while interactable, active, enabled, on a
+// showing canvas and under no non-interactable CanvasGroup.
+class Selectable : public Component {
+public:
+    bool interactable = true;
+
+    bool IsInteractable() const;
+};

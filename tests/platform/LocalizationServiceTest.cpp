@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/LocalizationService.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/World.h"
+
+TEST(LocalizationService, ShippedTablesHoldTheSameKeysInEveryCulture) {
+    auto english = nlohmann::json::parse(Resources::LoadText("locale/en").value_or("null"), nullptr, false);
+    ASSERT_TRUE(english.is_object());
+    for (const std::string culture : {"ko", "zh-CHS"}) {
+        auto table = nlohmann::json::parse(Resources::LoadText("locale/" + culture).value_or("null"), nullptr, false);
+        ASSERT_TRUE(table.is_object()) << culture;
+        for (auto& [key, value] : english.items()) {
+            ASSERT_TRUE(table.contains(key)) << culture << " lacks " << key;
+            EXPECT_TRUE(table[key].is_string() && !table[key].get<std::string>().empty()) << culture << " " << key;
+        }
+        EXPECT_EQ(table.size(), english.size()) << culture;
+    }
+    for (const char* key : {"UI.Message.cost_limit", "UI.Message.need_select_to_deploy", "UI.Message.deploy_team_1",
+                            "UI.Message.deploy_team_2", "UI.Message.ad_only_once", "UI.Message.no_ad_avail",
+                            "UI.Message.network", "UI.Message.below_min_version", "UI.Message.in_maintenence"})
+        EXPECT_TRUE(english.contains(key)) << key;
+}
+
+TEST(LocalizationService, TextsFollowTheCurrentLanguageAndFallBack) {
+    Log::SetSink({});
+    World world;
+    LocalizationService* service = LocalizationService::Instance();
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(LocalizationService::Instance(), service);
+    EXPECT_EQ(service->CurrentLanguage(), "en");
+    EXPECT_EQ(service->Get("UI.Message.quit_check"), "Do you want to quit the game?");
+    service->SetCurrentLanguage("ko");
+    EXPECT_EQ(service->Get("UI.Message.quit_check"), "게임을 종료하시겠습니까?");
+    service->SetCurrentLanguage("zh-CHS");
+    EXPECT_EQ(service->Get("UI.Message.quit_check"), "确定要退出游戏吗？");
+
+    LocalizedText missing = service->Lookup("Unit.NoSuchUnit");
+    EXPECT_EQ(missing.text, "Unit.NoSuchUnit");
+    EXPECT_FALSE(missing.found);
+    EXPECT_FALSE(missing.fallback);
+
+    service->SetCurrentLanguage("fr");  // no table: English texts, marked as fallback
+    LocalizedText fallback = service->Lookup("UI.Message.quit_check");
+    EXPECT_EQ(fallback.text, "Do you want to quit the game?");
+    EXPECT_TRUE(fallback.fallback);
+    EXPECT_FALSE(fallback.found);
+}
+
+TEST(LocalizationService, ServiceSurvivesSceneLoads) {
+    World world;
+    world.RegisterScene("Outgame", [](World&, Scene&) {});
+    LocalizationService::Instance()->SetCurrentLanguage("ko");
+    world.LoadScene("Outgame");
+    world.Step();
+    EXPECT_EQ(LocalizationService::Instance()->CurrentLanguage(), "ko");
+}
+
+TEST(LocalizationService, FormatReplacesNumberedMarkers) {
+    struct Case {
+        const char* format;
+        std::vector<std::string> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Thank you! You received {0} coins.", {"500"}, "Thank you! You received 500 coins."},
+        {"{1} and {0}", {"a", "b"}, "b and a"},
+        {"{0:yyyy-MM-dd}", {"2018-03-05"}, "2018-03-05"},
+        {"{{0}} {0}", {"x"}, "{0} x"},
+        {"{2} stays", {"a"}, "{2} stays"},
+        {"open { brace", {"a"}, "open { brace"},
+        {"{x}", {"a"}, "{x}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LocalizationService::FormatText(c.format, c.args), c.expected) << c.format;
+}
+
+TEST(LocalizationService, LocaleIdsMapToSupportedCultures) {
+    struct Case {
+        const char* localeId;
+        const char* culture;  // "" for none
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", "en"}, {"en-GB", "en"}, {"ko_KR.UTF-8", "ko"}, {"ko", "ko"},
+        {"zh_CN.UTF-8", "zh-CHS"}, {"zh_TW.UTF-8", "zh-CHS"}, {"zh-Hant-HK", "zh-CHS"}, {"zh-Hans", "zh-CHS"},
+        {"fr_FR.UTF-8", ""}, {"ja_JP", ""}, {"C", ""}, {"POSIX", ""}, {"", ""},
+    };
+    for (const auto& c : cases) {
+        auto culture = LocalizationService::SupportedCultureFor(c.localeId);
+        EXPECT_EQ(culture ? culture->code : "", c.culture) << c.localeId;
+    }
+    auto chinese = LocalizationService::SupportedCultureFor("zh_TW");
+    ASSERT_TRUE(chinese);
+    EXPECT_EQ(chinese->englishName, "Chinese Simplified");
+    EXPECT_EQ(chinese->nativeName, "Chinese");
+    EXPECT_EQ(LocalizationService::NativeName("ko"), "한국어");
+    EXPECT_EQ(LocalizationService::NativeName("en"), "English");
+}

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Resources.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("brelvak-prefs-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        path = (folder / "preferences.db").string();
+        Log::SetSink({});
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path folder;
+    std::string path;
+};
+}  // namespace
+
+TEST_F(PreferenceStoreTest, IntsAndTextsByKeyWithDefaults) {
+    auto store = PreferenceStore::Open(path);
+    ASSERT_TRUE(store->IsPersistent());
+    EXPECT_FALSE(store->HasKey("option_is_bgm_on"));
+    EXPECT_EQ(store->GetInt("option_is_bgm_on", 7), 7);
+    EXPECT_EQ(store->GetString("option_language_type", "none"), "none");
+
+    store->SetInt("option_is_bgm_on", 0);
+    store->SetString("option_language_type", "zh_chs");
+    store->SetString("nickname", "이름 名字");
+    EXPECT_TRUE(store->HasKey("option_is_bgm_on"));
+    EXPECT_EQ(store->GetInt("option_is_bgm_on", 7), 0);
+    EXPECT_EQ(store->GetString("option_language_type"), "zh_chs");
+    EXPECT_EQ(store->GetString("nickname"), "이름 名字");
+    // A key holds one value of one kind: reading the other kind gives the default.
+    EXPECT_EQ(store->GetString("option_is_bgm_on", "d"), "d");
+    EXPECT_EQ(store->GetInt("option_language_type", -1), -1);
+    store->SetInt("option_language_type", 3);
+    EXPECT_EQ(store->GetString("option_language_type", "gone"), "gone");
+    EXPECT_EQ(store->GetInt("option_language_type"), 3);
+
+    store->DeleteKey("option_is_bgm_on");
+    EXPECT_FALSE(store->HasKey("option_is_bgm_on"));
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("nickname"));
+}
+
+TEST_F(PreferenceStoreTest, KeysWithQuotesAreStoredAsData) {
+    auto store = PreferenceStore::Open(path);
+    const std::string key = "x'); DROP TABLE preferences; --";
+    store->SetInt(key, 5);
+    store->SetInt("other", 1);
+    EXPECT_EQ(store->GetInt(key), 5);
+    EXPECT_EQ(store->GetInt("other"), 1);
+}
+
+TEST_F(PreferenceStoreTest, EverySetIsCommittedAndSurvivesReopening) {
+    auto writer = PreferenceStore::Open(path);
+    writer->SetInt("stat_play_count", 3);
+    // Another connection sees the value as soon as SetInt returns.
+    auto reader = PreferenceStore::Open(path);
+    EXPECT_EQ(reader->GetInt("stat_play_count"), 3);
+    writer->SetInt("stat_play_count", 4);
+    EXPECT_EQ(reader->GetInt("stat_play_count"), 4);
+    writer.reset();
+    reader.reset();
+    EXPECT_EQ(PreferenceStore::Open(path)->GetInt("stat_play_count"), 4);
+}
+
+TEST_F(PreferenceStoreTest, KilledWriterLeavesAConsistentStore) {
+    PreferenceStore::Open(path)->SetString("option_language_type", "ko");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = PreferenceStore::Open(path);
+        for (int i = 1;; ++i) {
+            store->SetInt("counter", i);
+            store->SetString("mirror", std::to_string(i));
+        }
+    }
+    // Let it write for a while, then kill it in the middle of whatever it does.
+    for (int waited = 0; waited < 200; ++waited) {
+        ::usleep(5000);
+        if (PreferenceStore::Open(path)->GetInt("counter") > 50) break;
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    auto store = PreferenceStore::Open(path);
+    EXPECT_TRUE(store->IsPersistent());
+    EXPECT_FALSE(fs::exists(path + ".broken"));
+    EXPECT_EQ(store->GetString("option_language_type"), "ko");
+    int counter = store->GetInt("counter");
+    int mirror = std::stoi(store->GetString("mirror", "0"));
+    EXPECT_GT(counter, 0);
+    // Each set is its own transaction: the mirror is the counter or one behind it.
+    EXPECT_TRUE(mirror == counter || mirror == counter - 1) << counter << " " << mirror;
+    store->SetInt("after", 1);
+    EXPECT_EQ(store->GetInt("after"), 1);
+}
+
+TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndAFreshStoreMade) {
+    ASSERT_TRUE(WriteFileText(path, std::string(4096, 'x')));
+    auto store = PreferenceStore::Open(path);
+    EXPECT_TRUE(store->IsPersistent());
+    EXPECT_TRUE(fs::exists(path + ".broken"));
+    store->SetInt("LOG_IN", 1);
+    EXPECT_EQ(PreferenceStore::Open(path)->GetInt("LOG_IN"), 1);
+}
+
+TEST_F(PreferenceStoreTest, UnusableFolderFallsBackToMemory) {
+    auto store = PreferenceStore::Open((folder / "missing" / "deeper" / "preferences.db").string());
+    EXPECT_FALSE(store->IsPersistent());
+    store->SetInt("WIN_1", 1);
+    EXPECT_TRUE(store->HasKey("WIN_1"));
+}
+
+TEST_F(PreferenceStoreTest, DefaultCanBeReplaced) {
+    auto memory = PreferenceStore::InMemory();
+    PreferenceStore::SetDefault(memory);
+    PreferenceStore::Default().SetInt("is_reviewed_market", 1);
+    EXPECT_EQ(memory->GetInt("is_reviewed_market"), 1);
+    PreferenceStore::SetDefault(nullptr);
+}
