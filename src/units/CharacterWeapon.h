@@ -6,6 +6,7 @@
 #include "platform/ObjectTemplate.h"
 #include "units/UnitTypes.h"
 
+class AudioSource;
 class CharacterAnimation;
 class CharacterListModel;
 class CharacterStat;
@@ -26,7 +27,7 @@ public:
     float hitBoxSizeOfProjectile = 1.0f;
     ObjectTemplatePtr explosiveTemplate;   // visual blast made where the unit explodes
     ParticleEffect* attackEffect = nullptr;
-    std::string attackSound;               // clip name; empty for none
+    AudioSource* attackSound = nullptr;    // played at each attack, at most once per 0.15 s per clip
 
     bool CanHurtMultipleEnemies() const { return canHurtMultipleEnemies; }
 

@@ -6,6 +6,20 @@
 #include "platform/World.h"
 #include "units/CharacterStat.h"
 #include "units/ModelBuilder.h"
+#include "platform/ParticleEffect.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/render/MeshPart.h"
+#include "units/AnimatorEventReceiver.h"
+#include "units/CharacterAI.h"
+#include "units/CharacterState.h"
+#include "units/CharacterWeapon.h"
+#include "units/EffectTemplate.h"
+#include "units/ProjectileTemplate.h"
+#include "units/RidingCharacterAnimation.h"
+#include "units/TrainingDummyAnimation.h"
 
 UnitTemplate::~UnitTemplate() = default;
 
@@ -119,4 +133,115 @@ void UnitTemplate::RegisterLoader() {
         for (const auto& e : errors) Log::Error("UnitTemplate.Load: " + e);
         return t;
     });
+}
+
+namespace {
+ParticleEffect* MakeEffect(World& world, GameObject* owner, const nlohmann::json& section, const char* key, const char* objectName) {
+    auto it = section.find(key);
+    if (it == section.end() || !it->is_string()) return nullptr;
+    auto effect = EffectTemplate::Find(it->get<std::string>());
+    if (!effect) return nullptr;
+    GameObject* o = world.CreateObject(objectName, owner);
+    o->transform.localPosition = {0, 1.0f, 0};
+    auto* particle = o->AddComponent<ParticleEffect>();
+    effect->Configure(*particle);
+    return particle;
+}
+
+GameObject* MakeMarker(World& world, GameObject* owner, const char* name, glm::vec3 color, float radius) {
+    GameObject* o = world.CreateObject(name, owner);
+    o->transform.localPosition = {0, 0.03f, 0};
+    auto* mesh = o->AddComponent<MeshPart>();
+    mesh->shape = MeshShape::Cylinder;
+    mesh->size = {radius * 2.2f, 0.04f, radius * 2.2f};
+    mesh->color = glm::vec4(color, 0.8f);
+    o->SetActive(false);
+    return o;
+}
+
+Animator* MakeAnimator(GameObject* o, WeaponAnimationType type) {
+    auto* animator = o->AddComponent<Animator>();
+    animator->animationSet = AnimationSet::Load(WeaponAnimationTypeName(type));
+    o->AddComponent<AnimatorEventReceiver>();
+    return animator;
+}
+}  // namespace
+
+GameObject* UnitTemplate::Instantiate(World& world, GameObject* parent) const {
+    const auto& j = json_;
+    const auto stat = j.value("stat", nlohmann::json::object());
+    const auto state = j.value("state", nlohmann::json::object());
+    const auto weapon = j.value("weapon", nlohmann::json::object());
+    const auto agentJson = j.value("agent", nlohmann::json::object());
+    const std::string driver = j.value("animationDriver", std::string("CharacterAnimation"));
+
+    GameObject* root = world.CreateObject(name_, parent);
+    root->SetActive(false);
+
+    auto* s = root->AddComponent<CharacterStat>();
+    s->ReadJson(stat);
+
+    auto* agent = root->AddComponent<NavAgent>();
+    agent->radius = agentJson.value("radius", 0.45f);
+    agent->height = agentJson.value("height", 1.8f);
+    agent->stoppingDistance = agentJson.value("stoppingDistance", 0.5f);
+    agent->acceleration = agentJson.value("acceleration", 16.0f);
+    agent->speed = s->Speed();
+    agent->updateRotation = false;
+
+    auto* st = root->AddComponent<CharacterState>();
+    st->isDashCharacter = state.value("isDashCharacter", false);
+    st->isHealerCharacter = state.value("isHealerCharacter", false);
+    st->isExplosive = state.value("isExplosive", false);
+    st->isSuicidal = state.value("isSuicidal", false);
+    st->isSelfHeal = state.value("isSelfHeal", false);
+    st->selfHealRatio = state.value("selfHealRatio", 0.3f);
+    st->selfHealPeriod = state.value("selfHealPeriod", 3.0f);
+
+    auto* w = root->AddComponent<CharacterWeapon>();
+    w->weaponAnimationType = WeaponAnimationType(weapon.value("weaponAnimationType", 0));
+    w->canHurtMultipleEnemies = weapon.value("canHurtMultipleEnemies", false);
+    w->projectilFrontOffset = weapon.value("projectilFrontOffset", 1.2f);
+    w->projectileUpOffset = weapon.value("projectileUpOffset", 0.8f);
+    w->hitBoxSizeOfProjectile = weapon.value("hitBoxSizeOfProjectile", 1.0f);
+    if (auto p = weapon.find("projectile"); p != weapon.end() && p->is_object())
+        w->projectileTemplate = std::make_shared<ProjectileTemplate>(name_ + " Projectile", *p);
+    w->explosiveTemplate = EffectTemplate::Find(weapon.value("explosiveTemplate", std::string("Effect/Explosion")));
+
+    // The model, its animation state machines and the side markers.
+    GameObject* model = world.CreateObject("Model", root);
+    ModelBuilder::Build(world, model, j.value("model", nlohmann::json::array()));
+    CharacterAnimation* animation = nullptr;
+    if (driver == "RidingCharacterAnimation") {
+        auto* riding = root->AddComponent<RidingCharacterAnimation>();
+        GameObject* rider = model->FindChild("rider");
+        GameObject* mount = model->FindChild("mount");
+        riding->rider = rider;
+        riding->animator = MakeAnimator(rider ? rider : model, w->weaponAnimationType);
+        riding->conveyanceAnimator = mount ? MakeAnimator(mount, WeaponAnimationType::CAVALRY) : nullptr;
+        animation = riding;
+    } else if (driver == "TrainingDummyAnimation") {
+        auto* dummy = root->AddComponent<TrainingDummyAnimation>();
+        dummy->body = model->FindChild("body");
+        animation = dummy;
+    } else {
+        animation = root->AddComponent<CharacterAnimation>();
+        animation->animator = MakeAnimator(model, w->weaponAnimationType);
+    }
+    (void)animation;
+    w->attackEffect = MakeEffect(world, root, weapon, "attackEffect", "AttackEffect");
+    st->selfHealEffect = MakeEffect(world, root, state, "selfHealEffect", "SelfHealEffect");
+    if (auto sound = weapon.find("attackSound"); sound != weapon.end() && sound->is_string() && !sound->get<std::string>().empty()) {
+        auto* source = world.CreateObject("AttackSound", root)->AddComponent<AudioSource>();
+        source->clip = AudioClip::Get(sound->get<std::string>());
+        source->mixerGroup = "Effect";
+        w->attackSound = source;
+    }
+    st->allyGuideline = MakeMarker(world, root, "AllyGuideline", {0.2f, 0.5f, 1.0f}, agent->radius);
+    st->enemyGuideline = MakeMarker(world, root, "EnemyGuideline", {1.0f, 0.25f, 0.2f}, agent->radius);
+    st->TurnOffList = {st->allyGuideline, st->enemyGuideline};
+
+    root->AddComponent<CharacterAI>();
+    root->SetActive(true);
+    return root;
 }
