@@ -1,0 +1,163 @@
+// Two armies charging each other on a map, N per side, at the game's frame step. Measures the
+// whole battle frame and, in the same run, a bare crowd update of the same agents with the same
+// settings, and prints "name value unit" lines.
+#include <DetourCrowd.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "match/BattlefieldMap.h"
+#include "match/CharacterListModel.h"
+#include "match/MapData.h"
+#include "match/PhaseController.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/World.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavigationSystem.h"
+#include "units/CharacterState.h"
+#include "units/UnitTemplate.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kWarmupFrames = 30;
+constexpr int kMeasuredFrames = 360;
+
+const char* kSoldier = R"({
+  "stat": {"cost": 10, "coolTime": 1.0, "speed": 3.5, "attack": 6, "maxHP": 400, "range": 1.4, "accuracy": 0.9,
+           "reduceDamageFromSmall": 0.1},
+  "state": {}, "weapon": {"weaponAnimationType": 0},
+  "agent": {"radius": 0.45, "height": 1.8, "stoppingDistance": 0.5, "acceleration": 16},
+  "model": [{"name": "torso", "shape": "box", "position": [0, 1.1, 0], "size": [0.5, 0.7, 0.3]},
+            {"name": "rightArm", "parent": "torso", "shape": "box", "position": [0.35, 0, 0], "size": [0.15, 0.6, 0.15]}]
+})";
+
+const char* kArcher = R"({
+  "stat": {"cost": 12, "coolTime": 1.6, "speed": 3.0, "attack": 5, "maxHP": 250, "range": 12.0, "accuracy": 0.7},
+  "state": {}, "weapon": {"weaponAnimationType": 1, "projectile": {"projectileSpeed": 25, "model": [{"name": "shaft", "shape": "box", "size": [0.05, 0.05, 0.8]}]}},
+  "agent": {"radius": 0.45, "height": 1.8, "stoppingDistance": 0.5, "acceleration": 16},
+  "model": [{"name": "torso", "shape": "box", "position": [0, 1.1, 0], "size": [0.5, 0.7, 0.3]}]
+})";
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Figures {
+    double battleFrameMs = 0;
+    double crowdFrameMs = 0;
+};
+
+Figures Run(int perSide) {
+    Random::InitState(12345);
+    World world(kStep);
+    BattlefieldMap::RegisterScenes(world);
+    world.CreateObject("PhaseController")->AddComponent<PhaseController>();
+    auto* roster = world.CreateObject("CharacterListModel")->AddComponent<CharacterListModel>();
+    if (world.HasScene("Map_01")) {
+        world.LoadSceneNow("Map_01", LoadSceneMode::Additive);
+    } else {
+        // Without authored maps: the same open ground the maps use.
+        MapData map;
+        auto* nav = world.CreateObject("Navigation")->AddComponent<NavigationSystem>();
+        nav->Build(map.ToNavMeshInput());
+    }
+    NavigationSystem* nav = world.FindObjectOfType<NavigationSystem>();
+    nav->crowdSettings.capacity = 2 * perSide + 16;
+
+    auto soldier = UnitTemplate::FromJson("BenchSoldier", "bench soldier", kSoldier, nullptr);
+    auto archer = UnitTemplate::FromJson("BenchArcher", "bench archer", kArcher, nullptr);
+    const int columns = 20;
+    const float spacing = 1.3f;
+    for (int team = 1; team <= 2; ++team) {
+        for (int i = 0; i < perSide; ++i) {
+            int row = i / columns, col = i % columns;
+            float x = (float(col) - (columns - 1) / 2.0f) * spacing;
+            float z = (team == 1 ? -12.0f : 12.0f) + (team == 1 ? -1.0f : 1.0f) * float(row) * spacing;
+            const UnitTemplate& t = (row % 4 == 3) ? *archer : *soldier;
+            GameObject* unit = t.Instantiate(world);
+            unit->transform.SetPosition({x, 0, z});
+            unit->transform.SetEulerAngles({0, team == 1 ? 0.0f : 180.0f, 0});
+            unit->GetComponent<CharacterState>()->SetTeam(team);
+        }
+    }
+    roster->RefreshList();
+    world.Step();
+    world.Instance<PhaseController>()->CurrentGamePhase = GamePhaseType::IN_BATTLE;
+    for (int i = 0; i < kWarmupFrames; ++i) world.Step();
+
+    // Snapshot of the crowd for the bare run: every agent's place, settings and destination.
+    struct AgentCopy {
+        float pos[3];
+        float target[3];
+        bool hasTarget;
+        dtCrowdAgentParams params;
+    };
+    std::vector<AgentCopy> copies;
+    for (NavAgent* agent : nav->agents()) {
+        if (!agent) continue;
+        AgentCopy c{};
+        glm::vec3 p = agent->transform().position();
+        glm::vec3 d = agent->destination();
+        c.pos[0] = p.x, c.pos[1] = p.y, c.pos[2] = p.z;
+        c.target[0] = d.x, c.target[1] = d.y, c.target[2] = d.z;
+        c.hasTarget = agent->hasDestination() && !agent->isStopped;
+        c.params = nav->AgentParams(*agent);
+        copies.push_back(c);
+    }
+
+    double battle = 0;
+    for (int i = 0; i < kMeasuredFrames; ++i) {
+        double t0 = NowMs();
+        world.Step();
+        battle += NowMs() - t0;
+    }
+
+    dtCrowd* bare = dtAllocCrowd();
+    if (!NavigationSystem::InitCrowd(*bare, nav->capacity(), nav->maxAgentRadius(), nav->navMesh())) {
+        std::fprintf(stderr, "bench sim: the bare crowd could not be made (capacity %d)\n", nav->capacity());
+        std::exit(1);
+    }
+    const dtQueryFilter* filter = bare->getFilter(0);
+    const float ext[3] = {2, 4, 2};
+    for (const AgentCopy& c : copies) {
+        int idx = bare->addAgent(c.pos, &c.params);
+        if (idx < 0 || !c.hasTarget) continue;
+        dtPolyRef ref = 0;
+        float nearest[3];
+        bare->getNavMeshQuery()->findNearestPoly(c.target, ext, filter, &ref, nearest);
+        if (ref) bare->requestMoveTarget(idx, ref, nearest);
+    }
+    double crowd = 0;
+    for (int i = 0; i < kMeasuredFrames; ++i) {
+        double t0 = NowMs();
+        bare->update(kStep, nullptr);
+        crowd += NowMs() - t0;
+    }
+    dtFreeCrowd(bare);
+    return {battle / kMeasuredFrames, crowd / kMeasuredFrames};
+}
+
+}  // namespace
+
+int main() {
+    Log::SetSink(nullptr);
+    for (int n : {100, 400}) {
+        Figures f = Run(n);
+        std::printf("battle_frame_ms_%dv%d %.3f ms\n", n, n, f.battleFrameMs);
+        std::printf("crowd_frame_ms_%dv%d %.3f ms\n", n, n, f.crowdFrameMs);
+        std::printf("battle_over_crowd_%dv%d %.3f ratio\n", n, n, f.crowdFrameMs > 0 ? f.battleFrameMs / f.crowdFrameMs : 0.0);
+        if (n == 400) {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            std::printf("peak_rss_mb_400v400 %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
