@@ -9,6 +9,7 @@ class MeshPart;
 // One tile of a board: its coordinates, whether it is occupied and which unit stands on it.
 class TileInfo : public Component {
 public:
+    TileInfo() { receivesUpdates_ = false; }
     CharacterState* unit = nullptr;  // only the tile a unit was placed on refers to it
     int x = 0;
     int y = 0;

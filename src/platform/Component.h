@@ -36,6 +36,11 @@ public:
     void StopCoroutine(uint64_t id);
     void StopAllCoroutines();
 
+protected:
+    // Components that never use Start, Update or LateUpdate (plain data such as a mesh part)
+    // clear this in their constructor so the frame loop skips them.
+    bool receivesUpdates_ = true;
+
 private:
     friend class GameObject;
     friend class World;

@@ -59,6 +59,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    if (c->receivesUpdates_) world_->behaviours_.push_back(c);
     if (activeInHierarchy()) {
         c->awoken_ = true;
         c->Awake();

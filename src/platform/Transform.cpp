@@ -60,7 +60,7 @@ glm::mat4 Transform::localToWorld() const {
 
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition;
-    return glm::vec3(parent_->localToWorld() * glm::vec4(localPosition, 1.0f));
+    return parent_->position() + parent_->rotation() * (parent_->lossyScale() * localPosition);
 }
 
 void Transform::SetPosition(const glm::vec3& world) {

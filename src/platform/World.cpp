@@ -32,6 +32,7 @@ World::~World() {
             o->destroyed_ = true;
             for (auto& c : o->components_) c->OnDestroy();
         }
+    behaviours_.clear();
     objects_.clear();
     graveyard_.clear();
     if (currentWorld == this) currentWorld = previousCurrent_;
@@ -53,44 +54,30 @@ void World::Step(float dt) {
     mainThread_.Drain();
     CompleteSceneLoads();
 
-    const size_t count = objects_.size();
-    // Start, then Update, over the objects that existed when the frame began.
+    // Start, then Update, over the components that existed when the frame began.
+    const size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
-        GameObject* o = objects_[i].get();
-        if (!o || o->destroyed_ || !o->activeInHierarchy()) continue;
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            Component* c = o->components_[k].get();
-            if (!c->started_ && c->enabled_ && c->awoken_) {
-                c->started_ = true;
-                c->Start();
-                if (o->destroyed_) break;
-            }
-        }
+        Component* c = behaviours_[i];
+        if (c->started_ || !c->enabled_ || !c->awoken_ || !c->gameObject_->activeInHierarchy()) continue;
+        c->started_ = true;
+        c->Start();
     }
     for (size_t i = 0; i < count; ++i) {
-        GameObject* o = objects_[i].get();
-        if (!o || o->destroyed_ || !o->activeInHierarchy()) continue;
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            Component* c = o->components_[k].get();
-            if (c->started_ && c->enabled_) c->Update();
-            if (o->destroyed_ || !o->activeInHierarchy()) break;
-        }
+        Component* c = behaviours_[i];
+        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy()) c->Update();
     }
     coroutines_.Tick(frameCount_, time_, realTime_);
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        if (!o || o->destroyed_ || !o->activeInHierarchy()) continue;
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            Component* c = o->components_[k].get();
-            if (c->started_ && c->enabled_) c->LateUpdate();
-            if (o->destroyed_ || !o->activeInHierarchy()) break;
-        }
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy()) c->LateUpdate();
     }
 
     std::vector<GameObject*> doomed;
     doomed.swap(pendingDestroy_);
     for (GameObject* o : doomed)
         if (!o->destroyed_) DestroyNow(o);
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](Component* c) { return c->gameObject_->destroyed_; }),
+                      behaviours_.end());
     graveyard_.clear();
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     input_.BeginFrame();

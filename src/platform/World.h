@@ -97,6 +97,7 @@ public:
     glm::vec2 screenSize{1280.0f, 720.0f};
 
 private:
+    friend class GameObject;
     void DestroyNow(GameObject* object);
     void CompleteSceneLoads();
     void BuildScene(const std::string& name, LoadSceneMode mode);
@@ -104,6 +105,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> behaviours_;  // components the frame loop calls, in attach order
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     Scene* buildingScene_ = nullptr;

@@ -9,6 +9,7 @@
 // charge attack, range, accuracy and hit points once when written.
 class CharacterStat : public Component {
 public:
+    CharacterStat() { receivesUpdates_ = false; }
     CharacterSizeType characterSizeType = CharacterSizeType::SMALL;
     int32_t cost = 1;
     float coolTime = 1.0f;  // seconds between two normal attacks

@@ -96,11 +96,22 @@ Transform* Animator::Part(const std::string& name) {
     return t;
 }
 
+void Animator::BindClip(const AnimationClip* clip) {
+    boundClip_ = clip;
+    trackBindings_.clear();
+    for (const auto& track : clip->tracks) {
+        Part(track.part);
+        trackBindings_.push_back(&parts_[track.part]);
+    }
+}
+
 void Animator::ApplyPose(const AnimationClip& clip, float t) {
-    for (const auto& track : clip.tracks) {
-        Transform* part = Part(track.part);
+    if (boundClip_ != &clip) BindClip(&clip);
+    for (size_t i = 0; i < clip.tracks.size(); ++i) {
+        const auto& track = clip.tracks[i];
+        const PartBinding& bind = *trackBindings_[i];
+        Transform* part = bind.transform;
         if (!part) continue;
-        const PartBinding& bind = parts_[track.part];
         if (!track.rotationKeys.empty()) part->localRotation = bind.baseRotation * EulerToQuat(AnimationClip::Sample(track.rotationKeys, t));
         if (!track.positionKeys.empty()) part->localPosition = bind.basePosition + AnimationClip::Sample(track.positionKeys, t);
     }

@@ -40,6 +40,7 @@ private:
     void RaiseEvents(const AnimationClip& clip, float from, float to);
     void ApplyPose(const AnimationClip& clip, float t);
     Transform* Part(const std::string& name);
+    void BindClip(const AnimationClip* clip);
 
     std::map<std::string, int> ints_;
     std::map<std::string, bool> bools_;
@@ -53,4 +54,6 @@ private:
         glm::vec3 basePosition;
     };
     std::map<std::string, PartBinding> parts_;
+    const AnimationClip* boundClip_ = nullptr;
+    std::vector<PartBinding*> trackBindings_;  // one per track of boundClip_
 };

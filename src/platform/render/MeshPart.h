@@ -9,6 +9,7 @@ enum class MeshShape { None, Box, Cylinder, Sphere, Cone };
 // (cylinders and cones: diameter, height, diameter). Headless runs never draw it.
 class MeshPart : public Component {
 public:
+    MeshPart() { receivesUpdates_ = false; }
     MeshShape shape = MeshShape::Box;
     glm::vec3 size{1.0f};
     glm::vec4 color{1.0f};
