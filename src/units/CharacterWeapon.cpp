@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/SoundManager.h"
 #include "match/CharacterListModel.h"
 #include "platform/GameObject.h"
 #include "platform/ParticleEffect.h"
@@ -12,7 +13,6 @@
 #include "units/CharacterStat.h"
 #include "units/CharacterState.h"
 #include "units/Projectile.h"
-#include "units/SoundLimiter.h"
 
 namespace {
 float Distance(const Component* a, const Component* b) { return glm::distance(a->transform().position(), b->transform().position()); }
@@ -58,7 +58,8 @@ void CharacterWeapon::TryAttack(CharacterState* targetEnemy) {
 
 void CharacterWeapon::PlayAttackSound() {
     if (!attackSound || !attackSound->clip) return;
-    if (SoundLimiter::Allows(world(), attackSound->clip)) attackSound->Play();
+    SoundManager* sound = world().Instance<SoundManager>();
+    if (!sound || sound->CountAudioClipPlay(attackSound->clip)) attackSound->Play();
 }
 
 void CharacterWeapon::TryChargeAttack(CharacterState* targetEnemy) {
