@@ -1,0 +1,171 @@
+#include "server/AccountOperations.h"
+
+#include "server/Credentials.h"
+#include "server/PlayerUpkeep.h"
+#include "server/RequestFields.h"
+#include "server/ServiceClock.h"
+#include "server/TitleConfig.h"
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+struct InfoRequest {
+    std::vector<std::string> readOnlyKeys;
+    bool titleData = false;
+    bool accountInfo = false;
+};
+
+Result<InfoRequest> ReadInfoRequest(const json& info, const char* operation) {
+    InfoRequest out;
+    RequestFields f(info, std::string(operation) + ".infoRequest");
+    auto title = f.Bool("titleData", false);
+    auto account = f.Bool("accountInfo", false);
+    if (auto e = FirstError(title, account)) return *e;
+    out.titleData = *title;
+    out.accountInfo = *account;
+    if (info.contains("readOnlyDataKeys") && !info["readOnlyDataKeys"].is_null()) {
+        const json& keys = info["readOnlyDataKeys"];
+        if (!keys.is_array() || keys.size() > 100)
+            return ServiceError::BadRequest(std::string(operation) + ": readOnlyDataKeys must be a list of at most 100 keys");
+        for (const json& k : keys) {
+            if (!k.is_string() || k.get<std::string>().empty() || k.get<std::string>().size() > 64)
+                return ServiceError::BadRequest(std::string(operation) + ": readOnlyDataKeys holds a bad key");
+            out.readOnlyKeys.push_back(k.get<std::string>());
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool AccountOperations::TokenValid(const std::string& id, const json& body) const {
+    if (!body.contains("identityToken") || !body["identityToken"].is_string()) return false;
+    return Credentials::VerifyIdentityToken(id, body["identityToken"].get<std::string>(), ctx_.settings.platformKey,
+                                            ctx_.clock.Now());
+}
+
+Reply AccountOperations::SignInWithDeviceId(const json& body) {
+    RequestFields f(body, "SignInWithDeviceId");
+    auto id = f.Text("deviceId", 1, kMaxIdChars);
+    auto model = f.Text("deviceModel", 0, 256, "");
+    auto os = f.Text("os", 0, 256, "");
+    auto create = f.Bool("createAccount", false);
+    auto info = f.Object("infoRequest", true);
+    if (auto e = FirstError(id, model, os, create, info)) return *e;
+    return SignIn("SignInWithDeviceId", LoginKind::Device, *id, *create, *info);
+}
+
+Reply AccountOperations::SignInWithCustomId(const json& body) {
+    RequestFields f(body, "SignInWithCustomId");
+    auto id = f.Text("customId", 1, kMaxIdChars);
+    auto create = f.Bool("createAccount", false);
+    auto info = f.Object("infoRequest", true);
+    if (auto e = FirstError(id, create, info)) return *e;
+    if (!TokenValid(*id, body))
+        return ServiceError::Unauthorized("SignInWithCustomId: the identity token is missing, expired or wrong");
+    return SignIn("SignInWithCustomId", LoginKind::Custom, *id, *create, *info);
+}
+
+Reply AccountOperations::SignIn(const char* operation, LoginKind kind, const std::string& key, bool create,
+                                const json& infoJson) {
+    auto info = ReadInfoRequest(infoJson, operation);
+    if (!info) return info.error();
+    std::string ticket = Credentials::NewTicket();
+    int64_t now = ctx_.clock.Now();
+    std::optional<AccountRecord> account;
+    bool newlyCreated = false, lostRace = false;
+    std::map<std::string, std::string> readOnly;
+    for (int attempt = 0; attempt < 2 && !account; ++attempt) {
+        StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+            lostRace = false;
+            auto existing = tx.FindLogin(kind, key);
+            newlyCreated = !existing;
+            if (!existing && !create) return false;
+            int64_t id = existing ? *existing : PlayerUpkeep::CreatePlayer(tx, ctx_);
+            if (!existing && !tx.InsertLogin(kind, key, id)) {
+                lostRace = true;  // bound meanwhile by another server process: sign in to that account
+                return false;
+            }
+            tx.DeleteExpiredSessions(now);
+            tx.InsertSession(Credentials::TicketHash(ticket), id, now + ctx_.title.economy.sessionSeconds);
+            account = tx.GetAccount(id);
+            readOnly = tx.ReadOnlyData(id);
+            return true;
+        });
+        if (!status.ok) return StorageFailure(status, operation);
+        if (!lostRace && !account) return ServiceError::NotFound("account_not_found", std::string(operation) + ": no account for this login");
+    }
+    if (!account) return ServiceError::Conflict("sign_in_race", std::string(operation) + ": the login changed meanwhile; try again");
+    ordered_json data;
+    data["playerId"] = account->playerId;
+    data["sessionTicket"] = ticket;
+    data["newlyCreated"] = newlyCreated;
+    if (account->displayName) data["displayName"] = *account->displayName;
+    ordered_json ro = ordered_json::object();
+    for (const std::string& k : info->readOnlyKeys)
+        if (readOnly.count(k)) ro[k] = readOnly[k];
+    data["readOnlyData"] = ro;
+    ordered_json title = ordered_json::object();
+    if (info->titleData)
+        for (const auto& [k, v] : ctx_.title.titleData) title[k] = v;
+    data["titleData"] = title;
+    return data;
+}
+
+Reply AccountOperations::SetDisplayName(const Caller& caller, const json& body) {
+    auto name = RequestFields(body, "SetDisplayName").Text("displayName", 1, kMaxDisplayNameChars);
+    if (!name) return name.error();
+    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+        tx.SetDisplayName(caller.accountId, *name);
+        return true;
+    });
+    if (!status.ok) return StorageFailure(status, "SetDisplayName");
+    return ordered_json{{"displayName", *name}};
+}
+
+Reply AccountOperations::AttachCustomId(const Caller& caller, const json& body) {
+    RequestFields f(body, "AttachCustomId");
+    auto id = f.Text("customId", 1, kMaxIdChars);
+    auto force = f.Bool("forceLink", false);
+    if (auto e = FirstError(id, force)) return *e;
+    if (!TokenValid(*id, body)) return ServiceError::Unauthorized("AttachCustomId: the identity token is missing, expired or wrong");
+    return Attach("AttachCustomId", caller, LoginKind::Custom, *id, *force);
+}
+
+Reply AccountOperations::AttachPlatformAccount(const Caller& caller, const json& body) {
+    RequestFields f(body, "AttachPlatformAccount");
+    auto id = f.Text("platformUserId", 1, kMaxIdChars);
+    auto force = f.Bool("forceLink", false);
+    if (auto e = FirstError(id, force)) return *e;
+    if (!TokenValid(*id, body))
+        return ServiceError::Unauthorized("AttachPlatformAccount: the identity token is missing, expired or wrong");
+    return Attach("AttachPlatformAccount", caller, LoginKind::Platform, *id, *force);
+}
+
+// Binds the login to the caller's account. Without force, a login bound to another account and an
+// account already bound to another login of this kind are conflicts; with force both move.
+Reply AccountOperations::Attach(const char* operation, const Caller& caller, LoginKind kind, const std::string& id, bool force) {
+    std::optional<ServiceError> refusal;
+    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+        auto owner = tx.FindLogin(kind, id);
+        if (owner && *owner == caller.accountId) return true;
+        auto current = tx.LoginOfAccount(kind, caller.accountId);
+        if (!force && owner) {
+            refusal = ServiceError::Conflict("linked_elsewhere", std::string(operation) + ": the id is bound to another account");
+            return false;
+        }
+        if (!force && current) {
+            refusal = ServiceError::Conflict("account_already_linked",
+                                             std::string(operation) + ": this account is already bound to another id");
+            return false;
+        }
+        if (current) tx.DeleteLogin(kind, *current);
+        tx.MoveLogin(kind, id, caller.accountId);
+        return true;
+    });
+    if (!status.ok) return StorageFailure(status, operation);
+    if (refusal) return *refusal;
+    return ordered_json::object();
+}

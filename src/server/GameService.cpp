@@ -1,0 +1,104 @@
+#include "server/GameService.h"
+
+#include <set>
+
+#include "platform/Log.h"
+#include "server/Credentials.h"
+#include "server/PlayerUpkeep.h"
+#include "server/SeasonCalendar.h"
+#include "server/ServiceClock.h"
+#include "server/Storage.h"
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+const std::set<std::string> kOperations = {
+    "SignInWithDeviceId", "SignInWithCustomId", "ReadTitleData",   "ReadCatalog",      "ReadInventory",
+    "ReadPlayerReadOnlyData", "WritePlayerData", "CallServerFunction", "BuyItem",       "RedeemCouponCode",
+    "SetDisplayName",     "AttachCustomId",     "AttachPlatformAccount", "ReadLeaderboard", "ReadLeaderboardAroundPlayer"};
+}  // namespace
+
+GameService::GameService(Storage& storage, const TitleConfig& title, const ServiceClock& clock, ServiceSettings settings)
+    : settings_(std::move(settings)),
+      ctx_{storage, title, clock, settings_},
+      accounts_(ctx_),
+      players_(ctx_),
+      functions_(ctx_),
+      sessionLimiter_(settings_.sessionRatePerSecond, settings_.sessionBurst),
+      addressLimiter_(settings_.addressRatePerSecond, settings_.addressBurst) {}
+
+bool GameService::IsOperation(const std::string& name) { return kOperations.count(name) > 0; }
+
+std::string GameService::ErrorBody(const ServiceError& error) {
+    return ordered_json{{"error", error.code}, {"message", error.message}}.dump();
+}
+
+ServiceResponse GameService::Handle(const ServiceRequest& request) {
+    auto fail = [](const ServiceError& e) { return ServiceResponse{e.status, ErrorBody(e)}; };
+    if (!IsOperation(request.operation)) return fail(ServiceError::NotFound("operation_not_found", "no operation named " + request.operation.substr(0, 64)));
+    if (request.body.size() > settings_.maxBodyBytes) return fail(ServiceError::TooLarge(request.operation + ": the body is too large"));
+    if (!addressLimiter_.Allow("a:" + request.peer)) return fail(ServiceError::TooMany(request.operation + ": too many requests from this address"));
+    json body = json::parse(request.body.empty() ? std::string("{}") : request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) return fail(ServiceError::BadRequest(request.operation + ": the body is not a JSON object"));
+    Reply reply = ServiceError::Internal("unhandled");
+    try {
+        reply = Dispatch(request, body);
+    } catch (const std::exception& e) {
+        Log::Error("brelvak-server: " + request.operation + ": " + e.what());
+        reply = ServiceError::Internal(request.operation + ": internal failure");
+    }
+    if (!reply) return fail(reply.error());
+    return {200, ordered_json{{"data", std::move(*reply)}}.dump()};
+}
+
+Result<Caller> GameService::Authenticate(const ServiceRequest& request) {
+    if (request.sessionTicket.empty() || request.sessionTicket.size() > 256)
+        return ServiceError::Unauthorized(request.operation + ": no session ticket; sign in first");
+    std::string hash = Credentials::TicketHash(request.sessionTicket);
+    if (!sessionLimiter_.Allow("s:" + hash)) return ServiceError::TooMany(request.operation + ": too many requests in this session");
+    std::optional<AccountRecord> account;
+    StorageStatus status = ctx_.storage.Read([&](StoreTransaction& tx) {
+        auto id = tx.FindSession(hash, ctx_.clock.Now());
+        if (id) account = tx.GetAccount(*id);
+    });
+    if (!status.ok) return StorageFailure(status, request.operation);
+    if (!account) return ServiceError::Unauthorized(request.operation + ": the session is unknown or has expired");
+    return Caller{account->id, account->playerId};
+}
+
+// The ladder and the season functions see the current season: a season that ended is closed
+// before anything reads ratings.
+void GameService::EnsureSeason() {
+    int64_t season = SeasonCalendar::SeasonOf(ctx_.clock.Now());
+    if (knownSeason_.load() == season) return;
+    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+        PlayerUpkeep::RollSeasonIfDue(tx, ctx_);
+        return true;
+    });
+    if (status.ok) knownSeason_.store(season);
+}
+
+Reply GameService::Dispatch(const ServiceRequest& request, const json& body) {
+    const std::string& op = request.operation;
+    if (op == "SignInWithDeviceId") return accounts_.SignInWithDeviceId(body);
+    if (op == "SignInWithCustomId") return accounts_.SignInWithCustomId(body);
+    auto caller = Authenticate(request);
+    if (!caller) return caller.error();
+    const Caller& c = *caller;
+    if (op == "ReadTitleData") return players_.ReadTitleData(c, body);
+    if (op == "ReadCatalog") return players_.ReadCatalog(c, body);
+    if (op == "ReadInventory") return players_.ReadInventory(c, body);
+    if (op == "ReadPlayerReadOnlyData") return players_.ReadPlayerReadOnlyData(c, body);
+    if (op == "WritePlayerData") return players_.WritePlayerData(c, body);
+    if (op == "BuyItem") return players_.BuyItem(c, body);
+    if (op == "RedeemCouponCode") return players_.RedeemCouponCode(c, body);
+    if (op == "SetDisplayName") return accounts_.SetDisplayName(c, body);
+    if (op == "AttachCustomId") return accounts_.AttachCustomId(c, body);
+    if (op == "AttachPlatformAccount") return accounts_.AttachPlatformAccount(c, body);
+    EnsureSeason();
+    if (op == "CallServerFunction") return functions_.Call(c, body);
+    if (op == "ReadLeaderboard") return players_.ReadLeaderboard(c, body);
+    if (op == "ReadLeaderboardAroundPlayer") return players_.ReadLeaderboardAroundPlayer(c, body);
+    return ServiceError::NotFound("operation_not_found", "no operation named " + op);
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "server/AccountOperations.h"
+#include "server/PlayerOperations.h"
+#include "server/RateLimiter.h"
+#include "server/ServerFunctions.h"
+#include "server/ServiceContext.h"
+
+// One request of the wire contract: POST /v1/<operation> with a JSON body.
+struct ServiceRequest {
+    std::string operation;
+    std::string body;
+    std::string sessionTicket;  // from "Authorization: Bearer <ticket>"; empty when absent
+    std::string peer;           // the caller's address, for the rate limit
+};
+
+struct ServiceResponse {
+    int status = 200;
+    std::string body;  // {"data": {...}} or {"error": code, "message": text}
+};
+
+// The service core: the same for the HTTP server and the embedded backend. Checks size, JSON,
+// session and rate limits, then runs the operation. Safe to call from many threads at once.
+class GameService {
+public:
+    GameService(Storage& storage, const TitleConfig& title, const ServiceClock& clock, ServiceSettings settings);
+
+    ServiceResponse Handle(const ServiceRequest& request);
+
+    static std::string ErrorBody(const ServiceError& error);
+    static bool IsOperation(const std::string& name);
+
+private:
+    Reply Dispatch(const ServiceRequest& request, const nlohmann::json& body);
+    Result<Caller> Authenticate(const ServiceRequest& request);
+    void EnsureSeason();
+
+    ServiceSettings settings_;
+    ServiceContext ctx_;
+    AccountOperations accounts_;
+    PlayerOperations players_;
+    ServerFunctions functions_;
+    RateLimiter sessionLimiter_;
+    RateLimiter addressLimiter_;
+    std::atomic<int64_t> knownSeason_{INT64_MIN};
+};

@@ -1,0 +1,25 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include "server/ServerFunctions.h"
+
+// "gameStart" opens a match for the player (and, for a multiplayer battle, hands out the stored
+// play log of the player closest in rating); "gameComplete" closes that match once and, in one
+// transaction, pays coins, moves the rating against the matched opponent's rating, keeps the
+// player's play log and advances the campaign progress.
+class MatchFunctions {
+public:
+    explicit MatchFunctions(const ServiceContext& ctx) : ctx_(ctx) {}
+
+    FunctionReply GameStart(const Caller& caller, const nlohmann::json& args);
+    FunctionReply GameComplete(const Caller& caller, const nlohmann::json& args);
+
+    static constexpr int kNoFlag = 195;  // flag index of a player who has chosen none
+    static constexpr const char* kProgressKeys[] = {"progress_campaign_tutorial", "progress_campaign_human",
+                                                    "progress_campaign_monster"};
+
+private:
+    struct Report;
+    FunctionReply Complete(const Caller& caller, const Report& report);
+    const ServiceContext& ctx_;
+};

@@ -1,0 +1,86 @@
+#include "server/ServerOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "platform/DataFolder.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+
+namespace {
+bool SplitListen(const std::string& text, std::string& host, int& port) {
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    std::string digits = text.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    port = std::stoi(digits);
+    return port <= 65535;
+}
+}  // namespace
+
+std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::string* error, bool* helpShown) {
+    ServerOptions o;
+    std::string listen = "127.0.0.1:8080";
+    CLI::App app{"brelvak-server: the game backend"};
+    app.add_option("--db", o.db, "SQLite database file (default: server.db in the data folder)");
+    app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)");
+    app.add_option("--title", o.titleDir, "title configuration folder (default: content/title)");
+    app.add_option("--platform-key-file", o.platformKeyFile, "file holding the platform key (else BRELVAK_PLATFORM_KEY)");
+    app.add_option("--threads", o.http.threads, "simultaneous connections served")->check(CLI::Range(4, 4096));
+    app.add_option("--session-rate", o.service.sessionRatePerSecond, "requests per second per session (0: no limit)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--address-rate", o.service.addressRatePerSecond, "requests per second per address (0: no limit)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--access-log", o.http.accessLog, "log one line per request");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        *helpShown = true;
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        *error = e.what();
+        return std::nullopt;
+    }
+    if (!SplitListen(listen, o.host, o.port)) {
+        *error = "--listen: expected HOST:PORT, got " + listen;
+        return std::nullopt;
+    }
+    o.service.sessionBurst = std::max(1.0, o.service.sessionRatePerSecond * 2);
+    o.service.addressBurst = std::max(1.0, o.service.addressRatePerSecond * 2);
+    if (o.db.rfind("sqlite:", 0) == 0) o.db = o.db.substr(7);
+    if (o.db.find("://") != std::string::npos) {
+        *error = "--db: only SQLite files are supported by this build (got a URL)";
+        return std::nullopt;
+    }
+    if (o.db.empty()) o.db = DataFilePath("server.db");
+    if (o.titleDir.empty()) o.titleDir = Resources::ContentRoot() + "/title";
+    return o;
+}
+
+bool ServerOptions::LoadPlatformKey(std::string* error) {
+    const char* env = std::getenv("BRELVAK_PLATFORM_KEY");
+    if (env && *env) {
+        service.platformKey = env;
+        return true;
+    }
+    if (platformKeyFile.empty()) return true;  // no key: identity tokens are refused
+    auto text = ReadFileText(platformKeyFile);
+    if (!text) {
+        *error = "--platform-key-file: cannot read " + platformKeyFile;
+        return false;
+    }
+    while (!text->empty() && (text->back() == '\n' || text->back() == '\r' || text->back() == ' ')) text->pop_back();
+    if (text->size() < 16) {
+        *error = "--platform-key-file: the key must be at least 16 characters";
+        return false;
+    }
+    struct stat st {};
+    if (stat(platformKeyFile.c_str(), &st) == 0 && (st.st_mode & 077))
+        Log::Warning("brelvak-server: the platform key file can be read by other users; chmod 600 it");
+    service.platformKey = *text;
+    return true;
+}

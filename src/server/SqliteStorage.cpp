@@ -1,0 +1,231 @@
+#include "server/SqliteStorage.h"
+
+#include <future>
+
+#include "server/SqliteConnection.h"
+#include "server/SqliteTransaction.h"
+
+namespace {
+
+// Each entry moves the schema from version i to i + 1.
+const char* kMigrations[] = {
+    R"SQL(
+CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
+CREATE TABLE accounts(id INTEGER PRIMARY KEY, player_id TEXT NOT NULL UNIQUE, display_name TEXT,
+    created_at INTEGER NOT NULL, last_refill_day INTEGER NOT NULL DEFAULT -1);
+CREATE TABLE logins(kind INTEGER NOT NULL, login_key TEXT NOT NULL,
+    account_id INTEGER NOT NULL REFERENCES accounts(id), PRIMARY KEY(kind, login_key)) WITHOUT ROWID;
+CREATE INDEX logins_account ON logins(account_id, kind);
+CREATE TABLE sessions(ticket_hash TEXT PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id),
+    expires_at INTEGER NOT NULL) WITHOUT ROWID;
+CREATE INDEX sessions_expiry ON sessions(expires_at);
+CREATE TABLE balances(account_id INTEGER NOT NULL REFERENCES accounts(id), code TEXT NOT NULL,
+    amount INTEGER NOT NULL CHECK(amount >= 0), PRIMARY KEY(account_id, code)) WITHOUT ROWID;
+CREATE TABLE ledger(id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id), code TEXT NOT NULL,
+    delta INTEGER NOT NULL, balance_after INTEGER NOT NULL CHECK(balance_after >= 0), reason TEXT NOT NULL,
+    at INTEGER NOT NULL);
+CREATE INDEX ledger_account ON ledger(account_id, id);
+CREATE TABLE readonly_data(account_id INTEGER NOT NULL REFERENCES accounts(id), key TEXT NOT NULL,
+    value TEXT NOT NULL, PRIMARY KEY(account_id, key)) WITHOUT ROWID;
+CREATE TABLE player_data(account_id INTEGER NOT NULL REFERENCES accounts(id), key TEXT NOT NULL,
+    value TEXT NOT NULL, PRIMARY KEY(account_id, key)) WITHOUT ROWID;
+CREATE TABLE coupon_redemptions(account_id INTEGER NOT NULL REFERENCES accounts(id), code TEXT NOT NULL,
+    at INTEGER NOT NULL, PRIMARY KEY(account_id, code)) WITHOUT ROWID;
+CREATE TABLE ratings(account_id INTEGER PRIMARY KEY REFERENCES accounts(id), elo INTEGER NOT NULL,
+    reached_seq INTEGER NOT NULL, games INTEGER NOT NULL DEFAULT 0, has_play_log INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX ratings_ladder ON ratings(elo DESC, reached_seq ASC, account_id ASC);
+CREATE INDEX ratings_matchmaking ON ratings(elo, reached_seq, account_id) WHERE has_play_log = 1;
+CREATE TABLE season_results(account_id INTEGER NOT NULL REFERENCES accounts(id), season INTEGER NOT NULL,
+    elo INTEGER NOT NULL, tier INTEGER NOT NULL, paid INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY(account_id, season)) WITHOUT ROWID;
+CREATE TABLE matches(id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id),
+    multiplayer INTEGER NOT NULL, opponent_id INTEGER, opponent_elo INTEGER NOT NULL, opened_at INTEGER NOT NULL,
+    closed_at INTEGER, outcome TEXT);
+CREATE UNIQUE INDEX matches_open ON matches(account_id) WHERE closed_at IS NULL;
+CREATE TABLE play_logs(account_id INTEGER PRIMARY KEY REFERENCES accounts(id), log TEXT NOT NULL,
+    updated_at INTEGER NOT NULL);
+)SQL",
+};
+static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == SqliteStorage::kSchemaVersion);
+
+}  // namespace
+
+struct SqliteStorage::Job {
+    const std::function<bool(StoreTransaction&)>* work;
+    StorageStatus status;
+    std::promise<void> done;
+};
+
+SqliteStorage::SqliteStorage(std::string path) : path_(std::move(path)) {}
+
+std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std::string* error, int readers) {
+    std::unique_ptr<SqliteStorage> storage(new SqliteStorage(path));
+    try {
+        storage->writer_ = std::make_unique<SqliteConnection>(path, false);
+        storage->Migrate();
+        for (int i = 0; i < std::max(1, readers); ++i) {
+            storage->readers_.push_back(std::make_unique<SqliteConnection>(path, true));
+            storage->freeReaders_.push_back(storage->readers_.back().get());
+        }
+    } catch (const StorageError& e) {
+        if (error) *error = e.what();
+        return nullptr;
+    }
+    storage->writerThread_ = std::thread([s = storage.get()] { s->WriterLoop(); });
+    return storage;
+}
+
+SqliteStorage::~SqliteStorage() {
+    {
+        std::lock_guard<std::mutex> lock(jobsMutex_);
+        stopping_ = true;
+    }
+    jobsReady_.notify_all();
+    if (writerThread_.joinable()) writerThread_.join();
+}
+
+void SqliteStorage::Migrate() {
+    SqliteConnection& db = *writer_;
+    db.Exec("BEGIN IMMEDIATE");
+    try {
+        db.Exec("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+        SqliteTransaction tx(db);
+        int64_t version = tx.MetaInt("schema_version").value_or(0);
+        if (version > kSchemaVersion)
+            throw StorageError("database schema version " + std::to_string(version) + " is newer than this server's " +
+                               std::to_string(kSchemaVersion));
+        for (int64_t v = version; v < kSchemaVersion; ++v) db.Exec(kMigrations[v]);
+        tx.SetMetaInt("schema_version", kSchemaVersion);
+        db.Exec("COMMIT");
+    } catch (...) {
+        db.Exec("ROLLBACK");
+        throw;
+    }
+}
+
+StorageStatus SqliteStorage::Write(const std::function<bool(StoreTransaction&)>& work) {
+    Job job{&work, {}, {}};
+    std::future<void> finished = job.done.get_future();
+    {
+        std::lock_guard<std::mutex> lock(jobsMutex_);
+        if (stopping_) return {false, "storage is shutting down"};
+        jobs_.push_back(&job);
+    }
+    jobsReady_.notify_one();
+    finished.wait();
+    return job.status;
+}
+
+void SqliteStorage::WriterLoop() {
+    for (;;) {
+        std::vector<Job*> batch;
+        {
+            std::unique_lock<std::mutex> lock(jobsMutex_);
+            jobsReady_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;  // stopping with nothing left to do
+            while (!jobs_.empty() && batch.size() < kMaxBatch) {
+                batch.push_back(jobs_.front());
+                jobs_.pop_front();
+            }
+        }
+        RunBatch(batch);
+        for (Job* job : batch) job->done.set_value();
+    }
+}
+
+// Runs the jobs in one transaction. A failure that ends the transaction itself (the connection
+// leaves it) fails every job run so far in it; the rest start again in a new transaction.
+void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
+    SqliteConnection& db = *writer_;
+    size_t next = 0;
+    while (next < batch.size()) {
+        size_t first = next;
+        try {
+            db.Exec("BEGIN IMMEDIATE");
+        } catch (const StorageError& e) {
+            for (size_t i = next; i < batch.size(); ++i) batch[i]->status = {false, e.what()};
+            return;
+        }
+        SqliteTransaction tx(db);
+        bool transactionLost = false;
+        for (; next < batch.size() && !transactionLost; ++next) {
+            Job* job = batch[next];
+            bool keep = false;
+            try {
+                db.Exec("SAVEPOINT job");
+                keep = (*job->work)(tx);
+            } catch (const std::exception& e) {
+                job->status = {false, e.what()};
+            } catch (...) {
+                job->status = {false, "unknown failure in a write transaction"};
+            }
+            if (!db.InTransaction()) {
+                transactionLost = true;
+                for (size_t i = first; i <= next; ++i)
+                    if (batch[i]->status.ok) batch[i]->status = {false, "transaction was aborted by the database"};
+                continue;
+            }
+            try {
+                if (!keep) db.Exec("ROLLBACK TO job");
+                db.Exec("RELEASE job");
+            } catch (const std::exception& e) {
+                job->status = {false, e.what()};
+            }
+        }
+        if (transactionLost) continue;
+        try {
+            db.Exec("COMMIT");
+        } catch (const StorageError& e) {
+            if (db.InTransaction()) {
+                try {
+                    db.Exec("ROLLBACK");
+                } catch (...) {
+                }
+            }
+            for (size_t i = first; i < next; ++i) batch[i]->status = {false, std::string("commit failed: ") + e.what()};
+        }
+    }
+}
+
+SqliteConnection* SqliteStorage::AcquireReader() {
+    std::unique_lock<std::mutex> lock(readersMutex_);
+    readerFree_.wait(lock, [&] { return !freeReaders_.empty(); });
+    SqliteConnection* c = freeReaders_.back();
+    freeReaders_.pop_back();
+    return c;
+}
+
+void SqliteStorage::ReleaseReader(SqliteConnection* connection) {
+    {
+        std::lock_guard<std::mutex> lock(readersMutex_);
+        freeReaders_.push_back(connection);
+    }
+    readerFree_.notify_one();
+}
+
+StorageStatus SqliteStorage::Read(const std::function<void(StoreTransaction&)>& work) {
+    SqliteConnection* db = AcquireReader();
+    StorageStatus status;
+    try {
+        db->Exec("BEGIN");
+        SqliteTransaction tx(*db);
+        work(tx);
+        db->Exec("COMMIT");
+    } catch (...) {
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            status = {false, e.what()};
+        } catch (...) {
+            status = {false, "unknown failure in a read transaction"};
+        }
+        if (db->InTransaction()) {
+            try {
+                db->Exec("ROLLBACK");
+            } catch (...) {
+            }
+        }
+    }
+    ReleaseReader(db);
+    return status;
+}

@@ -1,0 +1,151 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// ---- records of the player store
+
+enum class LoginKind { Device = 0, Custom = 1, Platform = 2 };
+
+struct AccountRecord {
+    int64_t id = 0;
+    std::string playerId;                    // public id handed to clients
+    std::optional<std::string> displayName;  // absent while never set
+    int64_t createdAt = 0;
+    int64_t lastRefillDay = -1;              // UTC day of the last daily top-up of the tickets
+};
+
+struct LedgerEntry {
+    int64_t accountId = 0;
+    std::string currency;
+    int64_t delta = 0;
+    int64_t balanceAfter = 0;
+    std::string reason;  // "account_created", "buy_item:free_coin_bundle", "game_complete", ...
+    int64_t at = 0;
+};
+
+struct RatingRecord {
+    int64_t accountId = 0;
+    int elo = 1500;
+    int64_t reachedSeq = 0;  // order in which ratings were reached; lower = earlier
+    int64_t gamesThisSeason = 0;
+    bool hasPlayLog = false;
+};
+
+struct LeaderboardEntry {
+    int64_t position = 0;  // 1 = best
+    int64_t accountId = 0;
+    std::string displayName;
+    int elo = 0;
+};
+
+struct SeasonResultRecord {
+    int64_t accountId = 0;
+    int64_t season = 0;
+    int elo = 0;
+    int tier = 14;
+    bool paid = false;
+};
+
+struct MatchRecord {
+    int64_t id = 0;
+    int64_t accountId = 0;
+    bool multiplayer = false;
+    std::optional<int64_t> opponentId;  // absent: a built-in or sparring opponent
+    int opponentElo = 0;
+    int64_t openedAt = 0;
+};
+
+// A storage failure inside a transaction (constraint, I/O, busy); the transaction is not kept.
+struct StorageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The operations of one transaction on the player store. Methods throw StorageError on failure;
+// the storage catches it at its boundary. Texts are bound as parameters, never built into SQL.
+class StoreTransaction {
+public:
+    virtual ~StoreTransaction() = default;
+
+    // accounts and logins; a login key is unique per kind
+    virtual std::optional<int64_t> FindLogin(LoginKind kind, const std::string& key) = 0;
+    // False when the key is already bound (to any account).
+    virtual bool InsertLogin(LoginKind kind, const std::string& key, int64_t accountId) = 0;
+    virtual void MoveLogin(LoginKind kind, const std::string& key, int64_t accountId) = 0;
+    virtual std::optional<std::string> LoginOfAccount(LoginKind kind, int64_t accountId) = 0;
+    virtual void DeleteLogin(LoginKind kind, const std::string& key) = 0;
+    virtual int64_t CreateAccount(const std::string& playerId, int64_t now) = 0;
+    virtual std::optional<AccountRecord> GetAccount(int64_t accountId) = 0;
+    virtual void SetDisplayName(int64_t accountId, const std::string& name) = 0;
+    virtual void SetLastRefillDay(int64_t accountId, int64_t day) = 0;
+
+    // sessions, by the hash of their ticket
+    virtual void InsertSession(const std::string& ticketHash, int64_t accountId, int64_t expiresAt) = 0;
+    virtual std::optional<int64_t> FindSession(const std::string& ticketHash, int64_t now) = 0;
+    virtual void DeleteExpiredSessions(int64_t now) = 0;
+
+    // currencies; every change writes a ledger entry; a balance never goes below zero
+    virtual std::map<std::string, int64_t> Balances(int64_t accountId) = 0;
+    virtual int64_t Balance(int64_t accountId, const std::string& code) = 0;
+    virtual int64_t AddToBalance(int64_t accountId, const std::string& code, int64_t delta, const std::string& reason,
+                                 int64_t now) = 0;
+    virtual std::vector<LedgerEntry> Ledger(int64_t accountId) = 0;
+
+    // read-only player data (written by server functions) and player data (written by clients)
+    virtual std::map<std::string, std::string> ReadOnlyData(int64_t accountId) = 0;
+    virtual std::optional<std::string> ReadOnlyValue(int64_t accountId, const std::string& key) = 0;
+    virtual void SetReadOnlyValue(int64_t accountId, const std::string& key, const std::string& value) = 0;
+    virtual std::map<std::string, std::string> PlayerData(int64_t accountId) = 0;
+    virtual void SetPlayerData(int64_t accountId, const std::string& key, const std::string& value) = 0;
+
+    // coupons: false when this account has redeemed the code before
+    virtual bool MarkCouponRedeemed(int64_t accountId, const std::string& code, int64_t now) = 0;
+
+    // ratings of the current season and the ladder order (elo desc, reachedSeq asc, account asc)
+    virtual std::optional<RatingRecord> GetRating(int64_t accountId) = 0;
+    virtual void PutRating(const RatingRecord& rating) = 0;
+    virtual std::vector<LeaderboardEntry> Leaderboard(int64_t offset, int64_t count) = 0;
+    virtual std::optional<LeaderboardEntry> LeaderboardEntryOf(int64_t accountId) = 0;
+    // The account with a play log whose rating is closest to `elo` (ties: ladder order), not `self`.
+    virtual std::optional<RatingRecord> ClosestOpponent(int64_t self, int elo) = 0;
+
+    // seasons
+    virtual std::optional<int64_t> MetaInt(const std::string& key) = 0;
+    virtual void SetMetaInt(const std::string& key, int64_t value) = 0;
+    virtual int64_t NextSequence(const std::string& key) = 0;  // 1, 2, 3, ... per key
+    virtual std::vector<RatingRecord> RatingsPlayedThisSeason() = 0;
+    virtual void InsertSeasonResult(const SeasonResultRecord& result) = 0;
+    // Every rating becomes start + (elo - start) * carryPercent / 100, games 0.
+    virtual void ResetRatings(int start, int carryPercent) = 0;
+    virtual std::optional<SeasonResultRecord> GetSeasonResult(int64_t accountId, int64_t season) = 0;
+    virtual void MarkSeasonResultPaid(int64_t accountId, int64_t season) = 0;
+
+    // matches: at most one open match per account
+    virtual int64_t OpenMatch(const MatchRecord& match) = 0;  // replaces an open one
+    virtual std::optional<MatchRecord> OpenMatchOf(int64_t accountId) = 0;
+    virtual void CloseMatch(int64_t matchId, int64_t now, const std::string& outcome) = 0;
+
+    // the last play log each account reported, in compressed text form
+    virtual void StorePlayLog(int64_t accountId, const std::string& log, int64_t now) = 0;
+    virtual std::optional<std::string> PlayLogOf(int64_t accountId) = 0;
+};
+
+struct StorageStatus {
+    bool ok = true;
+    std::string error;  // why the transaction was not kept
+};
+
+// The player store. Write runs `work` in a read-write transaction and returns once its outcome
+// is durable: when work returns true its changes are committed, when it returns false (a refusal)
+// or throws they are rolled back. Read runs `work` on a consistent snapshot. Both may be called
+// from any thread; writes to one store are serialised.
+class Storage {
+public:
+    virtual ~Storage() = default;
+    virtual StorageStatus Write(const std::function<bool(StoreTransaction&)>& work) = 0;
+    virtual StorageStatus Read(const std::function<void(StoreTransaction&)>& work) = 0;
+};

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "ServerHarness.h"
+#include <fmt/format.h>
+
+#include "server/Credentials.h"
+
+using namespace harness;
+
+TEST(Accounts, DeviceSignInCreatesTheAccountOnceAndPaysStartingBalancesOnce) {
+    ServerHarness server;
+    Answer first = server.Call("SignInWithDeviceId", {{"deviceId", "device-1"}, {"createAccount", true}});
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_TRUE(first.data()["newlyCreated"].get<bool>());
+    EXPECT_FALSE(first.data().contains("displayName"));
+    EXPECT_GE(first.data()["sessionTicket"].get<std::string>().size(), 32u);  // at least 128 bits of hex
+
+    Answer again = server.Call("SignInWithDeviceId", {{"deviceId", "device-1"}, {"createAccount", true}});
+    ASSERT_EQ(again.status, 200);
+    EXPECT_FALSE(again.data()["newlyCreated"].get<bool>());
+    EXPECT_EQ(again.data()["playerId"], first.data()["playerId"]);
+    EXPECT_NE(again.data()["sessionTicket"], first.data()["sessionTicket"]);
+
+    std::string ticket = again.data()["sessionTicket"];
+    EXPECT_EQ(server.Balances(ticket), (json{{"CO", 1000}, {"AD", 5}, {"DR", 1}}));
+    auto ledger = server.Ledger(ticket);
+    ASSERT_EQ(ledger.size(), 3u);
+    for (const LedgerEntry& e : ledger) EXPECT_EQ(e.reason, "account_created");
+}
+
+TEST(Accounts, SignInWithoutCreateFindsNoAccount) {
+    ServerHarness server;
+    Answer a = server.Call("SignInWithDeviceId", {{"deviceId", "nobody"}, {"createAccount", false}});
+    EXPECT_EQ(a.status, 404);
+    EXPECT_TRUE(a.body.contains("error") && a.body.contains("message"));
+}
+
+TEST(Accounts, InfoRequestReturnsTitleDataAndTheAskedReadOnlyKeys) {
+    ServerHarness server;
+    std::string ticket = server.SignIn("device-1");
+    ASSERT_EQ(server.Fn(ticket, "RequestDailyReward", {{"dailyCount", 0}}).status, 200);
+    json info = {{"readOnlyDataKeys", {"daily_reward_count", "progress_campaign_human"}}, {"titleData", true}, {"accountInfo", true}};
+    Answer a = server.Call("SignInWithDeviceId", {{"deviceId", "device-1"}, {"createAccount", true}, {"infoRequest", info}});
+    ASSERT_EQ(a.status, 200);
+    EXPECT_EQ(a.data()["readOnlyData"], (json{{"daily_reward_count", "1"}}));
+    const json& title = a.data()["titleData"];
+    EXPECT_EQ(title["news_link"], "https://brelvak.example/news");
+    EXPECT_EQ(title["in_maintenance"], "0");
+    // a starting tier for every unit of the catalogue, and a price for every tier a unit can reach plus one
+    json startTier = json::parse(title["start_tier"].get<std::string>());
+    EXPECT_EQ(startTier["items"].size(), server.title.units.size());
+    EXPECT_EQ(startTier["items"][0], (json{{"key", "CharacterHumanPeasant"}, {"value", 1}}));
+    int highest = 0;
+    for (const TitleUnit& u : server.title.units) highest = std::max(highest, server.title.MaxTierOf(u) + 1);
+    for (int t = 1; t <= highest; ++t) EXPECT_TRUE(title.contains(fmt::format("price_tier_{:02}", t))) << t;
+    EXPECT_EQ(title["price_tier_05"], "400");
+}
+
+TEST(Accounts, EveryOtherCallNeedsALiveSession) {
+    ServerHarness server;
+    std::string ticket = server.SignIn("device-1");
+    EXPECT_EQ(server.Call("ReadInventory", json::object()).status, 401);
+    EXPECT_EQ(server.Call("ReadInventory", json::object(), "0123456789abcdef0123456789abcdef").status, 401);
+    EXPECT_EQ(server.Call("ReadInventory", json::object(), ticket).status, 200);
+    server.clock.Advance(25 * 3600);  // tickets live 24 hours
+    EXPECT_EQ(server.Call("ReadInventory", json::object(), ticket).status, 401);
+}
+
+TEST(Accounts, DisplayNameIsSetAsGivenAndComesBackAtSignIn) {
+    ServerHarness server;
+    std::string ticket = server.SignIn("device-1");
+    ASSERT_EQ(server.Call("SetDisplayName", {{"displayName", "기사 Knight#1234"}}, ticket).status, 200);
+    Answer a = server.Call("SignInWithDeviceId", {{"deviceId", "device-1"}, {"createAccount", true}});
+    EXPECT_EQ(a.data()["displayName"], "기사 Knight#1234");
+    EXPECT_EQ(server.Call("SetDisplayName", {{"displayName", ""}}, ticket).status, 400);
+    EXPECT_EQ(server.Call("SetDisplayName", {{"displayName", std::string(33, 'a')}}, ticket).status, 400);
+    EXPECT_EQ(server.Call("SetDisplayName", {{"displayName", "tab\there"}}, ticket).status, 400);
+    EXPECT_EQ(server.Call("SetDisplayName", {{"displayName", 12}}, ticket).status, 400);
+}
+
+TEST(Accounts, CustomIdSignInNeedsAValidIdentityToken) {
+    ServerHarness server;
+    int64_t now = server.clock.Now();
+    std::string good = Credentials::MakeIdentityToken("platform-user-7", now + 600, kPlatformKey);
+    struct Case {
+        const char* what;
+        json token;
+        int status;
+    } cases[] = {
+        {"missing", nullptr, 401},
+        {"wrong key", Credentials::MakeIdentityToken("platform-user-7", now + 600, "another-key-0123456789"), 401},
+        {"other id", Credentials::MakeIdentityToken("platform-user-8", now + 600, kPlatformKey), 401},
+        {"expired", Credentials::MakeIdentityToken("platform-user-7", now - 1, kPlatformKey), 401},
+        {"too far ahead", Credentials::MakeIdentityToken("platform-user-7", now + 7 * 86400, kPlatformKey), 401},
+        {"garbage", "123.xyz", 401},
+        {"valid", good, 200},
+    };
+    for (const Case& c : cases) {
+        json body = {{"customId", "platform-user-7"}, {"createAccount", true}};
+        if (!c.token.is_null()) body["identityToken"] = c.token;
+        EXPECT_EQ(server.Call("SignInWithCustomId", body).status, c.status) << c.what;
+    }
+}
+
+TEST(Accounts, WithoutAPlatformKeyNoTokenIsAccepted) {
+    ServiceSettings settings = TestSettings();
+    settings.platformKey.clear();
+    ServerHarness server(settings);
+    std::string token = Credentials::MakeIdentityToken("u", server.clock.Now() + 600, "");
+    EXPECT_EQ(server.Call("SignInWithCustomId", {{"customId", "u"}, {"createAccount", true}, {"identityToken", token}}).status, 401);
+}
+
+TEST(Accounts, AttachingACustomIdBindsTheGuestAccountAndRefusesAnIdBoundElsewhere) {
+    ServerHarness server;
+    std::string guestPlayer, otherPlayer;
+    std::string guest = server.SignIn("guest-device", &guestPlayer);
+    std::string other = server.SignIn("other-device", &otherPlayer);
+    auto token = [&](const std::string& id) { return Credentials::MakeIdentityToken(id, server.clock.Now() + 600, kPlatformKey); };
+
+    EXPECT_EQ(server.Call("AttachCustomId", {{"customId", "platform-1"}, {"forceLink", false}}, guest).status, 401);
+    ASSERT_EQ(server.Call("AttachCustomId", {{"customId", "platform-1"}, {"forceLink", false}, {"identityToken", token("platform-1")}}, guest)
+                  .status,
+              200);
+    // binding again to the same account is fine; to another account it is a conflict
+    EXPECT_EQ(server.Call("AttachCustomId", {{"customId", "platform-1"}, {"forceLink", false}, {"identityToken", token("platform-1")}}, guest)
+                  .status,
+              200);
+    EXPECT_EQ(server.Call("AttachCustomId", {{"customId", "platform-1"}, {"forceLink", false}, {"identityToken", token("platform-1")}}, other)
+                  .status,
+              409);
+    Answer viaPlatform = server.Call("SignInWithCustomId", {{"customId", "platform-1"}, {"createAccount", true}, {"identityToken", token("platform-1")}});
+    ASSERT_EQ(viaPlatform.status, 200);
+    EXPECT_EQ(viaPlatform.data()["playerId"], guestPlayer);
+    EXPECT_FALSE(viaPlatform.data()["newlyCreated"].get<bool>());
+
+    // the platform-account link follows the same rules
+    json link = {{"platformUserId", "gc-9"}, {"forceLink", false}, {"identityToken", token("gc-9")}};
+    EXPECT_EQ(server.Call("AttachPlatformAccount", link, other).status, 200);
+    EXPECT_EQ(server.Call("AttachPlatformAccount", link, guest).status, 409);
+}

@@ -1,0 +1,153 @@
+#pragma once
+// A real server for tests: the service core behind its HTTP front on an ephemeral loopback port,
+// a fresh SQLite file in a temporary folder, a manual clock, and the fixture title.
+#include <httplib.h>
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "server/Credentials.h"
+#include "server/GameService.h"
+#include "server/HttpFront.h"
+#include "server/ServiceClock.h"
+#include "server/SqliteStorage.h"
+#include "server/TitleConfig.h"
+
+namespace harness {
+
+using nlohmann::json;
+
+inline constexpr int64_t kWednesdayNoon = 1710331200;  // 2024-03-13T12:00:00Z
+inline constexpr const char* kPlatformKey = "test-platform-key-0123456789";
+
+inline std::string FixtureTitle() { return std::string(BRELVAK_TEST_DIR) + "/fixtures/title"; }
+
+inline ServiceSettings TestSettings() {
+    ServiceSettings s;
+    s.platformKey = kPlatformKey;
+    s.sessionRatePerSecond = 0;
+    s.addressRatePerSecond = 0;
+    return s;
+}
+
+// A temporary folder removed with the object.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brelvak-test-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+};
+
+struct Answer {
+    int status = 0;
+    json body;
+    const json& data() const { return body.at("data"); }
+};
+
+// Each thread keeps one keep-alive connection to the server it talks to.
+struct ThreadClient {
+    std::unique_ptr<httplib::Client> client;
+    int port = 0;
+};
+inline ThreadClient& ThisThreadsClient() {
+    thread_local ThreadClient c;
+    return c;
+}
+inline void DropThisThreadsClient() { ThisThreadsClient() = ThreadClient{}; }
+
+inline Answer Post(int port, const std::string& path, const std::string& body, const std::string& ticket = "") {
+    auto& client = ThisThreadsClient().client;
+    int& clientPort = ThisThreadsClient().port;
+    if (!client || clientPort != port) {
+        client = std::make_unique<httplib::Client>("127.0.0.1", port);
+        client->set_tcp_nodelay(true);
+        client->set_keep_alive(true);
+        client->set_read_timeout(60, 0);
+        client->set_write_timeout(60, 0);
+        clientPort = port;
+    }
+    httplib::Headers headers;
+    if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
+    auto res = client->Post(path.c_str(), headers, body, "application/json");
+    if (!res) {
+        client.reset();
+        return {0, json()};
+    }
+    return {res->status, json::parse(res->body, nullptr, false)};
+}
+
+class ServerHarness {
+public:
+    explicit ServerHarness(ServiceSettings settings = TestSettings(), const std::string& titleDir = FixtureTitle())
+        : clock(kWednesdayNoon) {
+        std::string error;
+        auto loaded = TitleConfig::Load(titleDir, &error);
+        if (!loaded) throw std::runtime_error("fixture title: " + error);
+        title = std::move(*loaded);
+        storage = SqliteStorage::Open(dir.File("server.db"), &error);
+        if (!storage) throw std::runtime_error(error);
+        service = std::make_unique<GameService>(*storage, title, clock, settings);
+        HttpFront::Options options;
+        options.threads = 96;
+        options.maxBodyBytes = settings.maxBodyBytes;
+        front = std::make_unique<HttpFront>(*service, options);
+        if (!front->Bind("127.0.0.1", 0, &error)) throw std::runtime_error(error);
+        front->Start();
+    }
+    ~ServerHarness() {
+        DropThisThreadsClient();  // the server waits for open keep-alive connections when it stops
+        front->Stop();
+        front.reset();
+        service.reset();
+        storage.reset();
+    }
+
+    int Port() const { return front->Port(); }
+    Answer Call(const std::string& op, const json& body, const std::string& ticket = "") {
+        return Post(Port(), "/v1/" + op, body.dump(), ticket);
+    }
+    // Signs in a guest and returns the session ticket.
+    std::string SignIn(const std::string& deviceId, std::string* playerId = nullptr) {
+        Answer a = Call("SignInWithDeviceId", {{"deviceId", deviceId}, {"createAccount", true}});
+        if (a.status != 200) throw std::runtime_error("sign-in failed: " + a.body.dump());
+        if (playerId) *playerId = a.data()["playerId"];
+        return a.data()["sessionTicket"];
+    }
+    Answer Fn(const std::string& ticket, const std::string& name, const json& args = json::object()) {
+        return Call("CallServerFunction", {{"functionName", name}, {"functionParameter", args}, {"generatePlayStreamEvent", true}},
+                    ticket);
+    }
+    json Balances(const std::string& ticket) { return Call("ReadInventory", json::object(), ticket).data()["virtualCurrency"]; }
+    json ReadOnly(const std::string& ticket) {
+        return Call("ReadPlayerReadOnlyData", json::object(), ticket).data()["readOnlyData"];
+    }
+    // The store's own view of one account, by its public id.
+    int64_t AccountIdOf(const std::string& ticket) {
+        int64_t id = 0;
+        storage->Read([&](StoreTransaction& tx) { id = tx.FindSession(Credentials::TicketHash(ticket), clock.Now()).value_or(0); });
+        return id;
+    }
+    std::vector<LedgerEntry> Ledger(const std::string& ticket) {
+        int64_t id = AccountIdOf(ticket);
+        std::vector<LedgerEntry> out;
+        storage->Read([&](StoreTransaction& tx) { out = tx.Ledger(id); });
+        return out;
+    }
+
+    TempDir dir;
+    ManualClock clock;
+    TitleConfig title;
+    std::unique_ptr<SqliteStorage> storage;
+    std::unique_ptr<GameService> service;
+    std::unique_ptr<HttpFront> front;
+};
+
+}  // namespace harness
