@@ -13,6 +13,8 @@ public:
     float size = 1.0f;                 // world units
     std::string shape = "sphere";      // "sphere", "box", "cone", "cylinder"
 
+    ParticleEffect() { receivesUpdates_ = false; }
+
     // Starts a play; does nothing while one is running.
     void Play();
     void Stop();

@@ -29,6 +29,7 @@ public:
         uint64_t frame = 0;
     };
 
+    AudioMixer() { receivesUpdates_ = false; }
     static AudioMixer* Of(World& world);
 
     // Adds a group (replacing one of the same name) with its exposed level.

@@ -7,6 +7,8 @@ class Canvas : public Component {
 public:
     int sortingOrder = 0;
 
+    Canvas() { receivesUpdates_ = false; }
+
     bool IsShowing() const { return enabled(); }
     void Show() { SetEnabled(true); }
     void Hide() { SetEnabled(false); }

@@ -9,6 +9,8 @@ public:
     bool interactable = true;
     bool blocksRaycasts = true;
 
+    CanvasGroup() { receivesUpdates_ = false; }
+
     static float AlphaInHierarchy(const GameObject* object);
     static bool InteractableInHierarchy(const GameObject* object);
 };

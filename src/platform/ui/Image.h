@@ -12,8 +12,10 @@ public:
     Color color = Colors::kWhite;
     bool preserveAspect = false;
 
-    Image() = default;
-    explicit Image(std::string spriteName, Color tint = Colors::kWhite) : sprite(std::move(spriteName)), color(tint) {}
+    Image() { receivesUpdates_ = false; }
+    explicit Image(std::string spriteName, Color tint = Colors::kWhite) : sprite(std::move(spriteName)), color(tint) {
+        receivesUpdates_ = false;
+    }
 
     float alpha() const { return color.a; }
     void SetAlpha(float a) { color.a = a; }

@@ -15,6 +15,8 @@ public:
     glm::vec2 sizeDelta{100.0f, 100.0f};
     glm::vec2 pivot{0.5f, 0.5f};
 
+    RectTransform() { receivesUpdates_ = false; }
+
     // Fills the parent entirely.
     void Stretch() {
         anchorMin = {0.0f, 0.0f};

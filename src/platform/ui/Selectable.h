@@ -7,5 +7,7 @@ class Selectable : public Component {
 public:
     bool interactable = true;
 
+    Selectable() { receivesUpdates_ = false; }  // widget state only: no per-frame work
+
     bool IsInteractable() const;
 };

@@ -14,6 +14,6 @@ public:
     int fontSize = 24;
     TextAlignment alignment = TextAlignment::Center;
 
-    Text() = default;
-    explicit Text(std::string initial) : text(std::move(initial)) {}
+    Text() { receivesUpdates_ = false; }
+    explicit Text(std::string initial) : text(std::move(initial)) { receivesUpdates_ = false; }
 };
