@@ -67,13 +67,15 @@ const char* ToString(NavMeshBuildStatus status);
 
 // Avoidance presets of the crowd, from cheap to thorough (adaptive sampling: divisions, rings, depth).
 //   Low 5/2/1, Medium 5/2/2, Good 7/2/3, High 7/3/3.
+// High is the default: two armies walking through each other cost about 1.1 ms per frame for 200
+// agents and 4 ms for 800 here (bench/crowd.cpp), about 1.5 times Low.
 enum class AvoidanceQuality { Low = 0, Medium = 1, Good = 2, High = 3 };
 
 // The crowd's fixed settings.
 struct NavCrowdSettings {
     int capacity = 1024;          // agents; the crowd is re-created larger when it fills
     float maxAgentRadius = 2.0f;  // largest radius planned for; a larger agent re-creates the crowd
-    AvoidanceQuality avoidance = AvoidanceQuality::Good;
+    AvoidanceQuality avoidance = AvoidanceQuality::High;
     float collisionQueryFactor = 12.0f;    // neighbour and wall search range, in agent radii
     float pathOptimizationFactor = 30.0f;  // path visibility optimisation range, in agent radii
     // Separation steers agents apart from every neighbour in the query range; it also holds agents
