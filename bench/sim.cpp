@@ -70,8 +70,15 @@ Figures Run(int perSide) {
     NavigationSystem* nav = world.FindObjectOfType<NavigationSystem>();
     nav->crowdSettings.capacity = 2 * perSide + 16;
 
-    auto soldier = UnitTemplate::FromJson("BenchSoldier", "bench soldier", kSoldier, nullptr);
-    auto archer = UnitTemplate::FromJson("BenchArcher", "bench archer", kArcher, nullptr);
+    // The authored footmen and archers of both camps; plain built-in soldiers without content.
+    std::shared_ptr<const UnitTemplate> melee[2] = {UnitTemplate::Find("CharacterHumanFootMan"), UnitTemplate::Find("CharacterOrcGrunt")};
+    std::shared_ptr<const UnitTemplate> ranged[2] = {UnitTemplate::Find("CharacterElfArcher"), UnitTemplate::Find("CharacterOrcJavelin")};
+    std::shared_ptr<const UnitTemplate> soldier = UnitTemplate::FromJson("BenchSoldier", "bench soldier", kSoldier, nullptr);
+    std::shared_ptr<const UnitTemplate> archer = UnitTemplate::FromJson("BenchArcher", "bench archer", kArcher, nullptr);
+    for (int k = 0; k < 2; ++k) {
+        if (!melee[k]) melee[k] = soldier;
+        if (!ranged[k]) ranged[k] = archer;
+    }
     const int columns = 20;
     const float spacing = 1.3f;
     for (int team = 1; team <= 2; ++team) {
@@ -79,7 +86,7 @@ Figures Run(int perSide) {
             int row = i / columns, col = i % columns;
             float x = (float(col) - (columns - 1) / 2.0f) * spacing;
             float z = (team == 1 ? -12.0f : 12.0f) + (team == 1 ? -1.0f : 1.0f) * float(row) * spacing;
-            const UnitTemplate& t = (row % 4 == 3) ? *archer : *soldier;
+            const UnitTemplate& t = (row % 4 == 3) ? *ranged[team - 1] : *melee[team - 1];
             GameObject* unit = t.Instantiate(world);
             unit->transform.SetPosition({x, 0, z});
             unit->transform.SetEulerAngles({0, team == 1 ? 0.0f : 180.0f, 0});
@@ -111,13 +118,6 @@ Figures Run(int perSide) {
         copies.push_back(c);
     }
 
-    double battle = 0;
-    for (int i = 0; i < kMeasuredFrames; ++i) {
-        double t0 = NowMs();
-        world.Step();
-        battle += NowMs() - t0;
-    }
-
     dtCrowd* bare = dtAllocCrowd();
     if (!NavigationSystem::InitCrowd(*bare, nav->capacity(), nav->maxAgentRadius(), nav->navMesh())) {
         std::fprintf(stderr, "bench sim: the bare crowd could not be made (capacity %d)\n", nav->capacity());
@@ -133,11 +133,16 @@ Figures Run(int perSide) {
         bare->getNavMeshQuery()->findNearestPoly(c.target, ext, filter, &ref, nearest);
         if (ref) bare->requestMoveTarget(idx, ref, nearest);
     }
-    double crowd = 0;
+    // Frames of the two alternate, so that both see the same load on the machine.
+    double battle = 0, crowd = 0;
     for (int i = 0; i < kMeasuredFrames; ++i) {
         double t0 = NowMs();
+        world.Step();
+        double t1 = NowMs();
         bare->update(kStep, nullptr);
-        crowd += NowMs() - t0;
+        double t2 = NowMs();
+        battle += t1 - t0;
+        crowd += t2 - t1;
     }
     dtFreeCrowd(bare);
     return {battle / kMeasuredFrames, crowd / kMeasuredFrames};

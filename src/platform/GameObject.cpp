@@ -2,6 +2,8 @@
 
 #include "platform/World.h"
 
+#include <typeindex>
+
 GameObject::GameObject(World* world, std::string n) : name(std::move(n)), world_(world) {}
 
 GameObject::~GameObject() = default;
@@ -60,6 +62,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c->gameObject_ = this;
     components_.push_back(std::move(component));
     if (c->receivesUpdates_) world_->behaviours_.push_back(c);
+    world_->byType_[std::type_index(typeid(*c))].push_back(c);
     if (activeInHierarchy()) {
         c->awoken_ = true;
         c->Awake();

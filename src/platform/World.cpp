@@ -33,6 +33,8 @@ World::~World() {
             for (auto& c : o->components_) c->OnDestroy();
         }
     behaviours_.clear();
+    byType_.clear();
+    instances_.clear();
     objects_.clear();
     graveyard_.clear();
     if (currentWorld == this) currentWorld = previousCurrent_;
@@ -85,8 +87,9 @@ void World::Step(float dt) {
 }
 
 void World::RunFor(float seconds) {
+    // A tolerance far below one step keeps float steps that add up to the span from running an extra frame.
     double end = time_ + seconds;
-    while (time_ < end - 1e-9) Step();
+    while (time_ < end - 1e-6) Step();
 }
 
 bool World::RunUntil(const std::function<bool()>& done, float maxSeconds) {
@@ -132,6 +135,8 @@ void World::DestroyNow(GameObject* object) {
         coroutines_.StopAllOf(c.get());
         for (auto it = instances_.begin(); it != instances_.end();)
             it = it->second == c.get() ? instances_.erase(it) : std::next(it);
+        auto& sameType = byType_[std::type_index(typeid(*c))];
+        sameType.erase(std::remove(sameType.begin(), sameType.end(), c.get()), sameType.end());
         if (c->awoken_) c->OnDestroy();
     }
     if (object->transform.parent()) {

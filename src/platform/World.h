@@ -68,14 +68,20 @@ public:
         }
         return found;
     }
-    // The single live instance of a manager class, found on first use and cached until destroyed.
+    // The single live instance of a manager class (exactly that class, active or not), found on
+    // first use and cached until destroyed. Cheap also when there is none.
     template <typename T>
     T* Instance() {
         auto it = instances_.find(std::type_index(typeid(T)));
         if (it != instances_.end()) return static_cast<T*>(it->second);
-        T* found = FindObjectOfType<T>(true);
-        if (found) instances_[std::type_index(typeid(T))] = found;
-        return found;
+        auto live = byType_.find(std::type_index(typeid(T)));
+        if (live == byType_.end()) return nullptr;
+        for (Component* c : live->second)
+            if (!c->gameObject()->destroyed()) {
+                instances_[std::type_index(typeid(T))] = c;
+                return static_cast<T*>(c);
+            }
+        return nullptr;
     }
 
     // ---- scenes
@@ -113,6 +119,7 @@ private:
     std::map<std::string, SceneBuilder> sceneBuilders_;
     std::vector<std::shared_ptr<SceneLoadOperation>> pendingLoads_;
     std::map<std::type_index, Component*> instances_;
+    std::map<std::type_index, std::vector<Component*>> byType_;  // live components by exact class
 
     CoroutineScheduler coroutines_;
     MainThreadQueue mainThread_;

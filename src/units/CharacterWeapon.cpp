@@ -24,6 +24,7 @@ void CharacterWeapon::Awake() {
     state_ = gameObject()->GetComponent<CharacterState>();
     animation_ = gameObject()->GetComponent<CharacterAnimation>();
     roster_ = world().Instance<CharacterListModel>();
+    sound_ = world().Instance<SoundManager>();
 }
 
 void CharacterWeapon::Start() { currentCoolPassed = stat_ ? stat_->CoolTime() : 0; }
@@ -58,8 +59,7 @@ void CharacterWeapon::TryAttack(CharacterState* targetEnemy) {
 
 void CharacterWeapon::PlayAttackSound() {
     if (!attackSound || !attackSound->clip) return;
-    SoundManager* sound = world().Instance<SoundManager>();
-    if (!sound || sound->CountAudioClipPlay(attackSound->clip)) attackSound->Play();
+    if (!sound_ || sound_->CountAudioClipPlay(attackSound->clip)) attackSound->Play();
 }
 
 void CharacterWeapon::TryChargeAttack(CharacterState* targetEnemy) {
