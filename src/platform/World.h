@@ -101,6 +101,8 @@ public:
     MainThreadQueue& MainThread() { return mainThread_; }
     Input& GetInput() { return input_; }
     glm::vec2 screenSize{1280.0f, 720.0f};
+    // Something draws the frames (the desktop back-end): animations then pose their parts.
+    bool drawsFrames = false;
 
 private:
     friend class GameObject;

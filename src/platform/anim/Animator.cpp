@@ -64,6 +64,8 @@ void Animator::Update() {
         clipTime_ = std::min(to, clip->length);
         if (attacking && to >= clip->length) Play(GetBool("Moving") ? "Walk" : "Idle");
     }
+    // Poses only matter to a renderer; headless runs keep the clock and the events.
+    if (!world().drawsFrames) return;
     if (const AnimationClip* now = animationSet->Clip(currentClip_)) ApplyPose(*now, clipTime_);
 }
 
