@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "ServerHarness.h"
+#include "data/StringCompressor.h"
+#include "server/EloRating.h"
+#include "server/SeasonCalendar.h"
+
+using namespace harness;
+
+namespace {
+
+json MultiplayerReport(bool won) {
+    return {{"fightResultMode", 2}, {"fightCampaignType", -1}, {"fightCurrentCampaignIdx", -1}, {"fightResultDidWin", won},
+            {"fightResultEnemyElo", 1500}, {"fightResultPlayLog", StringCompressor::CompressString("{\"deploymentList\":[]}")}};
+}
+
+void PlayMultiplayer(ServerHarness& s, const std::string& ticket, bool won) {
+    ASSERT_EQ(s.Fn(ticket, "gameStart", {{"shouldReturnJson", true}}).status, 200);
+    Answer a = s.Fn(ticket, "gameComplete", MultiplayerReport(won));
+    ASSERT_EQ(a.status, 200) << a.body;
+}
+
+json Board(ServerHarness& s, const std::string& ticket, int start, int count) {
+    Answer a = s.Call("ReadLeaderboard", {{"statisticName", "mmr_elo"}, {"startPosition", start}, {"maxResultsCount", count}}, ticket);
+    EXPECT_EQ(a.status, 200) << a.body;
+    return a.data()["leaderboard"];
+}
+
+json Around(ServerHarness& s, const std::string& ticket, int count) {
+    Answer a = s.Call("ReadLeaderboardAroundPlayer", {{"statisticName", "mmr_elo"}, {"maxResultsCount", count}}, ticket);
+    EXPECT_EQ(a.status, 200) << a.body;
+    return a.data()["leaderboard"];
+}
+
+}  // namespace
+
+TEST(Ladder, TierFollowsTheEloTable) {
+    struct Case {
+        int elo, tier;
+    } cases[] = {{0, 14},    {1424, 14}, {1425, 13}, {1474, 13}, {1475, 12}, {1524, 12}, {1525, 11}, {1550, 10},
+                 {1575, 9},  {1599, 9},  {1600, 8},  {1650, 7},  {1700, 6},  {1750, 5},  {1899, 5},  {1900, 4},
+                 {2050, 3},  {2200, 2},  {2499, 2},  {2500, 1},  {2749, 1},  {2750, 0},  {9000, 0}};
+    for (const Case& c : cases) EXPECT_EQ(EloRating::TierOfElo(c.elo), c.tier) << c.elo;
+}
+
+TEST(Ladder, OneOrderForTheTopAndAroundThePlayer) {
+    ServerHarness server;
+    std::vector<std::string> tickets;
+    for (int i = 0; i < 6; ++i) {
+        tickets.push_back(server.SignIn("p" + std::to_string(i)));
+        ASSERT_EQ(server.Call("SetDisplayName", {{"displayName", "P" + std::to_string(i) + "#1000"}}, tickets.back()).status, 200);
+    }
+    // p3 and p5 reach 1600, p3 first; p0 drops to 1400
+    auto setRating = [&](int player, int elo) {
+        int64_t id = server.AccountIdOf(tickets[player]);
+        server.storage->Write([&](StoreTransaction& tx) {
+            RatingRecord r = *tx.GetRating(id);
+            r.elo = elo;
+            r.reachedSeq = tx.NextSequence("rating_seq");
+            tx.PutRating(r);
+            return true;
+        });
+    };
+    setRating(3, 1600);
+    setRating(5, 1600);
+    setRating(0, 1400);
+    json top = Board(server, tickets[0], 0, 10);
+    std::vector<std::string> names;
+    for (const json& row : top) names.push_back(row["displayName"]);
+    ASSERT_EQ(top.size(), 6u);
+    EXPECT_EQ(top[0]["displayName"], "P3#1000");
+    EXPECT_EQ(top[0]["position"], 1);
+    EXPECT_EQ(top[1]["displayName"], "P5#1000");
+    EXPECT_EQ(top[0]["statValue"], top[1]["statValue"]);
+    EXPECT_EQ(top[5]["displayName"], "P0#1000");
+    // the 1500 players keep the order in which they reached 1500: account creation
+    EXPECT_EQ((std::vector<std::string>(names.begin() + 2, names.begin() + 5)), (std::vector<std::string>{"P1#1000", "P2#1000", "P4#1000"}));
+
+    // a window from a position, and the rows around each player, agree with the top list
+    EXPECT_EQ(Board(server, tickets[0], 2, 2), json::array({top[2], top[3]}));
+    for (int i = 0; i < 6; ++i) {
+        json own = Around(server, tickets[i], 1);
+        ASSERT_EQ(own.size(), 1u);
+        int position = own[0]["position"];
+        EXPECT_EQ(own[0], top[position - 1]) << i;
+    }
+    EXPECT_EQ(Around(server, tickets[2], 3), json::array({top[2], top[3], top[4]}));  // P2 is 4th
+    EXPECT_EQ(Around(server, tickets[3], 3), json::array({top[0], top[1], top[2]}));  // the top clips the window
+    EXPECT_EQ(server.Call("ReadLeaderboard", {{"statisticName", "coins"}, {"maxResultsCount", 10}}, tickets[0]).status, 404);
+    EXPECT_EQ(server.Call("ReadLeaderboard", {{"statisticName", "mmr_elo"}, {"maxResultsCount", 0}}, tickets[0]).status, 400);
+    EXPECT_EQ(server.Call("ReadLeaderboard", {{"statisticName", "mmr_elo"}, {"startPosition", -1}}, tickets[0]).status, 400);
+}
+
+TEST(Ladder, RankReadGivesTierRatingSeasonAndNextReset) {
+    ServerHarness server;
+    std::string t = server.SignIn("d");
+    json r = server.Fn(t, "rankOfPlayer").data()["functionResult"];
+    EXPECT_EQ(r["elo"], 1500);
+    EXPECT_EQ(r["rank"], 12);
+    EXPECT_EQ(r["version"], SeasonCalendar::SeasonOf(kWednesdayNoon));
+    EXPECT_EQ(r["reset"], "2024-03-18T00:00:00Z");  // the Monday after
+}
+
+TEST(Ladder, ANewSeasonResetsRatingsAndPaysLastSeasonsRewardOnce) {
+    ServerHarness server;
+    std::string winner = server.SignIn("winner"), idle = server.SignIn("idle");
+    for (int i = 0; i < 3; ++i) PlayMultiplayer(server, winner, true);
+    int finalElo = server.Fn(winner, "rankOfPlayer").data()["functionResult"]["elo"];
+    ASSERT_GT(finalElo, 1500);
+    json early = server.Fn(winner, "receiveWeeklyReward").data()["functionResult"];
+    EXPECT_EQ(early["did_receive"], false);  // no season has ended yet
+
+    server.clock.Set(SeasonCalendar::SeasonStart(SeasonCalendar::SeasonOf(kWednesdayNoon) + 1) + 60);
+    winner = server.SignIn("winner");
+    idle = server.SignIn("idle");
+    json rank = server.Fn(winner, "rankOfPlayer").data()["functionResult"];
+    EXPECT_EQ(rank["version"], SeasonCalendar::SeasonOf(kWednesdayNoon) + 1);
+    EXPECT_EQ(rank["elo"], 1500 + (finalElo - 1500) / 2);  // half of the distance from the start is kept
+
+    int64_t coinsBefore = server.Balances(winner)["CO"];
+    json paid = server.Fn(winner, "receiveWeeklyReward").data()["functionResult"];
+    int tier = EloRating::TierOfElo(finalElo);
+    EXPECT_EQ(paid, (json{{"did_receive", true}, {"received_coin", server.title.economy.weeklyRewardByTier[tier]},
+                          {"previous_elo", finalElo}, {"previous_rank", tier}}));
+    EXPECT_EQ(server.Balances(winner)["CO"], coinsBefore + server.title.economy.weeklyRewardByTier[tier]);
+    json again = server.Fn(winner, "receiveWeeklyReward").data()["functionResult"];
+    EXPECT_EQ(again["did_receive"], false);
+    EXPECT_EQ(again["received_coin"], 0);
+    EXPECT_EQ(server.Balances(winner)["CO"], coinsBefore + server.title.economy.weeklyRewardByTier[tier]);
+    // a player who did not play last season receives nothing
+    EXPECT_EQ(server.Fn(idle, "receiveWeeklyReward").data()["functionResult"]["did_receive"], false);
+}
