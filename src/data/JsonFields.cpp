@@ -1,0 +1,95 @@
+#include "data/JsonFields.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+JsonFields::JsonFields(const nlohmann::json& object, std::string where, std::vector<std::string>& problems)
+    : object_(object), where_(std::move(where)), problems_(problems), before_(problems.size()) {}
+
+const nlohmann::json* JsonFields::Member(const char* key) const {
+    if (!object_.is_object()) return nullptr;
+    auto it = object_.find(key);
+    if (it == object_.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+void JsonFields::Problem(const std::string& message) { problems_.push_back(where_ + ": " + message); }
+
+void JsonFields::Read(const char* key, std::string& out) {
+    const nlohmann::json* v = Member(key);
+    if (!v) return;
+    if (!v->is_string()) return Problem(std::string("\"") + key + "\" must be a string");
+    out = v->get<std::string>();
+}
+
+void JsonFields::Read(const char* key, int32_t& out) {
+    const nlohmann::json* v = Member(key);
+    if (!v) return;
+    const std::string wrong = std::string("\"") + key + "\" must be an integer";
+    if (v->is_number_integer() || v->is_number_unsigned()) {
+        if (v->is_number_unsigned()) {
+            uint64_t u = v->get<uint64_t>();
+            if (u > uint64_t(std::numeric_limits<int32_t>::max())) return Problem(wrong + " in the 32-bit range");
+            out = int32_t(u);
+            return;
+        }
+        int64_t i = v->get<int64_t>();
+        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return Problem(wrong + " in the 32-bit range");
+        out = int32_t(i);
+        return;
+    }
+    if (v->is_number_float()) {
+        double d = v->get<double>();
+        if (!std::isfinite(d) || d != std::trunc(d)) return Problem(wrong);
+        if (d < double(std::numeric_limits<int32_t>::min()) || d > double(std::numeric_limits<int32_t>::max()))
+            return Problem(wrong + " in the 32-bit range");
+        out = int32_t(d);
+        return;
+    }
+    Problem(wrong);
+}
+
+void JsonFields::Read(const char* key, float& out) {
+    const nlohmann::json* v = Member(key);
+    if (!v) return;
+    if (!v->is_number()) return Problem(std::string("\"") + key + "\" must be a number");
+    float f = float(v->get<double>());
+    if (!std::isfinite(f)) return Problem(std::string("\"") + key + "\" must be a finite number");
+    out = f;
+}
+
+void JsonFields::Read(const char* key, bool& out) {
+    const nlohmann::json* v = Member(key);
+    if (!v) return;
+    if (!v->is_boolean()) return Problem(std::string("\"") + key + "\" must be true or false");
+    out = v->get<bool>();
+}
+
+double JsonFields::ForWriting(float value) {
+    if (!std::isfinite(value)) return 0.0;
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double d = 0;
+    std::from_chars(buffer, result.ptr, d);
+    return d;
+}
+
+bool JsonFields::Parse(const std::string& text, nlohmann::json& out, std::string* error) {
+    try {
+        out = nlohmann::json::parse(text);
+        return true;
+    } catch (const nlohmann::json::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." without the tag
+        std::string what = e.what();
+        size_t tagEnd = what.find("] ");
+        if (what.rfind("[json.exception", 0) == 0 && tagEnd != std::string::npos) what = what.substr(tagEnd + 2);
+        if (error) *error = "not valid JSON (" + what + ")";
+        out = nullptr;
+        return false;
+    }
+}
+
+std::string JsonFields::Dump(const nlohmann::ordered_json& value, int indent) {
+    return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "platform/Resources.h"
+
+// A content folder of its own for one test: files are written under a fresh temporary folder that
+// is the content root until the object goes away.
+class TempContent {
+public:
+    TempContent() : original_(Resources::ContentRoot()) {
+        root_ = std::filesystem::temp_directory_path() /
+                ("brelvak_data_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+        Resources::SetContentRoot(root_.string());
+    }
+    ~TempContent() {
+        Resources::SetContentRoot(original_);
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    TempContent(const TempContent&) = delete;
+    TempContent& operator=(const TempContent&) = delete;
+
+    // Writes a file (relative path with extension) and re-indexes the content.
+    void Write(const std::string& relativePath, const std::string& text) {
+        auto path = root_ / relativePath;
+        std::filesystem::create_directories(path.parent_path());
+        WriteFileText(path.string(), text);
+        Resources::SetContentRoot(root_.string());
+    }
+    void Remove(const std::string& relativePath) { std::filesystem::remove(root_ / relativePath); }
+    const std::filesystem::path& Root() const { return root_; }
+
+private:
+    static inline int counter_ = 0;
+    std::string original_;
+    std::filesystem::path root_;
+};
