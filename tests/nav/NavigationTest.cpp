@@ -252,6 +252,25 @@ TEST(NavAgent, MovingTheTransformOrWarpingPutsItThere) {
     EXPECT_NEAR(glm::distance(w.Pos(a), glm::vec3(-10, 0, -14)), 0.0f, 0.1f);
 }
 
+TEST(NavAgent, OutOfRangeSettingsAreHeldInsideTheCrowdsLimits) {
+    NavWorld w;
+    NavAgent* a = w.AddUnit("broken", {-15, 0, -12}, 0.0f);
+    a->speed = -3.0f;
+    a->height = std::nanf("");
+    a->acceleration = -1.0f;
+    w.world.Step();
+    ASSERT_TRUE(a->isOnNavMesh());
+    EXPECT_FALSE(a->SetDestination({std::nanf(""), 0, 0}));
+    EXPECT_TRUE(a->SetDestination({15, 0, -12}));
+    const glm::vec3 start = w.Pos(a);
+    w.world.RunFor(1.0f);
+    EXPECT_EQ(w.Pos(a), start);  // no speed: it does not move
+    a->speed = 4.0f;
+    a->acceleration = 20.0f;
+    w.world.RunFor(1.0f);
+    EXPECT_GT(w.Pos(a).x, start.x + 2.0f);
+}
+
 TEST(NavigationSystem, DestroyedSystemLeavesAgentsStanding) {
     NavWorld w;
     NavAgent* a = w.AddUnit("unit", {-15, 0, -12});

@@ -18,6 +18,7 @@ constexpr int kQueryNodes = 2048;
 // How far from a requested point the nearest walkable point is searched (half extents, world units).
 const glm::vec3 kSnapHalfExtents{10.0f, 10.0f, 10.0f};
 constexpr float kMinTurnSpeed = 0.1f;  // world units per second
+constexpr float kMinAgentSize = 0.01f;  // world units
 
 std::vector<NavigationSystem*>& Registry() {
     static std::vector<NavigationSystem*> systems;
@@ -157,17 +158,19 @@ std::optional<glm::vec3> NavigationSystem::SamplePosition(glm::vec3 position, fl
 }
 
 dtCrowdAgentParams NavigationSystem::AgentParams(const NavAgent& agent, const NavCrowdSettings& s) {
+    // Detour asserts on non-positive sizes and ranges: authored values are held inside its limits.
+    auto atLeast = [](float v, float low) { return v >= low ? v : low; };  // NaN goes to low too
     dtCrowdAgentParams p{};
-    p.radius = agent.radius;
-    p.height = agent.height;
-    p.maxAcceleration = agent.acceleration;
-    p.maxSpeed = agent.speed;
-    p.collisionQueryRange = agent.radius * s.collisionQueryFactor;
-    p.pathOptimizationRange = agent.radius * s.pathOptimizationFactor;
+    p.radius = atLeast(agent.radius, kMinAgentSize);
+    p.height = atLeast(agent.height, kMinAgentSize);
+    p.maxAcceleration = atLeast(agent.acceleration, 0.0f);
+    p.maxSpeed = atLeast(agent.speed, 0.0f);
+    p.collisionQueryRange = p.radius * atLeast(s.collisionQueryFactor, 1.0f);
+    p.pathOptimizationRange = p.radius * atLeast(s.pathOptimizationFactor, 1.0f);
     p.separationWeight = s.separationWeight;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS |
                     DT_CROWD_OPTIMIZE_TOPO | (s.separation ? DT_CROWD_SEPARATION : 0);
-    p.obstacleAvoidanceType = static_cast<unsigned char>(s.avoidance);
+    p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(int(s.avoidance), 0, 3));
     p.queryFilterType = 0;
     p.userData = nullptr;
     return p;
@@ -176,8 +179,9 @@ dtCrowdAgentParams NavigationSystem::AgentParams(const NavAgent& agent, const Na
 // ---------------------------------------------------------------- crowd membership
 
 int NavigationSystem::AddToCrowd(NavAgent& agent, glm::vec3 position) {
-    if (agentCount() >= capacity_ && !Recreate(capacity_ * 2, maxAgentRadius_)) return -1;
-    if (agent.radius > maxAgentRadius_ && !Recreate(capacity_, agent.radius)) return -1;
+    const int capacity = agentCount() >= capacity_ ? capacity_ * 2 : capacity_;
+    const float maxRadius = std::max(maxAgentRadius_, agent.radius);
+    if ((capacity != capacity_ || maxRadius != maxAgentRadius_) && !Recreate(capacity, maxRadius)) return -1;
     dtCrowdAgentParams params = AgentParams(agent);
     int index = crowd_->addAgent(&position.x, &params);
     agent.appliedSpeed_ = agent.speed;

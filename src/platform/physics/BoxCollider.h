@@ -14,6 +14,7 @@ public:
     glm::vec3 center{0.0f};
     glm::vec3 size{1.0f};
 
+    BoxCollider() { receivesUpdates_ = false; }
     ~BoxCollider() override;
     void Awake() override;
     void OnDestroy() override;

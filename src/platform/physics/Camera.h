@@ -19,6 +19,8 @@ public:
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the view's height, world units (orthographic)
 
+    Camera() { receivesUpdates_ = false; }
+
     float aspect() const;  // width over height of the screen
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix() const;
