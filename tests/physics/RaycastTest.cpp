@@ -102,6 +102,12 @@ TEST(Raycast, NearestFirstAndOnlyActiveEnabledCollidersOutsideTheOrigin) {
     EXPECT_NEAR(all[0].distance, 24.0f, 1e-4f);
     EXPECT_EQ(all[0].normal, glm::vec3(0, 0, -1));
 
+    // The current world's form, with an unnormalised direction.
+    auto plain = Physics::Raycast(glm::vec3(0, 0, -20), glm::vec3(0, 0, 7), 30.0f);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(plain->collider, nearBox);
+    EXPECT_NEAR(plain->distance, 24.0f, 1e-4f);
+
     nearBox->SetEnabled(false);
     EXPECT_EQ(Physics::Raycast(b.world, ray)->collider, farBox);
     nearBox->SetEnabled(true);

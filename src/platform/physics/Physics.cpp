@@ -86,3 +86,7 @@ std::optional<RaycastHit> Physics::Raycast(const World& world, glm::vec3 origin,
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, int layerMask) {
     return Raycast(World::Current(), ray, maxDistance, layerMask);
 }
+
+std::optional<RaycastHit> Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask) {
+    return Raycast(World::Current(), Ray{origin, direction}, maxDistance, layerMask);
+}

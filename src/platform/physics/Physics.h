@@ -38,6 +38,8 @@ public:
                                              int layerMask = kAllLayers);
     // In the current world.
     static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = kInfinity, int layerMask = kAllLayers);
+    static std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = kInfinity,
+                                             int layerMask = kAllLayers);
     // Every hit, nearest first.
     static std::vector<RaycastHit> RaycastAll(const World& world, const Ray& ray, float maxDistance = kInfinity,
                                               int layerMask = kAllLayers);
