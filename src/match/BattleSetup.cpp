@@ -1,0 +1,28 @@
+#include "match/BattleSetup.h"
+
+#include "match/MapData.h"
+#include "match/TileMaker.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+
+void BattleSetup::LoadMap(World& world, int mapNumber) { world.LoadScene(MapData::SceneName(mapNumber), LoadSceneMode::Additive); }
+
+void BattleSetup::FitCamera(World& world) {
+    // The battle camera arrives with the in-game screen; until then there is nothing to fit.
+    (void)world;
+}
+
+TileMaker* BattleSetup::Board(World& world, const char* name) {
+    GameObject* o = world.FindIncludingInactive(name);
+    return o ? o->GetComponent<TileMaker>() : nullptr;
+}
+
+void BattleSetup::LockCampTab(World& world, CampaignType type) {
+    (void)world;
+    (void)type;
+}
+
+void BattleSetup::HideFlags(World& world) { (void)world; }
+void BattleSetup::RefreshFlags(World& world) { (void)world; }
+
+

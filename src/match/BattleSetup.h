@@ -1,0 +1,23 @@
+#pragma once
+#include "data/CampaignModel.h"
+
+class TileMaker;
+class World;
+
+// Steps shared by the opponent set-ups of the three battle types.
+class BattleSetup {
+public:
+    static constexpr const char* kTeam1Touchable = "Team 1 Touchable Tile Maker";
+    static constexpr const char* kTeam2Touchable = "Team 2 Touchable Tile Maker";
+    static constexpr const char* kTeam2Untouchable = "Team 2 Untouchable Tile Maker";
+
+    // Adds the battlefield scene "Map_NN" to the in-game scene (done on the next frame).
+    static void LoadMap(World& world, int mapNumber);
+    // Copies the loaded map's camera range into the battle camera's bounds, when there is a camera.
+    static void FitCamera(World& world);
+    static TileMaker* Board(World& world, const char* name);
+    // Lets the HUD offer only the camp the campaign allows, when there is a HUD.
+    static void LockCampTab(World& world, CampaignType type);
+    static void HideFlags(World& world);
+    static void RefreshFlags(World& world);
+};

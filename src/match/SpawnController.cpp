@@ -1,0 +1,227 @@
+#include "match/SpawnController.h"
+
+#include "data/CampaignDataManager.h"
+#include "data/UnitDataManager.h"
+#include "match/BattleTypes.h"
+#include "match/CharacterListModel.h"
+#include "match/IngameController.h"
+#include "match/InterSceneDataManager.h"
+#include "match/TileInfo.h"
+#include "match/TileMaker.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "ui/UIManager.h"
+#include "units/CharacterStat.h"
+#include "units/CharacterState.h"
+#include "units/UnitTemplate.h"
+
+namespace {
+const char* kTeam1Board = "Team 1 Touchable Tile Maker";
+const char* kTeam2Board = "Team 2 Touchable Tile Maker";
+
+void Alert(World& world, const char* key) {
+    if (UIManager* ui = world.Instance<UIManager>()) ui->ShowAlertLocalized(key, nullptr, nullptr);
+}
+
+float DeployTimer(IngameController* ingame) { return ingame ? ingame->timePassedInDeploy : 0.0f; }
+}  // namespace
+
+CharacterListModel* SpawnController::Roster() { return world().Instance<CharacterListModel>(); }
+
+void SpawnController::Start() {
+    InterSceneDataManager* inter = world().Instance<InterSceneDataManager>();
+    if (inter) inter->LastBattlePlayLog = MultiplayLogModel();
+    BattleType type = inter ? inter->CurrentBattleType : BattleType::SANDBOX;
+    if (type == BattleType::SANDBOX) {
+        SetTeam1CostLimit(team1CostLimit);
+        SetTeam2CostLimit(team2CostLimit);
+    }
+    if (type == BattleType::CAMPAIGN) {
+        CampaignDataManager* campaigns = world().Instance<CampaignDataManager>();
+        if (campaigns && campaigns->CurrentCamp() == CampaignType::HORDE) currentSelectedCamp = Camp::HORDE;
+    }
+}
+
+void SpawnController::SetTeam1CostLimit(int value) {
+    team1CostLimit = value;
+    onCostLimitChanged.Invoke(1, value);
+}
+
+void SpawnController::SetTeam2CostLimit(int value) {
+    team2CostLimit = value;
+    onCostLimitChanged.Invoke(2, value);
+}
+
+TileMaker* SpawnController::Team1Board() {
+    if (!team1Board_)
+        if (GameObject* o = world().FindIncludingInactive(kTeam1Board)) team1Board_ = o->GetComponent<TileMaker>();
+    return team1Board_;
+}
+
+TileMaker* SpawnController::Team2Board() {
+    if (!team2Board_)
+        if (GameObject* o = world().FindIncludingInactive(kTeam2Board)) team2Board_ = o->GetComponent<TileMaker>();
+    return team2Board_;
+}
+
+bool SpawnController::CheckArea(TileMaker* board, int px, int py) const {
+    if (!board) return false;
+    if (px <= 0 || px >= board->gridSizeX - 1 || py <= 0 || py >= board->gridSizeY - 1) return false;
+    for (int i = px - 1; i <= px + 1; ++i)
+        for (int j = py - 1; j <= py + 1; ++j) {
+            TileInfo* tile = board->TileInfoAt(i, j);
+            if (!tile || tile->GetIsHolding()) return false;
+        }
+    return true;
+}
+
+void SpawnController::MarkArea(TileMaker* board, int cx, int cy, bool occupied) {
+    if (!board) return;
+    for (int i = cx - 1; i <= cx + 1; ++i)
+        for (int j = cy - 1; j <= cy + 1; ++j)
+            if (TileInfo* tile = board->TileInfoAt(i, j)) tile->HandlingOccupy(occupied);
+}
+
+GameObject* SpawnController::CreateUnit(const UnitTemplate& unitTemplate, TileInfo* tile, float yaw, GameObject*) {
+    GameObject* unit = unitTemplate.Instantiate(world());
+    if (!unit) return nullptr;
+    const glm::vec3 at = tile->transform().position();
+    unit->transform.SetPosition({at.x, 0.0f, at.z});
+    glm::vec3 euler = unit->transform.eulerAngles();
+    unit->transform.SetEulerAngles({euler.x, yaw, euler.z});
+    return unit;
+}
+
+void SpawnController::AddOnBoard(TileInfo* targetTile, int boardNumber) {
+    if (currentSpwanMode == int(SpawnMode::CLEAR) || !targetTile) return;
+    if (boardNumber != 1 && boardNumber != 2) return;
+    TileMaker* board = boardNumber == 1 ? Team1Board() : Team2Board();
+    GameObject* container = boardNumber == 1 ? team1ObjectParent : team2ObjectParent;
+    const int limit = boardNumber == 1 ? team1CostLimit : team2CostLimit;
+    const int total = Roster() ? (boardNumber == 1 ? Roster()->Team1TotalCost() : Roster()->Team2TotalCost()) : 0;
+    UnitDataManager* catalogue = world().Instance<UnitDataManager>();
+    const int cost = catalogue ? catalogue->GetUnitCost(currentSelectedCamp, CurrentSelectedUnitId) : 0;
+    if (total + cost > limit) {
+        Alert(world(), "UI.Message.cost_limit");
+        return;
+    }
+    x = targetTile->x;
+    y = targetTile->y;
+    auto unitTemplate = catalogue ? catalogue->GetUnitTemplate(currentSelectedCamp, CurrentSelectedUnitId) : nullptr;
+    if (!unitTemplate) {
+        Alert(world(), "UI.Message.need_select_to_deploy");
+        return;
+    }
+    if (unitTemplate->SizeType() == CharacterSizeType::LARGE) {
+        if (!CheckArea(board, x, y)) return;
+        MarkArea(board, x, y, true);
+    } else {
+        targetTile->HandlingOccupy(true);
+    }
+    GameObject* unit = CreateUnit(*unitTemplate, targetTile, boardNumber == 1 ? 0.0f : 180.0f, container);
+    if (!unit) return;
+    CharacterState* state = unit->GetComponent<CharacterState>();
+    if (boardNumber == 1) {
+        if (state) state->SetTeam(1);
+        const int level = catalogue->GetUnitLv(currentSelectedCamp, CurrentSelectedUnitId);
+        if (CharacterStat* stat = unit->GetComponent<CharacterStat>()) stat->SetLevel(level);
+        if (InterSceneDataManager* inter = world().Instance<InterSceneDataManager>()) {
+            DeployModel entry;
+            entry.characterId = CurrentSelectedUnitId;
+            entry.level = level;
+            entry.x = x;
+            entry.y = y;
+            entry.addTime = DeployTimer(world().Instance<IngameController>());
+            entry.deleteTime = 0;
+            inter->LastBattlePlayLog.deploymentList.push_back(entry);
+        }
+    } else if (state) {
+        state->SetTeam(2);
+    }
+    if (container) unit->transform.SetParent(&container->transform, true);
+    targetTile->unit = state;
+    if (Roster()) Roster()->RefreshList();
+}
+
+void SpawnController::DeleteOnBoard(TileInfo* targetTile, int boardNumber, bool fromPlayerTouch) {
+    if (!targetTile) return;
+    if (fromPlayerTouch && currentSpwanMode == int(SpawnMode::DEPLOY)) return;
+    x = targetTile->x;
+    y = targetTile->y;
+    TileMaker* board = nullptr;
+    if (boardNumber == 2) {
+        board = Team2Board();
+    } else if (boardNumber == 1) {
+        board = Team1Board();
+        if (InterSceneDataManager* inter = world().Instance<InterSceneDataManager>())
+            for (DeployModel& entry : inter->LastBattlePlayLog.deploymentList)
+                if (entry.deleteTime == 0 && entry.x == x && entry.y == y) entry.deleteTime = DeployTimer(world().Instance<IngameController>());
+    } else {
+        return;
+    }
+    CharacterState* unit = targetTile->unit;
+    if (!unit) return;
+    CharacterStat* stat = unit->Stat();
+    if (stat && stat->GetCharacterSizeType() == CharacterSizeType::LARGE)
+        MarkArea(board, x, y, false);
+    else
+        targetTile->HandlingOccupy(false);
+    world().DestroyImmediate(unit->gameObject());
+    targetTile->unit = nullptr;
+    if (Roster()) Roster()->RefreshList();
+}
+
+void SpawnController::DeleteAllOnBoard(int boardNumber) {
+    TileMaker* board = nullptr;
+    if (boardNumber == 2) {
+        board = Team2Board();
+    } else if (boardNumber == 1) {
+        board = Team1Board();
+        if (InterSceneDataManager* inter = world().Instance<InterSceneDataManager>())
+            for (DeployModel& entry : inter->LastBattlePlayLog.deploymentList)
+                if (entry.deleteTime == 0) entry.deleteTime = DeployTimer(world().Instance<IngameController>());
+    } else {
+        return;
+    }
+    if (!board) return;
+    for (int i = 0; i < board->gridSizeX; ++i)
+        for (int j = 0; j < board->gridSizeY; ++j) {
+            TileInfo* tile = board->TileInfoAt(i, j);
+            if (!tile) continue;
+            tile->HandlingOccupy(false);
+            if (tile->unit) {
+                world().DestroyImmediate(tile->unit->gameObject());
+                tile->unit = nullptr;
+            }
+        }
+    if (Roster()) Roster()->RefreshList();
+}
+
+void SpawnController::AddOnBoardForEnemy(TileInfo* targetTile, const UnitTemplate* targetCharacter, int level) {
+    if (!targetCharacter || !targetTile) return;
+    if (!PlaceUnit(targetTile, *targetCharacter, level, 2, Team2Board()) && targetCharacter->SizeType() == CharacterSizeType::LARGE)
+        Log::Warning("SpawnController.AddOnBoardForEnemy: no free 3x3 area for " + targetCharacter->Name() + " at (" + std::to_string(x) +
+                     ", " + std::to_string(y) + ")");
+}
+
+CharacterState* SpawnController::PlaceUnit(TileInfo* targetTile, const UnitTemplate& unitTemplate, int level, int team, TileMaker* areaBoard) {
+    x = targetTile->x;
+    y = targetTile->y;
+    if (unitTemplate.SizeType() == CharacterSizeType::LARGE) {
+        if (!CheckArea(areaBoard, x, y)) return nullptr;
+        MarkArea(areaBoard, x, y, true);
+    } else {
+        targetTile->HandlingOccupy(true);
+    }
+    GameObject* container = team == 1 ? team1ObjectParent : team2ObjectParent;
+    GameObject* unit = CreateUnit(unitTemplate, targetTile, team == 1 ? 0.0f : 180.0f, container);
+    if (!unit) return nullptr;
+    CharacterState* state = unit->GetComponent<CharacterState>();
+    if (state) state->SetTeam(team);
+    if (CharacterStat* stat = unit->GetComponent<CharacterStat>()) stat->SetLevel(level);
+    if (container) unit->transform.SetParent(&container->transform, true);
+    targetTile->unit = state;
+    if (Roster()) Roster()->RefreshList();
+    return state;
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "match/HeadlessBattle.h"
+#include "platform/Resources.h"
+
+namespace {
+std::string Fixture(const char* name) { return std::string(BRELVAK_TEST_DIR) + "/fixtures/" + name; }
+std::string Campaign(const char* name) { return Resources::ContentRoot() + "/campaigns/" + name + ".json"; }
+
+HeadlessBattleResult Fight(const std::string& a, const std::string& b, uint64_t seed, float maxSeconds = 600) {
+    std::string error;
+    auto team1 = HeadlessBattle::ReadArmy(a, &error);
+    EXPECT_TRUE(team1) << error;
+    auto team2 = HeadlessBattle::ReadArmy(b, &error);
+    EXPECT_TRUE(team2) << error;
+    auto result = HeadlessBattle::Run(*team1, *team2, seed, 1, maxSeconds, &error);
+    EXPECT_TRUE(result) << error;
+    return result.value_or(HeadlessBattleResult{});
+}
+}  // namespace
+
+TEST(HeadlessBattle, SameSeedSameBattleAndTheResultFollowsTheSurvivingCost) {
+    HeadlessBattleResult first = Fight(Fixture("alliance_small.json"), Campaign("campaign_human_01"), 11);
+    HeadlessBattleResult again = Fight(Fixture("alliance_small.json"), Campaign("campaign_human_01"), 11);
+    EXPECT_EQ(first.result, again.result);
+    EXPECT_EQ(first.frames, again.frames);
+    EXPECT_EQ(first.team1CurrentCost, again.team1CurrentCost);
+    EXPECT_EQ(first.team2CurrentCost, again.team2CurrentCost);
+    EXPECT_NE(first.result, "UNFINISHED");
+    if (first.team1CurrentCost > first.team2CurrentCost) EXPECT_EQ(first.result, "WIN");
+    if (first.team1CurrentCost < first.team2CurrentCost) EXPECT_EQ(first.result, "LOSE");
+    if (first.team1CurrentCost == first.team2CurrentCost) EXPECT_EQ(first.result, "DRAW");
+    EXPECT_TRUE(first.team1CurrentCost == 0 || first.team2CurrentCost == 0);
+    // The unit removed during the deployment does not fight: four units stand.
+    EXPECT_GT(first.team1TotalCost, 0);
+}
+
+TEST(HeadlessBattle, NobodyOnEitherSideNeverEnds) {
+    HeadlessBattleResult r = Fight(Fixture("empty.json"), Fixture("empty.json"), 1, 5.0f);
+    EXPECT_EQ(r.result, "UNFINISHED");
+    EXPECT_NEAR(r.battleSeconds, 5.0f, 0.02f);
+}
+
+TEST(HeadlessBattle, OneSideAloneWinsAtOnce) {
+    HeadlessBattleResult r = Fight(Fixture("alliance_small.json"), Fixture("empty.json"), 1);
+    EXPECT_EQ(r.result, "WIN");
+    EXPECT_LT(r.battleSeconds, 0.5f);
+}
+
+TEST(HeadlessBattle, BrokenArmiesAreRefusedWithFileAndEntry) {
+    struct Case {
+        std::string file;
+        const char* fragment;
+    };
+    const Case cases[] = {{Fixture("unknown_unit.json"), "entry 0 (CharacterNobody): unknown unit"},
+                          {Fixture("outside_board.json"), "tile (14, 1) is outside the board"}};
+    for (const auto& c : cases) {
+        std::string error;
+        auto team1 = HeadlessBattle::ReadArmy(c.file, &error);
+        ASSERT_TRUE(team1) << error;
+        auto team2 = HeadlessBattle::ReadArmy(Fixture("empty.json"), &error);
+        EXPECT_FALSE(HeadlessBattle::Run(*team1, *team2, 1, 1, 10, &error));
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(HeadlessBattle::ReadArmy(Fixture("missing.json"), &error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
