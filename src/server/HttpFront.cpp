@@ -9,6 +9,16 @@
 #include "server/GameService.h"
 #include "server/ServiceError.h"
 
+// httplib listens with a backlog of 5 connections; a burst of new clients overflows it, so the
+// socket is told again, with the system's largest backlog, once it is bound.
+class ListeningServer : public httplib::Server {
+public:
+    void WidenBacklog() {
+        socket_t s = svr_sock_;
+        if (s != INVALID_SOCKET) ::listen(s, SOMAXCONN);
+    }
+};
+
 namespace {
 
 std::string BearerTicket(const httplib::Request& req) {
@@ -31,7 +41,7 @@ ServiceError ErrorOfStatus(int status) {
 }  // namespace
 
 HttpFront::HttpFront(GameService& service, Options options)
-    : service_(service), options_(options), server_(std::make_unique<httplib::Server>()) {
+    : service_(service), options_(options), server_(std::make_unique<ListeningServer>()) {
     int threads = std::max(4, options_.threads);
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     server_->set_tcp_nodelay(true);
@@ -69,6 +79,7 @@ void HttpFront::Routes() {
 bool HttpFront::Bind(const std::string& host, int port, std::string* error) {
     bool ok = port == 0 ? (port_ = server_->bind_to_any_port(host)) > 0 : server_->bind_to_port(host, port);
     if (ok && port != 0) port_ = port;
+    if (ok) static_cast<ListeningServer*>(server_.get())->WidenBacklog();
     if (!ok && error) *error = fmt::format("cannot listen on {}:{}", host, port);
     return ok;
 }

@@ -78,6 +78,7 @@ inline Answer Post(int port, const std::string& path, const std::string& body, c
     if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
     auto res = client->Post(path.c_str(), headers, body, "application/json");
     if (!res) {
+        fprintf(stderr, "http error %d\n", int(res.error()));
         client.reset();
         return {0, json()};
     }
