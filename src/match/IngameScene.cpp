@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
+#include "ui/UICanvasSet.h"
 
 IngameSceneConfig IngameSceneConfig::Default() {
     IngameSceneConfig c;
@@ -85,6 +86,7 @@ void IngameScene::Register(World& world) { world.RegisterScene(kName, [](World& 
 void IngameScene::Build(World& world, Scene& scene) {
     (void)scene;
     const IngameSceneConfig config = IngameSceneConfig::Load();
+    UICanvasSet::Build(world);
     world.CreateObject("PhaseController")->AddComponent<PhaseController>();
     world.CreateObject("CharacterListModel")->AddComponent<CharacterListModel>();
     auto tile = TileTemplate::Shared();
