@@ -22,6 +22,15 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SIGTERM and SIGINT end the serving loop; they are blocked before any thread starts, so that
+    // every thread inherits the mask and only the waiter below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
     std::string error;
     bool help = false;
     auto options = ServerOptions::Parse(argc, argv, &error, &help);
@@ -35,14 +44,6 @@ int main(int argc, char** argv) {
     if (!title) return Fail("title configuration " + options->titleDir + ": " + error);
     auto storage = SqliteStorage::Open(options->db, &error);
     if (!storage) return Fail(error);
-
-    // SIGTERM and SIGINT end the serving loop; every thread started below inherits the mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
 
     SystemClock clock;
     options->service.maxBodyBytes = options->http.maxBodyBytes;

@@ -25,6 +25,7 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
     ServerOptions o;
     std::string listen = "127.0.0.1:8080";
     CLI::App app{"brelvak-server: the game backend"};
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // a repeated option: the last wins
     app.add_option("--db", o.db, "SQLite database file (default: server.db in the data folder)");
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)");
     app.add_option("--title", o.titleDir, "title configuration folder (default: content/title)");
