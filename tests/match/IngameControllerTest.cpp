@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "MatchFixture.h"
+#include "match/CampaignController.h"
+#include "match/MapData.h"
+#include "match/MultiplayController.h"
+#include "units/CharacterState.h"
+#include "units/UnitTemplate.h"
+
+namespace {
+constexpr const char* kFootMan = "CharacterHumanFootMan";
+constexpr const char* kPeon = "CharacterOrcPeon";
+
+void PlaceBoth(MatchFixture& f) {
+    f.spawn()->SetTeam1CostLimit(10000);
+    f.spawn()->SetTeam2CostLimit(10000);
+    f.Select(Camp::ALLIANCE, kFootMan);
+    f.spawn()->AddOnBoard(f.tile(1, 4, 8), 1);
+    f.Select(Camp::HORDE, kPeon);
+    f.spawn()->AddOnBoard(f.tile(2, 4, 8), 2);
+}
+}  // namespace
+
+TEST(IngameController, SandboxNeedsBothSidesAndTheResultFollowsSurvivingCost) {
+    MatchFixture f(BattleType::SANDBOX);
+    f.Load();
+    EXPECT_FALSE(f.ingame()->TryStartBattle());
+    EXPECT_EQ(f.Alerts(), std::vector<std::string>{f.Localized("UI.Message.deploy_team_1")});
+    f.Select(Camp::ALLIANCE, kFootMan);
+    f.spawn()->SetTeam1CostLimit(10000);
+    f.spawn()->AddOnBoard(f.tile(1, 4, 8), 1);
+    EXPECT_FALSE(f.ingame()->TryStartBattle());
+    EXPECT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::IN_DEPLOY);
+    f.Select(Camp::HORDE, kPeon);
+    f.spawn()->SetTeam2CostLimit(10000);
+    f.spawn()->AddOnBoard(f.tile(2, 4, 8), 2);
+    const float deployed = f.ingame()->timePassedInDeploy;
+    EXPECT_GT(deployed, 0.0f);
+    ASSERT_TRUE(f.ingame()->TryStartBattle());
+    f.world->RunFor(1.0f);
+    EXPECT_EQ(f.ingame()->timePassedInDeploy, deployed);  // the deployment timer stops with the battle
+
+    EXPECT_TRUE(f.world->RunUntil([&] { return f.ingame()->isResultDecided; }, 120.0f));
+    const int t1 = f.roster()->Team1CurrentCost(), t2 = f.roster()->Team2CurrentCost();
+    const BattleResultType want = t1 > t2 ? BattleResultType::WIN : t1 < t2 ? BattleResultType::LOSE : BattleResultType::DRAW;
+    EXPECT_EQ(f.ingame()->team1Result, want);
+    ASSERT_TRUE(f.inter->LastBattleResult);
+    EXPECT_EQ(f.inter->LastBattleResult->didWin, want == BattleResultType::WIN);
+    EXPECT_EQ(f.inter->LastBattleResult->battleDuration, 60.0f);
+    EXPECT_EQ(f.inter->LastBattleResult->enemyElo, 1500);
+}
+
+TEST(IngameController, EqualCostsDrawAndTheEndIsHandledOnce) {
+    MatchFixture f(BattleType::SANDBOX);
+    f.Load();
+    f.phase()->CurrentGamePhase = GamePhaseType::IN_BATTLE;  // nobody on either side: 0 against 0
+    f.phase()->CurrentGamePhase = GamePhaseType::FINISHED_BATTLE;
+    int decided = 0;
+    f.ingame()->onResultDecided.Subscribe([&](BattleResultType) { ++decided; });
+    f.world->RunFor(1.2f);
+    f.phase()->CurrentGamePhase = GamePhaseType::FINISHED_BATTLE;  // set again: no second sequence
+    f.world->RunFor(1.2f);
+    EXPECT_EQ(decided, 1);
+    EXPECT_EQ(f.ingame()->team1Result, BattleResultType::DRAW);
+    EXPECT_EQ(f.ingame()->team2Result, BattleResultType::DRAW);
+    EXPECT_TRUE(f.inter->LastBattleResult->didDraw);
+    EXPECT_FALSE(f.inter->LastBattleResult->didWin);
+}
+
+TEST(IngameController, SurrenderLosesOrDrawsAtOnce) {
+    for (BattleType type : {BattleType::SANDBOX, BattleType::CAMPAIGN}) {
+        MatchFixture f(type);
+        f.Load();
+        f.phase()->CurrentGamePhase = GamePhaseType::IN_BATTLE;
+        int reports = 0;
+        f.ingame()->resultReporter = [&](const BattleResult&, std::function<void()> done) {
+            ++reports;
+            done();
+        };
+        f.ingame()->SurrenderGame();
+        EXPECT_EQ(reports, 1);  // reported at once, without the one-second wait
+        EXPECT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::FINISHED_BATTLE);
+        const bool sandbox = type == BattleType::SANDBOX;
+        EXPECT_EQ(f.ingame()->team1Result, sandbox ? BattleResultType::DRAW : BattleResultType::LOSE);
+        EXPECT_EQ(f.inter->LastBattleResult->didDraw, sandbox);
+        EXPECT_FALSE(f.inter->LastBattleResult->didWin);
+        f.world->RunFor(2.0f);
+        EXPECT_EQ(reports, 1);
+    }
+}
+
+TEST(IngameController, CampaignWinAdvancesProgressOnlyForTheNextBattle) {
+    struct Case {
+        int progress, index;
+        int want;
+    };
+    for (Case c : {Case{0, 1, 1}, Case{2, 1, 2}}) {
+        MatchFixture f(BattleType::CAMPAIGN);
+        auto* campaigns = f.world->Instance<CampaignDataManager>();
+        campaigns->SetCurrentCamp(CampaignType::ALLIANCE);
+        campaigns->SetCurrentCampaignIndex(c.index);
+        CampaignProgress progress;
+        progress.humanCampaignProgress = c.progress;
+        f.Load();
+        f.ingame()->campaignProgress = &progress;
+        ASSERT_TRUE(f.world->RunUntil([&] { return f.roster()->Team2TotalCost() > 0; }, 2.0f));
+        f.Select(Camp::ALLIANCE, kFootMan);
+        f.spawn()->AddOnBoard(f.tile(1, 4, 8), 1);
+        ASSERT_TRUE(f.ingame()->TryStartBattle());
+        // Only the player's side is left standing: a win.
+        for (CharacterState* enemy : *f.roster()->Team2CharacterList()) enemy->ReceiveDeadlyDamage();
+        ASSERT_TRUE(f.world->RunUntil([&] { return f.ingame()->isResultDecided; }, 10.0f));
+        EXPECT_EQ(f.ingame()->team1Result, BattleResultType::WIN);
+        EXPECT_EQ(progress.humanCampaignProgress, c.want);
+        EXPECT_EQ(progress.monsterCampaignProgress, -1);
+    }
+}
+
+TEST(CampaignController, WholeEnemyArmyStandsBeforeThePlayerPlaces) {
+    MatchFixture f(BattleType::CAMPAIGN);
+    auto* campaigns = f.world->Instance<CampaignDataManager>();
+    campaigns->SetCurrentCamp(CampaignType::HORDE);
+    campaigns->SetCurrentCampaignIndex(2);
+    const CampaignModel model = campaigns->CurrentCampaignModel();
+    int enemyCost = 0;
+    for (const auto& e : model.enemyDataList) enemyCost += UnitTemplate::Find(e.characterId)->Cost();
+    f.Load();
+    ASSERT_TRUE(f.world->RunUntil([&] { return f.world->Instance<CampaignController>()->IsSetUp(); }, 2.0f));
+    EXPECT_EQ(f.spawn()->Team1CostLimit(), model.costLimit);
+    EXPECT_EQ(f.spawn()->Team2CostLimit(), enemyCost);
+    EXPECT_EQ(f.roster()->Team2CurrentCost(), enemyCost);
+    EXPECT_EQ(f.spawn()->currentSelectedCamp, Camp::HORDE);  // a HORDE campaign offers HORDE units
+    const std::string mapName = MapData::SceneName(model.campaignMapId.empty() ? 1 : std::stoi(model.campaignMapId));
+    EXPECT_NE(f.world->GetScene(mapName), nullptr);
+    EXPECT_FALSE(f.board(BattleSetup::kTeam2Touchable)->gameObject()->activeSelf());
+}
+
+TEST(MultiplayController, ReplaysTheOpponentInStepWithTheDeploymentTimer) {
+    MatchFixture f(BattleType::MULTIPLAYER);
+    MultiplayLogModel log;
+    DeployModel placed;
+    placed.characterId = kPeon;
+    placed.x = 4;
+    placed.y = 4;
+    placed.addTime = 5.0f;
+    placed.deleteTime = 12.0f;
+    log.deploymentList.push_back(placed);
+    DeployModel late = placed;
+    late.x = 6;
+    late.addTime = 58.0f;  // after the deployment time: the battle waits for it
+    late.deleteTime = 0;
+    log.deploymentList.push_back(late);
+    f.Load();
+    f.world->Instance<MultiplayController>()->opponentLog = &log;
+    // The log is handed over before the set-up sequence looks at it (it runs a frame after start).
+    auto* multi = f.world->Instance<MultiplayController>();
+    EXPECT_EQ(f.spawn()->Team1CostLimit(), MultiplayController::kCostLimit);
+    f.ingame()->TryStartBattle();
+    EXPECT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::IN_DEPLOY);  // not before the replay is over
+
+    ASSERT_TRUE(f.world->RunUntil([&] { return f.roster()->Team2TotalCost() > 0; }, 10.0f));
+    EXPECT_GE(f.ingame()->timePassedInDeploy, 5.0f);
+    EXPECT_LT(f.ingame()->timePassedInDeploy, 5.2f);
+    ASSERT_TRUE(f.world->RunUntil([&] { return f.roster()->Team2TotalCost() == 0; }, 10.0f));
+    EXPECT_GE(f.ingame()->timePassedInDeploy, 12.0f);
+    EXPECT_LT(f.ingame()->timePassedInDeploy, 12.2f);
+
+    ASSERT_TRUE(f.world->RunUntil([&] { return f.phase()->CurrentGamePhase != GamePhaseType::IN_DEPLOY; }, 60.0f));
+    EXPECT_TRUE(multi->IsTeam2DeployFinished());
+    EXPECT_GE(f.ingame()->timePassedInDeploy, 58.1f);
+    EXPECT_LT(f.ingame()->timePassedInDeploy, 58.35f);
+    EXPECT_EQ(log.deploymentList[0].addTime, 0.0f);  // the replay consumes the log
+    EXPECT_EQ(log.deploymentList[0].deleteTime, 0.0f);
+}
