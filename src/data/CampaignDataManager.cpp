@@ -47,11 +47,11 @@ std::vector<CampaignModel> CampaignDataManager::LoadCampaign(CampaignType campai
         std::string error;
         std::vector<std::string> problems;
         auto model = CampaignModel::FromJson(*text, &error, &problems);
-        for (const std::string& p : problems) Log::Error("CampaignDataManager.Load: " + name + ": " + p + " (entry left out)");
         if (!model) {
             Log::Error("CampaignDataManager.Load: " + name + ": " + error + " (battle left out)");
             continue;
         }
+        for (const std::string& p : problems) Log::Error("CampaignDataManager.Load: " + name + ": " + p + " (entry left out)");
         list.push_back(std::move(*model));
     }
     return list;

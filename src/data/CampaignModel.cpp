@@ -57,19 +57,21 @@ bool CampaignModel::ReadJsonValue(const nlohmann::json& value, std::string* erro
     }
     const nlohmann::json* enemies = fields.Member("enemyDataList");
     if (enemies && !enemies->is_array()) fields.Problem("\"enemyDataList\" must be an array");
+    std::vector<std::string> entryProblems;
+    if (enemies && enemies->is_array()) read.enemyDataList = DeployModel::ListFromJsonValue(*enemies, "enemyDataList", entryProblems);
     if (!fieldProblems.empty()) {
         if (error) *error = JoinProblems(fieldProblems);
+        if (problems) {
+            problems->insert(problems->end(), fieldProblems.begin(), fieldProblems.end());
+            problems->insert(problems->end(), entryProblems.begin(), entryProblems.end());
+        }
         return false;
     }
-    if (enemies) {
-        std::vector<std::string> entryProblems;
-        read.enemyDataList = DeployModel::ListFromJsonValue(*enemies, "enemyDataList", entryProblems);
-        for (const std::string& p : entryProblems) {
-            if (problems)
-                problems->push_back(p);
-            else
-                Log::Error("CampaignModel.FromJson: " + p + " (entry left out)");
-        }
+    for (const std::string& p : entryProblems) {
+        if (problems)
+            problems->push_back(p);
+        else
+            Log::Error("CampaignModel.FromJson: " + p + " (entry left out)");
     }
     *this = std::move(read);
     return true;

@@ -24,8 +24,9 @@ struct CampaignModel {
 
     // Fills this model from JSON text: keys in any order, unknown keys ignored, missing keys leave
     // the fields as they are. False, with the reason in *error and the model unchanged, when the text
-    // is not a JSON object or a top-level member has the wrong type. Enemy entries with problems are
-    // left out; each is described in *problems, or logged when problems is null.
+    // is not a JSON object or a top-level member has the wrong type; *problems then receives every
+    // problem found (top-level members and entries). Otherwise enemy entries with problems are left
+    // out; each is described in *problems, or logged when problems is null.
     bool ReadJson(const std::string& json, std::string* error = nullptr, std::vector<std::string>* problems = nullptr);
     bool ReadJsonValue(const nlohmann::json& value, std::string* error = nullptr, std::vector<std::string>* problems = nullptr);
     // A new model read from JSON text (defaults for missing keys); empty on the failures of ReadJson.

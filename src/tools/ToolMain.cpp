@@ -1,6 +1,98 @@
+// brelvak-tool: command-line tools over the game's data and simulation.
+// Exit codes: 0 success, 1 runtime failure, 2 usage error; errors are one line on standard error.
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "tools/CampaignCheckCommand.h"
+#include "tools/JsonFormatCommand.h"
+#include "tools/PlaylogCommand.h"
+#include "tools/SimCommand.h"
+#include "tools/UnitStatsCommand.h"
+
+// Defined by the headless battle runner; weak so that this tool still links in a build without it.
+int RunSimCommand(const SimOptions& options) __attribute__((weak));
+
+namespace {
+constexpr int kUsageError = 2;
+
+struct Commands {
+    CLI::App* playlogEncode = nullptr;
+    CLI::App* playlogDecode = nullptr;
+    CLI::App* jsonFormat = nullptr;
+    CLI::App* campaignCheck = nullptr;
+    CLI::App* unitStats = nullptr;
+    CLI::App* sim = nullptr;
+    std::vector<std::string> campaignFiles;
+    std::string unitId;
+    int unitLevel = 1;
+    SimOptions simOptions;
+};
+
+CLI::App* AddGroup(CLI::App& app, const char* name, const char* description) {
+    CLI::App* group = app.add_subcommand(name, description);
+    group->require_subcommand(1);
+    return group;
+}
+
+void Define(CLI::App& app, Commands& c) {
+    app.require_subcommand(1);
+    CLI::App* playlog = AddGroup(app, "playlog", "Play logs: JSON text and the compressed text form");
+    c.playlogEncode = playlog->add_subcommand("encode", "Standard input (play-log JSON) to the compressed text form");
+    c.playlogDecode = playlog->add_subcommand("decode", "Standard input (compressed text form) to the play-log JSON it holds");
+
+    CLI::App* json = AddGroup(app, "json", "JSON text");
+    c.jsonFormat = json->add_subcommand("format", "Standard input compact JSON to the indented form");
+
+    CLI::App* campaign = AddGroup(app, "campaign", "Campaign files");
+    c.campaignCheck = campaign->add_subcommand("check", "Report every problem of campaign files");
+    c.campaignCheck->add_option("FILE", c.campaignFiles, "Campaign files to check")->required();
+
+    CLI::App* unit = AddGroup(app, "unit", "Unit templates");
+    c.unitStats = unit->add_subcommand("stats", "A unit's stats at a level, as JSON");
+    c.unitStats->add_option("ID", c.unitId, "Unit identifier, such as CharacterHumanPeasant")->required();
+    c.unitStats->add_option("--level", c.unitLevel, "Level to write before printing (1 to 1000)")->check(CLI::Range(1, 1000));
+
+    c.sim = app.add_subcommand("sim", "One headless battle between two armies");
+    c.sim->add_option("--team1", c.simOptions.team1File, "Team 1's army: a play log or a campaign file")->required();
+    c.sim->add_option("--team2", c.simOptions.team2File, "Team 2's army: a play log or a campaign file")->required();
+    c.sim->add_option("--seed", c.simOptions.seed, "Random seed");
+    c.sim->add_option("--map", c.simOptions.map, "Battlefield map number")->check(CLI::Range(1, 99));
+    c.sim->add_option("--max-seconds", c.simOptions.maxSeconds, "Battle seconds before the result is UNFINISHED")
+        ->check(CLI::PositiveNumber);
+}
+
+int Run(const Commands& c) {
+    if (c.playlogEncode->parsed()) return RunPlaylogEncode();
+    if (c.playlogDecode->parsed()) return RunPlaylogDecode();
+    if (c.jsonFormat->parsed()) return RunJsonFormat();
+    if (c.campaignCheck->parsed()) return RunCampaignCheck(c.campaignFiles);
+    if (c.unitStats->parsed()) return RunUnitStats(c.unitId, c.unitLevel);
+    if (c.sim->parsed()) {
+        if (!RunSimCommand) {
+            std::fprintf(stderr, "brelvak-tool sim: not available in this build\n");
+            return 1;
+        }
+        return RunSimCommand(c.simOptions);
+    }
+    std::fprintf(stderr, "brelvak-tool: no command given (see --help)\n");
+    return kUsageError;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
-    std::fprintf(stderr, "brelvak-tool: no subcommands yet\n");
-    return 2;
+    Log::SetSink({});
+    CLI::App app{"Brelvak command-line tools", "brelvak-tool"};
+    Commands commands;
+    Define(app, commands);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        std::fprintf(stderr, "brelvak-tool: %s (see --help)\n", e.what());
+        return kUsageError;
+    }
+    return Run(commands);
 }
