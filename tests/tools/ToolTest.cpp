@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "data/JsonFormatter.h"
+#include "data/StringCompressor.h"
+#include "platform/Resources.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kFixtures = std::string(BRELVAK_TEST_DIR) + "/fixtures";
+const std::string kContent = kFixtures + "/content";
+
+struct ToolRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+    size_t ErrLines() const { return size_t(std::count(err.begin(), err.end(), '\n')); }
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs the built brelvak-tool with the arguments (already quoted where needed) and the text on stdin.
+ToolRun RunTool(const std::string& args, const std::string& input = "", const std::string& content = kContent) {
+    static int counter = 0;
+    const fs::path dir = fs::temp_directory_path() / ("brelvak_tool_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::create_directories(dir);
+    WriteFileText((dir / "in").string(), input);
+    const std::string command = "BRELVAK_CONTENT=" + Quote(content) + " " + Quote(std::string(BRELVAK_BUILD_DIR) + "/brelvak-tool") + " " +
+                                args + " < " + Quote((dir / "in").string()) + " > " + Quote((dir / "out").string()) + " 2> " +
+                                Quote((dir / "err").string());
+    int status = std::system(command.c_str());
+    ToolRun run;
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFileText((dir / "out").string()).value_or("");
+    run.err = ReadFileText((dir / "err").string()).value_or("");
+    fs::remove_all(dir);
+    return run;
+}
+
+std::string CampaignPath(const std::string& name) { return kFixtures + "/campaigns/" + name; }
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) lines.push_back(text.substr(start, nl - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+}  // namespace
+
+TEST(Tool, UsageErrorsExitTwoWithOneLine) {
+    const char* cases[] = {"", "playlog", "json", "bogus", "unit stats", "unit stats CharacterTestFootMan --level 0",
+                           "unit stats CharacterTestFootMan --level x", "campaign check", "sim --team1 a.json",
+                           "sim --team1 a --team2 b --map 0", "sim --team1 a --team2 b --max-seconds -5", "playlog encode extra"};
+    for (const char* args : cases) {
+        ToolRun run = RunTool(args);
+        EXPECT_EQ(run.code, 2) << args;
+        EXPECT_EQ(run.ErrLines(), 1u) << args << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("brelvak-tool", 0), 0u) << run.err;
+    }
+    ToolRun help = RunTool("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("campaign"), std::string::npos);
+}
+
+TEST(Tool, PlaylogEncodeAndDecodeAreInverse) {
+    const std::string log = ReadFileText(kFixtures + "/playlog.json").value();
+    ToolRun encoded = RunTool("playlog encode", log);
+    ASSERT_EQ(encoded.code, 0) << encoded.err;
+    EXPECT_EQ(StringCompressor::DecompressString(encoded.out.substr(0, encoded.out.find('\n'))).value_or("<failed>"), log);
+
+    ToolRun decoded = RunTool("playlog decode", encoded.out);
+    ASSERT_EQ(decoded.code, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, log);
+
+    // text the game compressed, without a trailing line break
+    ToolRun fromGame = RunTool("playlog decode", StringCompressor::CompressString("{\"playerName\":\"\"}"));
+    EXPECT_EQ(fromGame.code, 0);
+    EXPECT_EQ(fromGame.out, "{\"playerName\":\"\"}");
+}
+
+TEST(Tool, PlaylogDecodeRefusesBrokenInput) {
+    const std::string cases[] = {"", "not base64 at all", "eAAAAB+LC===", StringCompressor::Base64Encode(std::string("\x05\0\0\0hello", 9))};
+    for (const std::string& input : cases) {
+        ToolRun run = RunTool("playlog decode", input);
+        EXPECT_EQ(run.code, 1) << input;
+        EXPECT_EQ(run.out, "") << input;
+        EXPECT_EQ(run.ErrLines(), 1u) << run.err;
+        EXPECT_NE(run.err.find("playlog decode"), std::string::npos) << run.err;
+    }
+}
+
+TEST(Tool, JsonFormatIndentsValidJsonOnly) {
+    const std::string compact = R"({"campaignType":1,"boardSize":{"x":20.0,"y":20.0},"enemyDataList":[{"characterId":"A,B:{C}","level":2}]})";
+    ToolRun run = RunTool("json format", compact);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, JsonFormatter::FormatJson(compact) + "\n");
+    EXPECT_EQ(nlohmann::json::parse(run.out), nlohmann::json::parse(compact));
+
+    for (const char* bad : {"", "{\"a\":", "[1,]"}) {
+        ToolRun failed = RunTool("json format", bad);
+        EXPECT_EQ(failed.code, 1) << bad;
+        EXPECT_EQ(failed.ErrLines(), 1u) << failed.err;
+        EXPECT_NE(failed.err.find("not valid JSON"), std::string::npos) << failed.err;
+    }
+}
+
+TEST(Tool, CampaignCheckPassesSoundFiles) {
+    ToolRun run = RunTool("campaign check " + Quote(CampaignPath("good.json")) + " " + Quote(CampaignPath("small_board.json")));
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{CampaignPath("good.json") + ": ok", CampaignPath("small_board.json") + ": ok"}));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Tool, CampaignCheckReportsEveryProblemWithFileAndEntry) {
+    const std::string file = CampaignPath("problems.json");
+    ToolRun run = RunTool("campaign check " + Quote(file));
+    EXPECT_EQ(run.code, 1);
+    const std::vector<std::string> expected = {
+        file + ": enemyDataList[8]: \"x\" must be an integer",
+        file + ": enemyDataList[1] (CharacterTestFootMen): unknown unit: no template units/CharacterTestFootMen.json",
+        file + ": enemyDataList[2] (CharacterTestFootMan): tile (10, 0) is outside the 10x10 board",
+        file + ": enemyDataList[3] (CharacterTestFootMan): tile (0, -1) is outside the 10x10 board",
+        file + ": enemyDataList[4] (CharacterTestGiant): a LARGE unit at (0, 5) needs its 3x3 block inside the 10x10 board, off the outer ring",
+        file + ": enemyDataList[5] (CharacterTestGiant): a LARGE unit at (8, 9) needs its 3x3 block inside the 10x10 board, off the outer ring",
+        file + ": enemyDataList[6] (CharacterTestGiant): overlaps enemyDataList[0] (CharacterTestFootMan) at tile (2, 2)",
+        file + ": enemyDataList[7] (CharacterTestFootMan): overlaps enemyDataList[0] (CharacterTestFootMan) at tile (2, 2)",
+        file + ": enemyDataList[9] (CharacterTestBroken): unknown unit: units/CharacterTestBroken.json: \"stat\" must be an object",
+        file + ": enemyDataList[10] (CharacterTestFootMan): level 0 is below 1",
+    };
+    EXPECT_EQ(Lines(run.out), expected);
+    EXPECT_EQ(run.ErrLines(), 1u);
+    EXPECT_NE(run.err.find("10 problem(s) in 1 of 1 file(s)"), std::string::npos) << run.err;
+}
+
+TEST(Tool, CampaignCheckReportsUnreadableFilesAndGoesOn) {
+    const std::string missing = CampaignPath("missing.json");
+    ToolRun run = RunTool("campaign check " + Quote(CampaignPath("bad_json.json")) + " " + Quote(CampaignPath("bad_fields.json")) + " " +
+                          Quote(missing) + " " + Quote(CampaignPath("good.json")));
+    EXPECT_EQ(run.code, 1);
+    auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    EXPECT_EQ(lines[0].rfind(CampaignPath("bad_json.json") + ": not valid JSON (parse error at line 2", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], CampaignPath("bad_fields.json") + ": campaign: \"campaignType\" must be an integer");
+    EXPECT_EQ(lines[2], CampaignPath("bad_fields.json") + ": enemyDataList[0] (CharacterNobody): unknown unit: no template units/CharacterNobody.json");
+    EXPECT_EQ(lines[3], missing + ": cannot read the file");
+    EXPECT_EQ(lines[4], CampaignPath("good.json") + ": ok");
+}
+
+TEST(Tool, CampaignCheckSizesTheBoardByTheScenesNodeRadius) {
+    // 10 / (2 * 2.0) = 2.5 tiles rounds to 2; 20 / 4 = 5
+    const std::string wide = kFixtures + "/wide_tiles";
+    ToolRun small = RunTool("campaign check " + Quote(CampaignPath("small_board.json")), "", wide);
+    EXPECT_EQ(small.code, 1);
+    EXPECT_EQ(Lines(small.out), (std::vector<std::string>{CampaignPath("small_board.json") +
+                                                          ": enemyDataList[1] (CharacterTestFootMan): tile (2, 0) is outside the 2x2 board"}));
+    ToolRun good = RunTool("campaign check " + Quote(CampaignPath("good.json")), "", wide);
+    EXPECT_NE(good.out.find("enemyDataList[2] (CharacterTestFootMan): tile (9, 9) is outside the 5x5 board"), std::string::npos) << good.out;
+
+    // without an in-game scene the node radius is 1
+    const fs::path bare = fs::temp_directory_path() / ("brelvak_tool_bare_" + std::to_string(::getpid()));
+    fs::create_directories(bare / "units");
+    fs::copy_file(kContent + "/units/CharacterTestFootMan.json", bare / "units/CharacterTestFootMan.json", fs::copy_options::overwrite_existing);
+    ToolRun noScene = RunTool("campaign check " + Quote(CampaignPath("small_board.json")), "", bare.string());
+    EXPECT_EQ(noScene.code, 0) << noScene.out << noScene.err;
+    fs::remove_all(bare);
+}
+
+TEST(Tool, UnitStatsWritesTheLevelledStats) {
+    ToolRun run = RunTool("unit stats CharacterTestFootMan --level 3");
+    ASSERT_EQ(run.code, 0) << run.err;
+    auto stats = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_TRUE(stats.is_object()) << run.out;
+    EXPECT_EQ(stats["level"], 3);
+    EXPECT_EQ(stats["attack"], 12);   // 11 + trunc(0.08 * 11 * 2)
+    EXPECT_EQ(stats["maxHP"], 150);   // 130 + trunc(0.08 * 130 * 2)
+    EXPECT_EQ(stats["cost"], 10);
+    EXPECT_EQ(run.out.find("\"coolTime\": 1.1,") != std::string::npos, true) << run.out;
+
+    ToolRun base = RunTool("unit stats CharacterTestFootMan");
+    ASSERT_EQ(base.code, 0);
+    EXPECT_EQ(nlohmann::json::parse(base.out)["attack"], 11);
+
+    for (const char* id : {"CharacterNobody", "CharacterTestBroken", "../scenes/Ingame"}) {
+        ToolRun unknown = RunTool(std::string("unit stats ") + Quote(id));
+        EXPECT_EQ(unknown.code, 1) << id;
+        EXPECT_EQ(unknown.out, "");
+        EXPECT_EQ(unknown.ErrLines(), 1u) << unknown.err;
+        EXPECT_NE(unknown.err.find("unknown unit"), std::string::npos) << unknown.err;
+    }
+}
+
+TEST(Tool, SimReportsUnreadableArmiesAsRuntimeFailures) {
+    ToolRun run = RunTool("sim --team1 " + Quote(CampaignPath("missing.json")) + " --team2 " + Quote(CampaignPath("good.json")));
+    EXPECT_EQ(run.code, 1) << run.out << run.err;
+    EXPECT_EQ(run.ErrLines(), 1u) << run.err;
+}
