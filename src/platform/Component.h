@@ -40,6 +40,8 @@ protected:
     // Components that never use Start, Update or LateUpdate (plain data such as a mesh part)
     // clear this in their constructor so the frame loop skips them.
     bool receivesUpdates_ = true;
+    // LateUpdate is called only on components that set this in their constructor.
+    bool receivesLateUpdate_ = false;
 
 private:
     friend class GameObject;

@@ -61,7 +61,11 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
-    if (c->receivesUpdates_) world_->behaviours_.push_back(c);
+    if (c->receivesUpdates_) {
+        world_->behaviours_.push_back(c);
+        world_->unstarted_.push_back(c);
+        if (c->receivesLateUpdate_) world_->lateBehaviours_.push_back(c);
+    }
     world_->byType_[std::type_index(typeid(*c))].push_back(c);
     if (activeInHierarchy()) {
         c->awoken_ = true;

@@ -33,6 +33,8 @@ World::~World() {
             for (auto& c : o->components_) c->OnDestroy();
         }
     behaviours_.clear();
+    unstarted_.clear();
+    lateBehaviours_.clear();
     byType_.clear();
     instances_.clear();
     objects_.clear();
@@ -58,19 +60,27 @@ void World::Step(float dt) {
 
     // Start, then Update, over the components that existed when the frame began.
     const size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i];
-        if (c->started_ || !c->enabled_ || !c->awoken_ || !c->gameObject_->activeInHierarchy()) continue;
-        c->started_ = true;
-        c->Start();
+    if (!unstarted_.empty()) {
+        std::vector<Component*> starting;
+        starting.swap(unstarted_);
+        for (Component* c : starting) {
+            if (c->gameObject_->destroyed_) continue;
+            if (c->started_) continue;
+            if (!c->enabled_ || !c->awoken_ || !c->gameObject_->activeInHierarchy()) {
+                unstarted_.push_back(c);  // starts once it is active and enabled
+                continue;
+            }
+            c->started_ = true;
+            c->Start();
+        }
     }
     for (size_t i = 0; i < count; ++i) {
         Component* c = behaviours_[i];
         if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy()) c->Update();
     }
     coroutines_.Tick(frameCount_, time_, realTime_);
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
+    for (size_t i = 0; i < lateBehaviours_.size(); ++i) {
+        Component* c = lateBehaviours_[i];
         if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy()) c->LateUpdate();
     }
 
@@ -78,10 +88,15 @@ void World::Step(float dt) {
     doomed.swap(pendingDestroy_);
     for (GameObject* o : doomed)
         if (!o->destroyed_) DestroyNow(o);
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](Component* c) { return c->gameObject_->destroyed_; }),
-                      behaviours_.end());
+    if (destroyedSinceCompaction_) {
+        auto gone = [](Component* c) { return c->gameObject_->destroyed_; };
+        behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
+        lateBehaviours_.erase(std::remove_if(lateBehaviours_.begin(), lateBehaviours_.end(), gone), lateBehaviours_.end());
+        unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), gone), unstarted_.end());
+        objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+        destroyedSinceCompaction_ = false;
+    }
     graveyard_.clear();
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     input_.BeginFrame();
     currentWorld = previous ? previous : this;
 }
@@ -131,6 +146,7 @@ void World::DestroyNow(GameObject* object) {
     std::vector<Transform*> children = object->transform.children();
     for (Transform* child : children) DestroyNow(child->gameObject());
     object->destroyed_ = true;
+    destroyedSinceCompaction_ = true;
     for (auto& c : object->components_) {
         coroutines_.StopAllOf(c.get());
         for (auto it = instances_.begin(); it != instances_.end();)

@@ -113,7 +113,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<GameObject*> pendingDestroy_;
-    std::vector<Component*> behaviours_;  // components the frame loop calls, in attach order
+    std::vector<Component*> behaviours_;      // components the frame loop calls, in attach order
+    std::vector<Component*> unstarted_;       // of those, the ones whose Start has not run yet
+    std::vector<Component*> lateBehaviours_;  // of those, the ones that want LateUpdate
+    bool destroyedSinceCompaction_ = false;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     Scene* buildingScene_ = nullptr;

@@ -10,6 +10,7 @@ class CharacterWeapon;
 // "FootL" and "FootR" do nothing.
 class AnimatorEventReceiver : public Component {
 public:
+    AnimatorEventReceiver() { receivesUpdates_ = false; }
     void Awake() override;
     void OnDestroy() override;
     void OnAnimationEvent(const std::string& name);
