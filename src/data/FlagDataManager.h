@@ -1,0 +1,43 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+
+// The flag pictures, identified everywhere by their index in the list. The last picture is the
+// placeholder of a player who has not chosen a flag; the others can be chosen. The list is read
+// from the text resource "flags" ({"flagResourceList": ["<picture>", ...]}) when the manager wakes
+// (or on first use); without that resource, or when it is broken (logged), the list holds
+// kDefaultFlagCount pictures named "Flag/000" ... "Flag/195".
+class FlagDataManager : public Component {
+public:
+    static constexpr const char* kResourceName = "flags";
+    static constexpr int32_t kDefaultFlagCount = 196;
+    static constexpr int32_t kNotChosenFlagIdx = 195;  // the option value of a player without a flag
+
+    static FlagDataManager* Instance();
+
+    void Awake() override;
+
+    int32_t GetFlagResourceListCount();
+    // The picture at idx. An index outside the list is logged as an error and gives the last
+    // picture, the placeholder.
+    std::string GetFlagResource(int32_t idx);
+    // The pictures a player may choose: every one but the last.
+    int32_t ChoosableFlagCount() { return std::max(0, GetFlagResourceListCount() - 1); }
+
+    // The opponent's flag index of the current multiplayer battle, written when the start report
+    // hands out the opponent; the placeholder until then.
+    int32_t opponentFlagIdx = kNotChosenFlagIdx;
+
+    std::vector<std::string>& FlagResourceList();
+    // Reads the list again from the resource (or the default list).
+    void LoadFlagList();
+
+private:
+    void EnsureLoaded();
+    std::vector<std::string> flagResourceList_;
+    bool loaded_ = false;
+};
