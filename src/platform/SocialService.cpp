@@ -6,7 +6,9 @@
 #include <openssl/rand.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +134,7 @@ std::string SocialService::LoadPlatformKey(const std::string& dataFolder, bool c
     if (!create) return "";
     std::string key = RandomHex(32);
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 && errno == EEXIST) return LoadPlatformKey(dataFolder, false);  // made meanwhile by another process
     if (key.empty() || fd < 0 || ::write(fd, key.data(), key.size()) != ssize_t(key.size())) {
         if (fd >= 0) ::close(fd);
         Log::Error("SocialService: cannot make the platform key file " + file.string());

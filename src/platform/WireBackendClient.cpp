@@ -41,7 +41,7 @@ BackendError ErrorOf(int status, const std::string& body, const std::string& ope
     BackendError e{status, "http_" + std::to_string(status), operation + ": the backend answered " + std::to_string(status)};
     if (j.is_object()) {
         if (j.contains("error") && j["error"].is_string()) e.code = j["error"].get<std::string>();
-        if (j.contains("message") && j["message"].is_string()) e.message = operation + ": " + j["message"].get<std::string>();
+        if (j.contains("message") && j["message"].is_string()) e.message = j["message"].get<std::string>();
     }
     return e;
 }

@@ -1,0 +1,63 @@
+#include "server/EmbeddedBackendClient.h"
+
+#include "server/GameService.h"
+#include "server/ServiceClock.h"
+#include "server/SqliteStorage.h"
+#include "server/TitleConfig.h"
+
+EmbeddedBackendClient::EmbeddedBackendClient() = default;
+
+std::unique_ptr<EmbeddedBackendClient> EmbeddedBackendClient::Open(const std::string& databasePath, const std::string& titleDir,
+                                                                   ServiceSettings settings, std::string* error) {
+    std::unique_ptr<EmbeddedBackendClient> client(new EmbeddedBackendClient());
+    auto title = TitleConfig::Load(titleDir, error);
+    if (!title) return nullptr;
+    client->title_ = std::make_unique<TitleConfig>(std::move(*title));
+    client->storage_ = SqliteStorage::Open(databasePath, error, 2);
+    if (!client->storage_) return nullptr;
+    client->clock_ = std::make_unique<SystemClock>();
+    settings.sessionRatePerSecond = 0;  // one local player: no rate limits
+    settings.addressRatePerSecond = 0;
+    client->service_ = std::make_unique<GameService>(*client->storage_, *client->title_, *client->clock_, settings);
+    client->worker_ = std::thread([c = client.get()] { c->Work(); });
+    return client;
+}
+
+EmbeddedBackendClient::~EmbeddedBackendClient() {
+    std::deque<Job> unsent;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        unsent.swap(jobs_);
+    }
+    ready_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    for (Job& job : unsent) job.done(0, "the embedded backend was stopped");
+}
+
+void EmbeddedBackendClient::Send(const std::string& operation, std::string body, std::string sessionTicket, Delivery done) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!stopping_) {
+            jobs_.push_back({operation, std::move(body), std::move(sessionTicket), std::move(done)});
+            ready_.notify_one();
+            return;
+        }
+    }
+    done(0, "the embedded backend was stopped");
+}
+
+void EmbeddedBackendClient::Work() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            ready_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        ServiceResponse response = service_->Handle({job.operation, job.body, job.ticket, "embedded"});
+        job.done(response.status, std::move(response.body));
+    }
+}

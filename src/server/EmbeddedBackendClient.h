@@ -1,0 +1,48 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/WireBackendClient.h"
+#include "server/ServiceContext.h"
+
+class GameService;
+class SqliteStorage;
+class SystemClock;
+class TitleConfig;
+
+// BackendClient that runs the server's service core in this process, on a worker thread of its
+// own, over an SQLite file (the player's data folder by default): the game needs no server.
+// Requests are served one after another in the order sent; answers come back on the main thread.
+// The world whose queue receives the answers must outlive the client.
+class EmbeddedBackendClient : public WireBackendClient {
+public:
+    // Null with *error when the title or the database cannot be opened. `settings.platformKey`
+    // must be the key the platform side signs identity tokens with.
+    static std::unique_ptr<EmbeddedBackendClient> Open(const std::string& databasePath, const std::string& titleDir,
+                                                       ServiceSettings settings, std::string* error);
+    ~EmbeddedBackendClient() override;
+
+protected:
+    void Send(const std::string& operation, std::string body, std::string sessionTicket, Delivery done) override;
+
+private:
+    EmbeddedBackendClient();
+    struct Job {
+        std::string operation, body, ticket;
+        Delivery done;
+    };
+    void Work();
+
+    std::unique_ptr<TitleConfig> title_;
+    std::unique_ptr<SqliteStorage> storage_;
+    std::unique_ptr<SystemClock> clock_;
+    std::unique_ptr<GameService> service_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::thread worker_;
+};

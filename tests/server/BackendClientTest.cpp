@@ -1,0 +1,311 @@
+// The game's two backend clients against a real service: HTTP to a loopback server, and the
+// embedded service core over its own SQLite file. Answers arrive on the main thread only.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ServerHarness.h"
+#include "platform/HttpBackendClient.h"
+#include "platform/SocialService.h"
+#include "platform/World.h"
+#include "server/EmbeddedBackendClient.h"
+
+using namespace harness;
+
+namespace {
+
+enum class Transport { Http, Embedded };
+
+// Steps the world until `done` holds; false after 30 s of real time.
+bool StepUntil(World& world, const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        world.Step();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+class BackendClientTest : public ::testing::TestWithParam<Transport> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Transport::Http) {
+            server = std::make_unique<ServerHarness>();
+            client = std::make_unique<HttpBackendClient>("http://127.0.0.1:" + std::to_string(server->Port()));
+        } else {
+            ServiceSettings settings = TestSettings();
+            std::string error;
+            client = EmbeddedBackendClient::Open(dir.File("embedded.db"), FixtureTitle(), settings, &error);
+            ASSERT_TRUE(client) << error;
+        }
+        mainThread = std::this_thread::get_id();
+    }
+    void TearDown() override {
+        client.reset();
+        server.reset();
+    }
+
+    // Runs one call and waits for its single callback; fails the test on a second one.
+    template <typename Start>
+    void Await(Start start) {
+        int calls = 0;
+        start([&] {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread) << "a callback ran off the main thread";
+            ++calls;
+        });
+        ASSERT_TRUE(StepUntil(world, [&] { return calls > 0; })) << "no callback";
+        for (int i = 0; i < 3; ++i) world.Step();
+        EXPECT_EQ(calls, 1);
+    }
+
+    void SignIn() {
+        Await([&](auto answered) {
+            client->SignInWithDeviceId("device-1", "Desktop", "Linux", true, BackendInfoRequest{},
+                                       [&, answered](const BackendSignInResult& r) {
+                                           EXPECT_TRUE(client->IsSignedIn());
+                                           EXPECT_FALSE(r.playerId.empty());
+                                           answered();
+                                       },
+                                       [answered](const BackendError& e) {
+                                           ADD_FAILURE() << e.message;
+                                           answered();
+                                       });
+        });
+    }
+
+    World world;
+    TempDir dir;
+    std::unique_ptr<ServerHarness> server;
+    std::unique_ptr<WireBackendClient> client;
+    std::thread::id mainThread;
+};
+
+BackendClient::ErrorCallback Unexpected(std::function<void()> answered) {
+    return [answered](const BackendError& e) {
+        ADD_FAILURE() << "unexpected error " << e.status << ": " << e.message;
+        answered();
+    };
+}
+
+}  // namespace
+
+TEST_P(BackendClientTest, EveryOperationAnswersOnceOnTheMainThread) {
+    EXPECT_FALSE(client->IsSignedIn());
+    bool early = false;
+    client->ReadInventory([&](const auto&) { early = true; }, [&](const BackendError&) { early = true; });
+    EXPECT_FALSE(early) << "callbacks never run inside the call";
+    StepUntil(world, [&] { return early; });
+    SignIn();
+
+    Await([&](auto done) {
+        client->ReadInventory([=](const std::map<std::string, int>& b) {
+            EXPECT_EQ(b, (std::map<std::string, int>{{"CO", 1000}, {"AD", 5}, {"DR", 1}}));
+            done();
+        }, Unexpected(done));
+    });
+    Await([&](auto done) {
+        client->ReadTitleData([=](const BackendClient::TextMap& t) {
+            EXPECT_EQ(t.at("price_tier_02"), "150");
+            EXPECT_TRUE(t.count("start_tier"));
+            done();
+        }, Unexpected(done));
+    });
+    Await([&](auto done) {
+        client->ReadCatalog([=](const std::vector<BackendCatalogItem>& items) {
+            ASSERT_EQ(items.size(), 1u);
+            EXPECT_EQ(items[0].itemId, "free_coin_bundle");
+            EXPECT_EQ(items[0].grants.at("CO"), 200);
+            done();
+        }, Unexpected(done));
+    });
+    Await([&](auto done) { client->BuyItem("free_coin_bundle", 1, "AD", done, Unexpected(done)); });
+    Await([&](auto done) { client->RedeemCouponCode("BRELVAK-WELCOME", done, Unexpected(done)); });
+    Await([&](auto done) { client->SetDisplayName("Knight#1234", done, Unexpected(done)); });
+    Await([&](auto done) { client->WritePlayerData({{"flag_id", "12"}}, done, Unexpected(done)); });
+    Await([&](auto done) {
+        client->CallServerFunction("upgradeUnit", nlohmann::json{{"targetUnit", "CharacterOrcPeon"}, {"isFree", false}}, true,
+                                   [=](const BackendFunctionResult& r) {
+                                       EXPECT_EQ(r.functionResult["result"], true);
+                                       EXPECT_FALSE(r.logs.empty());
+                                       done();
+                                   },
+                                   Unexpected(done));
+    });
+    Await([&](auto done) {
+        client->ReadPlayerReadOnlyData([=](const BackendClient::TextMap& d) {
+            EXPECT_EQ(d.at("tier_CharacterOrcPeon"), "2");
+            done();
+        }, Unexpected(done));
+    });
+    Await([&](auto done) {
+        client->ReadInventory([=](const std::map<std::string, int>& b) {
+            EXPECT_EQ(b.at("CO"), 1000 + 200 + 1000 - 150);
+            EXPECT_EQ(b.at("AD"), 4);
+            done();
+        }, Unexpected(done));
+    });
+    Await([&](auto done) {
+        client->CallServerFunction("rankOfPlayer", std::nullopt, true, [=](const BackendFunctionResult& r) {
+            EXPECT_EQ(r.functionResult["elo"], 1500);
+            done();
+        }, Unexpected(done));
+    });
+    Await([&](auto done) {
+        client->ReadLeaderboard("mmr_elo", 0, 10, [=](const std::vector<BackendLeaderboardRow>& rows) {
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].position, 1);
+            EXPECT_EQ(rows[0].displayName, "Knight#1234");
+            EXPECT_EQ(rows[0].statValue, 1500);
+            done();
+        }, Unexpected(done));
+    });
+    Await([&](auto done) {
+        client->ReadLeaderboardAroundPlayer("mmr_elo", 1, [=](const std::vector<BackendLeaderboardRow>& rows) {
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].position, 1);
+            done();
+        }, Unexpected(done));
+    });
+}
+
+TEST_P(BackendClientTest, RefusalsArriveAsErrorsWithTheServiceReason) {
+    Await([&](auto done) {
+        client->ReadTitleData([=](const auto&) { ADD_FAILURE(); done(); }, [=](const BackendError& e) {
+            EXPECT_EQ(e.status, 401);  // not signed in
+            done();
+        });
+    });
+    SignIn();
+    Await([&](auto done) {
+        client->RedeemCouponCode("NOT-A-REAL-COUPON", [=] { ADD_FAILURE(); done(); }, [=](const BackendError& e) {
+            EXPECT_EQ(e.status, 400);
+            EXPECT_NE(e.message.find("RedeemCouponCode"), std::string::npos);
+            done();
+        });
+    });
+    Await([&](auto done) {
+        client->CallServerFunction("noSuchFunction", std::nullopt, true, [=](const auto&) { ADD_FAILURE(); done(); },
+                                   [=](const BackendError& e) {
+                                       EXPECT_EQ(e.status, 404);
+                                       done();
+                                   });
+    });
+}
+
+TEST_P(BackendClientTest, PlatformSignInAndLinkingCarrySignedIdentityTokens) {
+    if (server) server->clock.Set(std::time(nullptr));  // tokens are stamped with the real time
+    SocialService social({dir.path.string(), kPlatformKey, true});
+    client->SetIdentityTokenSource([&](const std::string& id) { return social.IdentityTokenFor(id); });
+    // before the platform has signed its user in there is no token, and the service refuses
+    Await([&](auto done) {
+        client->SignInWithCustomId(social.UserId(), true, BackendInfoRequest{}, [=](const auto&) { ADD_FAILURE(); done(); },
+                                   [=](const BackendError& e) {
+                                       EXPECT_EQ(e.status, 401);
+                                       done();
+                                   });
+    });
+    SignIn();  // a guest account
+    Await([&](auto done) { social.Authenticate([=](bool ok) { EXPECT_TRUE(ok); done(); }); });
+    Await([&](auto done) { client->AttachCustomId(social.UserId(), false, done, Unexpected(done)); });
+    std::string linkedPlayer;
+    Await([&](auto done) {
+        client->SignInWithCustomId(social.UserId(), true, BackendInfoRequest{}, [&, done](const BackendSignInResult& r) {
+            EXPECT_FALSE(r.newlyCreated);  // the guest account, now reached through the platform
+            done();
+        }, Unexpected(done));
+    });
+    // a token is only ever made for the platform's own user
+    EXPECT_FALSE(social.IdentityTokenFor("someone-else").has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, BackendClientTest, ::testing::Values(Transport::Http, Transport::Embedded),
+                         [](const auto& info) { return info.param == Transport::Http ? "Http" : "Embedded"; });
+
+TEST(HttpBackendClient, AnUnreachableServerAndAStoppedClientStillAnswerEveryCallOnce) {
+    World world;
+    int errors = 0, successes = 0;
+    {
+        // a port nothing listens on: bind one, then let it go
+        int port;
+        {
+            httplib::Server probe;
+            port = probe.bind_to_any_port("127.0.0.1");
+        }
+        HttpBackendClient client("http://127.0.0.1:" + std::to_string(port), {1, 2, 2});
+        client.SignInWithDeviceId("d", "m", "o", true, {}, [&](const auto&) { ++successes; }, [&](const BackendError& e) {
+            EXPECT_EQ(e.status, 0);
+            ++errors;
+        });
+        ASSERT_TRUE(StepUntil(world, [&] { return errors == 1; }));
+        for (int i = 0; i < 20; ++i)
+            client.SignInWithDeviceId("d", "m", "o", true, {}, [&](const auto&) { ++successes; }, [&](const BackendError&) { ++errors; });
+    }  // destroyed with calls still queued
+    StepUntil(world, [&] { return errors == 21; });
+    for (int i = 0; i < 3; ++i) world.Step();
+    EXPECT_EQ(errors, 21);
+    EXPECT_EQ(successes, 0);
+}
+
+TEST(HttpBackendClient, AnExpiredSessionSignsTheClientOut) {
+    World world;
+    ServerHarness server;
+    HttpBackendClient client("http://127.0.0.1:" + std::to_string(server.Port()));
+    bool signedIn = false, failed = false;
+    client.SignInWithDeviceId("d", "m", "o", true, {}, [&](const auto&) { signedIn = true; }, [&](const auto&) { failed = true; });
+    ASSERT_TRUE(StepUntil(world, [&] { return signedIn || failed; }));
+    ASSERT_TRUE(client.IsSignedIn());
+    server.clock.Advance(25 * 3600);
+    int status = 0;
+    client.ReadInventory([&](const auto&) { status = 200; }, [&](const BackendError& e) { status = e.status; });
+    ASSERT_TRUE(StepUntil(world, [&] { return status != 0; }));
+    EXPECT_EQ(status, 401);
+    EXPECT_FALSE(client.IsSignedIn());
+}
+
+TEST(SocialService, KeepsItsLocalAccountAndAchievementsAndSignsOnlyForItsUser) {
+    World world;
+    TempDir dir;
+    std::string id;
+    {
+        SocialService social({dir.path.string(), kPlatformKey, false});
+        id = social.UserId();
+        EXPECT_EQ(id.rfind("local-", 0), 0u);
+        bool answered = false, result = true;
+        social.Authenticate([&](bool ok) {
+            answered = true;
+            result = ok;
+        });
+        EXPECT_FALSE(answered);
+        world.Step();
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(result);  // the local platform was told to refuse
+        EXPECT_FALSE(social.IdentityTokenFor(id));
+        social.SetSignInSucceeds(true);
+        social.Authenticate({});
+        social.ReportProgress("achievement_log_in", 100.0);
+        world.Step();
+        auto token = social.IdentityTokenFor(id);
+        ASSERT_TRUE(token);
+        EXPECT_TRUE(Credentials::VerifyIdentityToken(id, *token, kPlatformKey, std::time(nullptr)));
+        EXPECT_FALSE(Credentials::VerifyIdentityToken(id + "x", *token, kPlatformKey, std::time(nullptr)));
+    }
+    SocialService again({dir.path.string(), kPlatformKey, true});
+    EXPECT_EQ(again.UserId(), id);
+    EXPECT_EQ(again.AchievementProgress("achievement_log_in"), 100.0);
+
+    // no key: the platform cannot vouch for anyone, so its sign-in fails
+    SocialService keyless({dir.path.string(), "", true});
+    bool ok = true;
+    keyless.Authenticate([&](bool r) { ok = r; });
+    world.Step();
+    EXPECT_FALSE(ok);
+    // a key made for the data folder is kept and reused, readable by the owner only
+    unsetenv("BRELVAK_PLATFORM_KEY");
+    std::string made = SocialService::LoadPlatformKey(dir.path.string(), true);
+    EXPECT_EQ(made.size(), 64u);
+    EXPECT_EQ(SocialService::LoadPlatformKey(dir.path.string(), false), made);
+    EXPECT_EQ(std::filesystem::status(dir.path / "platform.key").permissions() & std::filesystem::perms::group_all,
+              std::filesystem::perms::none);
+}
