@@ -1,6 +1,7 @@
 // Two armies charging each other on a map, N per side, at the game's frame step. Measures the
-// whole battle frame and, in the same run, a bare crowd update of the same agents with the same
-// settings, and prints "name value unit" lines.
+// whole battle frame and, inside the same frames, the dtCrowd::update of its agents (the
+// navigation the battle cannot avoid); for reference also a separate crowd started from the same
+// agents, settings and destinations. Prints "name value unit" lines.
 #include <DetourCrowd.h>
 #include <sys/resource.h>
 
@@ -50,7 +51,8 @@ double NowMs() {
 
 struct Figures {
     double battleFrameMs = 0;
-    double crowdFrameMs = 0;
+    double crowdFrameMs = 0;      // the battle's own crowd update
+    double bareCrowdFrameMs = 0;  // a separate crowd from the same start
 };
 
 Figures Run(int perSide) {
@@ -134,7 +136,7 @@ Figures Run(int perSide) {
         if (ref) bare->requestMoveTarget(idx, ref, nearest);
     }
     // Frames of the two alternate, so that both see the same load on the machine.
-    double battle = 0, crowd = 0;
+    double battle = 0, crowd = 0, bareCrowd = 0;
     for (int i = 0; i < kMeasuredFrames; ++i) {
         double t0 = NowMs();
         world.Step();
@@ -142,10 +144,11 @@ Figures Run(int perSide) {
         bare->update(kStep, nullptr);
         double t2 = NowMs();
         battle += t1 - t0;
-        crowd += t2 - t1;
+        crowd += nav->lastCrowdUpdateMs();
+        bareCrowd += t2 - t1;
     }
     dtFreeCrowd(bare);
-    return {battle / kMeasuredFrames, crowd / kMeasuredFrames};
+    return {battle / kMeasuredFrames, crowd / kMeasuredFrames, bareCrowd / kMeasuredFrames};
 }
 
 }  // namespace
@@ -156,6 +159,7 @@ int main() {
         Figures f = Run(n);
         std::printf("battle_frame_ms_%dv%d %.3f ms\n", n, n, f.battleFrameMs);
         std::printf("crowd_frame_ms_%dv%d %.3f ms\n", n, n, f.crowdFrameMs);
+        std::printf("bare_crowd_frame_ms_%dv%d %.3f ms\n", n, n, f.bareCrowdFrameMs);
         std::printf("battle_over_crowd_%dv%d %.3f ratio\n", n, n, f.crowdFrameMs > 0 ? f.battleFrameMs / f.crowdFrameMs : 0.0);
         if (n == 400) {
             rusage usage{};

@@ -14,16 +14,17 @@ Scene* GameObject::scene() const {
     return root->scene_;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parentObject())
-        if (!o->activeSelf_) return false;
-    return !destroyed_;
+void GameObject::RefreshActiveInHierarchy() {
+    GameObject* parent = parentObject();
+    activeInHierarchy_ = activeSelf_ && (!parent || parent->activeInHierarchy_);
+    for (Transform* child : transform.children()) child->gameObject()->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = value;
+    RefreshActiveInHierarchy();
     PropagateActivation(wasActive);
 }
 
@@ -74,7 +75,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     }
 }
 
-void GameObject::OnParentChanged() {}
+void GameObject::OnParentChanged() { RefreshActiveInHierarchy(); }
 
 GameObject* GameObject::FindChild(const std::string& childName) const {
     Transform* t = transform.Find(childName);

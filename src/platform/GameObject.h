@@ -25,7 +25,7 @@ public:
     World& world() const { return *world_; }
     Scene* scene() const;
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_ && !destroyed_; }
     void SetActive(bool value);
     bool destroyed() const { return destroyed_; }
 
@@ -76,6 +76,8 @@ private:
     World* world_;
     Scene* scene_ = nullptr;  // scene of a root object; children report their root's scene
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // own flag and every parent's, kept up to date on changes
+    void RefreshActiveInHierarchy();  // recomputes the cached flag of this subtree
     bool destroyed_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -1,5 +1,6 @@
 #include "units/CharacterAI.h"
 
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -202,7 +203,9 @@ void CharacterAI::Rotate() {
         }
     }
     if (!turn || glm::length(look) < 1e-6f) return;
-    glm::quat desired = LookRotation(look, {0, 1, 0});
-    float factor = std::min(kTurnRate * world().DeltaTime(), 1.0f);
-    transform().SetRotation(glm::slerp(transform().rotation(), desired, factor));
+    const glm::quat desired = LookRotation(look, {0, 1, 0});
+    const glm::quat current = transform().rotation();
+    if (std::fabs(glm::dot(current, desired)) > 0.999999f) return;  // already facing that way
+    const float factor = std::min(kTurnRate * world().DeltaTime(), 1.0f);
+    transform().SetRotation(glm::slerp(current, desired, factor));
 }

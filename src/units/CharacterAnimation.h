@@ -8,6 +8,7 @@ class CharacterWeapon;
 // Translates a unit's state and attacks into the parameters of its animation state machine.
 class CharacterAnimation : public Component {
 public:
+    CharacterAnimation() { receivesUpdates_ = false; }  // drivers that animate by themselves turn it on
     Animator* animator = nullptr;
 
     virtual void SetMovement(bool value);

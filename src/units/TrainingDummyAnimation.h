@@ -11,6 +11,8 @@ public:
     float speed = 5.0f;  // degrees per second, growing by 120 each second
     GameObject* body = nullptr;
 
+    TrainingDummyAnimation() { receivesUpdates_ = true; }
+
     void SetMovement(bool value) override {}
     void PlayDeath() override { isDead = true; }
     void Update() override;

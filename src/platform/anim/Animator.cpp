@@ -8,21 +8,36 @@ int Animator::GetInteger(const std::string& name) const {
     return it == ints_.end() ? 0 : it->second;
 }
 
+void Animator::SetBool(const std::string& name, bool value) {
+    if (name == "Moving")
+        moving_ = value;
+    else if (name == "LeftAttack")
+        leftAttack_ = value;
+    else
+        bools_[name] = value;
+}
+
 bool Animator::GetBool(const std::string& name) const {
+    if (name == "Moving") return moving_;
+    if (name == "LeftAttack") return leftAttack_;
     auto it = bools_.find(name);
     return it != bools_.end() && it->second;
 }
 
-bool Animator::IsTriggerSet(const std::string& name) const {
-    auto it = triggers_.find(name);
-    return it != triggers_.end() && it->second;
+void Animator::SetTriggerValue(const std::string& name, bool value) {
+    if (name == "Attack")
+        attackTrigger_ = value;
+    else if (name == "Death")
+        deathTrigger_ = value;
+    else
+        triggers_[name] = value;
 }
 
-bool Animator::ConsumeTrigger(const char* name) {
+bool Animator::IsTriggerSet(const std::string& name) const {
+    if (name == "Attack") return attackTrigger_;
+    if (name == "Death") return deathTrigger_;
     auto it = triggers_.find(name);
-    if (it == triggers_.end() || !it->second) return false;
-    it->second = false;
-    return true;
+    return it != triggers_.end() && it->second;
 }
 
 void Animator::Play(const std::string& clip) {
@@ -37,17 +52,19 @@ void Animator::Play(const std::string& clip) {
 }
 
 void Animator::Update() {
-    if (!dead_ && ConsumeTrigger("Death")) {
+    if (!dead_ && deathTrigger_) {
+        deathTrigger_ = false;
         dead_ = true;
         Play("Death");
     }
-    if (!dead_ && ConsumeTrigger("Attack")) {
-        bool left = GetBool("LeftAttack") && animationSet && animationSet->Clip("AttackLeft");
+    if (!dead_ && attackTrigger_) {
+        attackTrigger_ = false;
+        bool left = leftAttack_ && animationSet && animationSet->Clip("AttackLeft");
         Play(left ? "AttackLeft" : "Attack");
     }
     const bool attacking = currentClip_ == "Attack" || currentClip_ == "AttackLeft";
     if (!dead_ && !attacking) {
-        const char* locomotion = GetBool("Moving") ? "Walk" : "Idle";
+        const char* locomotion = moving_ ? "Walk" : "Idle";
         if (currentClip_ != locomotion) Play(locomotion);
     }
     const AnimationClip* clip = animationSet ? animationSet->Clip(currentClip_) : nullptr;
@@ -62,7 +79,7 @@ void Animator::Update() {
     } else {
         RaiseEvents(*clip, from, to);
         clipTime_ = std::min(to, clip->length);
-        if (attacking && to >= clip->length) Play(GetBool("Moving") ? "Walk" : "Idle");
+        if (attacking && to >= clip->length) Play(moving_ ? "Walk" : "Idle");
     }
     // Poses only matter to a renderer; headless runs keep the clock and the events.
     if (!world().drawsFrames) return;

@@ -23,10 +23,10 @@ public:
 
     void SetInteger(const std::string& name, int value) { ints_[name] = value; }
     int GetInteger(const std::string& name) const;
-    void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+    void SetBool(const std::string& name, bool value);
     bool GetBool(const std::string& name) const;
-    void SetTrigger(const std::string& name) { triggers_[name] = true; }
-    void ResetTrigger(const std::string& name) { triggers_[name] = false; }
+    void SetTrigger(const std::string& name) { SetTriggerValue(name, true); }
+    void ResetTrigger(const std::string& name) { SetTriggerValue(name, false); }
     bool IsTriggerSet(const std::string& name) const;
 
     const std::string& CurrentClip() const { return currentClip_; }
@@ -35,7 +35,7 @@ public:
     void Update() override;
 
 private:
-    bool ConsumeTrigger(const char* name);
+    void SetTriggerValue(const std::string& name, bool value);
     void Play(const std::string& clip);
     void RaiseEvents(const AnimationClip& clip, float from, float to);
     void ApplyPose(const AnimationClip& clip, float t);
@@ -43,8 +43,10 @@ private:
     void BindClip(const AnimationClip* clip);
 
     std::map<std::string, int> ints_;
-    std::map<std::string, bool> bools_;
+    std::map<std::string, bool> bools_;     // parameters the graph does not read
     std::map<std::string, bool> triggers_;
+    // The parameters the graph reads every frame.
+    bool moving_ = false, leftAttack_ = false, attackTrigger_ = false, deathTrigger_ = false;
     std::string currentClip_ = "Idle";
     float clipTime_ = 0;
     bool dead_ = false;

@@ -1,5 +1,7 @@
 #include "platform/nav/NavigationSystem.h"
 
+#include <chrono>
+
 #include <DetourCommon.h>
 #include <fmt/format.h>
 
@@ -328,7 +330,11 @@ void NavigationSystem::Update() {
     if (!crowd_) return;
     for (NavAgent* a : agents_) SendAgentState(*a);
     const float dt = world().DeltaTime();
-    if (dt > 0) crowd_->update(dt, nullptr);
+    if (dt > 0) {
+        const auto started = std::chrono::steady_clock::now();
+        crowd_->update(dt, nullptr);
+        lastCrowdUpdateMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    }
     for (NavAgent* a : agents_) {
         if (a->stoppedApplied_)
             HoldStopped(*a);

@@ -49,6 +49,8 @@ public:
     int capacity() const { return capacity_; }
     float maxAgentRadius() const { return maxAgentRadius_; }
     int agentCount() const { return int(agents_.size()); }
+    // Milliseconds the last frame's dtCrowd::update took: the navigation work alone.
+    double lastCrowdUpdateMs() const { return lastCrowdUpdateMs_; }
     const std::vector<NavAgent*>& agents() const { return agents_; }
     // The crowd parameters used for an agent under these settings.
     static dtCrowdAgentParams AgentParams(const NavAgent& agent, const NavCrowdSettings& settings);
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
     int capacity_ = 0;
+    double lastCrowdUpdateMs_ = 0;
     float maxAgentRadius_ = 0;
     std::vector<NavAgent*> agents_;  // in joining order; the crowd index is stored in each agent
 };
