@@ -12,9 +12,6 @@
 #include "tools/SimCommand.h"
 #include "tools/UnitStatsCommand.h"
 
-// Defined by the headless battle runner; weak so that this tool still links in a build without it.
-int RunSimCommand(const SimOptions& options) __attribute__((weak));
-
 namespace {
 constexpr int kUsageError = 2;
 
@@ -70,13 +67,7 @@ int Run(const Commands& c) {
     if (c.jsonFormat->parsed()) return RunJsonFormat();
     if (c.campaignCheck->parsed()) return RunCampaignCheck(c.campaignFiles);
     if (c.unitStats->parsed()) return RunUnitStats(c.unitId, c.unitLevel);
-    if (c.sim->parsed()) {
-        if (!RunSimCommand) {
-            std::fprintf(stderr, "brelvak-tool sim: not available in this build\n");
-            return 1;
-        }
-        return RunSimCommand(c.simOptions);
-    }
+    if (c.sim->parsed()) return RunSimCommand(c.simOptions);
     std::fprintf(stderr, "brelvak-tool: no command given (see --help)\n");
     return kUsageError;
 }
