@@ -61,6 +61,22 @@ void Define(CLI::App& app, Commands& c) {
         ->check(CLI::PositiveNumber);
 }
 
+// The first word that names no command of its group, such as "bogus" in "playlog bogus"; "" when none.
+std::string UnknownCommand(CLI::App& app, int argc, char** argv) {
+    CLI::App* current = &app;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        auto children = current->get_subcommands([](CLI::App*) { return true; });
+        if (word.empty() || word[0] == '-' || children.empty()) break;
+        CLI::App* next = nullptr;
+        for (CLI::App* child : children)
+            if (child->get_name() == word) next = child;
+        if (!next) return word;
+        current = next;
+    }
+    return "";
+}
+
 int Run(const Commands& c) {
     if (c.playlogEncode->parsed()) return RunPlaylogEncode();
     if (c.playlogDecode->parsed()) return RunPlaylogDecode();
@@ -78,6 +94,10 @@ int main(int argc, char** argv) {
     CLI::App app{"Brelvak command-line tools", "brelvak-tool"};
     Commands commands;
     Define(app, commands);
+    if (std::string unknown = UnknownCommand(app, argc, argv); !unknown.empty()) {
+        std::fprintf(stderr, "brelvak-tool: unknown command \"%s\" (see --help)\n", unknown.c_str());
+        return kUsageError;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -60,7 +60,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }  // namespace
 
 TEST(Tool, UsageErrorsExitTwoWithOneLine) {
-    const char* cases[] = {"", "playlog", "json", "bogus", "unit stats", "unit stats CharacterTestFootMan --level 0",
+    const char* cases[] = {"", "playlog", "json", "bogus", "playlog bogus", "unit stats", "unit stats CharacterTestFootMan --level 0",
                            "unit stats CharacterTestFootMan --level x", "campaign check", "sim --team1 a.json",
                            "sim --team1 a --team2 b --map 0", "sim --team1 a --team2 b --max-seconds -5", "playlog encode extra"};
     for (const char* args : cases) {
@@ -69,6 +69,7 @@ TEST(Tool, UsageErrorsExitTwoWithOneLine) {
         EXPECT_EQ(run.ErrLines(), 1u) << args << ": " << run.err;
         EXPECT_EQ(run.err.rfind("brelvak-tool", 0), 0u) << run.err;
     }
+    EXPECT_NE(RunTool("playlog bogus").err.find("unknown command \"bogus\""), std::string::npos);
     ToolRun help = RunTool("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("campaign"), std::string::npos);
