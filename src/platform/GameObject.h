@@ -79,5 +79,6 @@ private:
     bool activeInHierarchy_ = true;  // own flag and every parent's, kept up to date on changes
     void RefreshActiveInHierarchy();  // recomputes the cached flag of this subtree
     bool destroyed_ = false;
+    size_t slot_ = 0;  // index in the world's object list
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -94,6 +94,7 @@ void World::Step(float dt) {
         lateBehaviours_.erase(std::remove_if(lateBehaviours_.begin(), lateBehaviours_.end(), gone), lateBehaviours_.end());
         unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), gone), unstarted_.end());
         objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
         destroyedSinceCompaction_ = false;
     }
     graveyard_.clear();
@@ -121,6 +122,7 @@ bool World::RunUntil(const std::function<bool()>& done, float maxSeconds) {
 GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
     auto object = std::make_unique<GameObject>(this, name);
     GameObject* raw = object.get();
+    raw->slot_ = objects_.size();
     objects_.push_back(std::move(object));
     if (parent) {
         raw->transform.SetParent(&parent->transform, false);
@@ -160,11 +162,7 @@ void World::DestroyNow(GameObject* object) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object->transform), siblings.end());
         object->transform.parent_ = nullptr;
     }
-    for (auto& slot : objects_)
-        if (slot.get() == object) {
-            graveyard_.push_back(std::move(slot));
-            break;
-        }
+    if (object->slot_ < objects_.size() && objects_[object->slot_].get() == object) graveyard_.push_back(std::move(objects_[object->slot_]));
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {

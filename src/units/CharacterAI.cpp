@@ -203,9 +203,19 @@ void CharacterAI::Rotate() {
         }
     }
     if (!turn || glm::length(look) < 1e-6f) return;
-    const glm::quat desired = LookRotation(look, {0, 1, 0});
-    const glm::quat current = transform().rotation();
-    if (std::fabs(glm::dot(current, desired)) > 0.999999f) return;  // already facing that way
     const float factor = std::min(kTurnRate * world().DeltaTime(), 1.0f);
+    const glm::quat current = transform().rotation();
+    if (std::fabs(look.y) < 1e-4f && std::fabs(current.x) < 1e-6f && std::fabs(current.z) < 1e-6f) {
+        // Level ground and an upright body: the spherical interpolation of two turns about the
+        // vertical axis is the interpolation of their angles along the shorter way.
+        const float have = 2.0f * std::atan2(current.y, current.w);
+        const float want = std::atan2(look.x, look.z);
+        float delta = std::remainder(want - have, 6.28318530718f);
+        if (std::fabs(delta) < 1e-5f) return;
+        transform().SetRotation(glm::angleAxis(have + delta * factor, glm::vec3(0, 1, 0)));
+        return;
+    }
+    const glm::quat desired = LookRotation(look, {0, 1, 0});
+    if (std::fabs(glm::dot(current, desired)) > 0.999999f) return;  // already facing that way
     transform().SetRotation(glm::slerp(current, desired, factor));
 }

@@ -37,24 +37,39 @@ void ModelBuilder::Validate(const nlohmann::json& parts, const std::string& wher
     }
 }
 
-void ModelBuilder::Build(World& world, GameObject* root, const nlohmann::json& parts) {
-    if (!parts.is_array()) return;
-    std::map<std::string, GameObject*> byName;
+std::vector<ModelPartSpec> ModelBuilder::Parse(const nlohmann::json& parts) {
+    std::vector<ModelPartSpec> specs;
+    if (!parts.is_array()) return specs;
     for (const auto& p : parts) {
         if (!p.is_object() || !p.contains("name") || !p["name"].is_string()) continue;
-        std::string parentName = p.value("parent", std::string());
-        auto parentIt = byName.find(parentName);
+        ModelPartSpec spec;
+        spec.name = p["name"].get<std::string>();
+        if (p.contains("parent") && p["parent"].is_string()) spec.parent = p["parent"].get<std::string>();
+        std::string shape = p.contains("shape") && p["shape"].is_string() ? p["shape"].get<std::string>() : "box";
+        spec.shape = MeshShapeFromName(shape.c_str());
+        spec.position = Vec3(p, "position", spec.position);
+        spec.rotation = Vec3(p, "rotation", spec.rotation);
+        spec.size = Vec3(p, "size", spec.size);
+        spec.color = Vec3(p, "color", spec.color);
+        specs.push_back(std::move(spec));
+    }
+    return specs;
+}
+
+void ModelBuilder::Build(World& world, GameObject* root, const std::vector<ModelPartSpec>& parts) {
+    std::map<std::string, GameObject*> byName;
+    for (const ModelPartSpec& spec : parts) {
+        auto parentIt = byName.find(spec.parent);
         GameObject* parent = parentIt != byName.end() ? parentIt->second : root;
-        GameObject* part = world.CreateObject(p["name"].get<std::string>(), parent);
+        GameObject* part = world.CreateObject(spec.name, parent);
         part->layer = root->layer;
-        part->transform.localPosition = Vec3(p, "position", glm::vec3(0.0f));
-        part->transform.localRotation = EulerToQuat(Vec3(p, "rotation", glm::vec3(0.0f)));
-        std::string shape = p.value("shape", std::string("box"));
-        if (shape != "none") {
+        part->transform.localPosition = spec.position;
+        part->transform.localRotation = EulerToQuat(spec.rotation);
+        if (spec.shape != MeshShape::None) {
             auto* mesh = part->AddComponent<MeshPart>();
-            mesh->shape = MeshShapeFromName(shape.c_str());
-            mesh->size = Vec3(p, "size", glm::vec3(1.0f));
-            mesh->color = glm::vec4(Vec3(p, "color", glm::vec3(0.8f)), 1.0f);
+            mesh->shape = spec.shape;
+            mesh->size = spec.size;
+            mesh->color = glm::vec4(spec.color, 1.0f);
         }
         byName[part->name] = part;
     }

@@ -104,6 +104,9 @@ std::shared_ptr<UnitTemplate> UnitTemplate::FromJson(const std::string& name, co
     t->json_ = std::move(j);
     t->stat_ = std::make_unique<CharacterStat>();
     t->stat_->ReadJson(stat);
+    t->model_ = ModelBuilder::Parse(t->json_.value("model", nlohmann::json::array()));
+    if (auto p = weapon.find("projectile"); p != weapon.end() && p->is_object())
+        t->projectile_ = std::make_shared<ProjectileTemplate>(name + " Projectile", *p);
     return t;
 }
 
@@ -204,13 +207,12 @@ GameObject* UnitTemplate::Instantiate(World& world, GameObject* parent) const {
     w->projectilFrontOffset = weapon.value("projectilFrontOffset", 1.2f);
     w->projectileUpOffset = weapon.value("projectileUpOffset", 0.8f);
     w->hitBoxSizeOfProjectile = weapon.value("hitBoxSizeOfProjectile", 1.0f);
-    if (auto p = weapon.find("projectile"); p != weapon.end() && p->is_object())
-        w->projectileTemplate = std::make_shared<ProjectileTemplate>(name_ + " Projectile", *p);
+    w->projectileTemplate = projectile_;
     w->explosiveTemplate = EffectTemplate::Find(weapon.value("explosiveTemplate", std::string("Effect/Explosion")));
 
     // The model, its animation state machines and the side markers.
     GameObject* model = world.CreateObject("Model", root);
-    ModelBuilder::Build(world, model, j.value("model", nlohmann::json::array()));
+    ModelBuilder::Build(world, model, model_);
     CharacterAnimation* animation = nullptr;
     if (driver == "RidingCharacterAnimation") {
         auto* riding = root->AddComponent<RidingCharacterAnimation>();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ObjectTemplate.h"
+#include "units/ModelBuilder.h"
 #include "units/UnitTypes.h"
 
 class CharacterStat;
@@ -36,4 +37,6 @@ private:
     std::string name_;
     nlohmann::json json_;
     std::unique_ptr<CharacterStat> stat_;
+    std::vector<ModelPartSpec> model_;
+    ObjectTemplatePtr projectile_;
 };
