@@ -1,5 +1,6 @@
 #include "match/BattleSetup.h"
 
+#include "data/Flag.h"
 #include "match/MapData.h"
 #include "match/TileMaker.h"
 #include "platform/GameObject.h"
@@ -22,7 +23,12 @@ void BattleSetup::LockCampTab(World& world, CampaignType type) {
     (void)type;
 }
 
-void BattleSetup::HideFlags(World& world) { (void)world; }
-void BattleSetup::RefreshFlags(World& world) { (void)world; }
+void BattleSetup::HideFlags(World& world) {
+    for (Flag* flag : world.FindObjectsOfType<Flag>()) flag->Hide();
+}
+
+void BattleSetup::RefreshFlags(World& world) {
+    for (Flag* flag : world.FindObjectsOfType<Flag>()) flag->Refresh();
+}
 
 

@@ -1,5 +1,6 @@
 #include "match/BattlefieldMap.h"
 
+#include "data/Flag.h"
 #include "match/MapCameraRange.h"
 #include "match/MapData.h"
 #include "platform/Log.h"
@@ -53,6 +54,14 @@ void BattlefieldMap::Build(World& world, Scene& scene, int mapNumber) {
         stick->size = {0.15f, 5.0f, 0.15f};
         stick->transform().localPosition = {0, 2.5f, 0};
         stick->color = {0.45f, 0.35f, 0.25f, 1.0f};
+        GameObject* cloth = world.CreateObject("Cloth", flagPole);
+        cloth->transform.localPosition = {0.6f, 4.4f, 0};
+        auto* clothMesh = cloth->AddComponent<MeshPart>();
+        clothMesh->size = {1.2f, 0.8f, 0.05f};
+        clothMesh->color = pole.team == 1 ? glm::vec4(0.2f, 0.45f, 0.9f, 1) : glm::vec4(0.85f, 0.25f, 0.2f, 1);
+        auto* flag = flagPole->AddComponent<Flag>();
+        flag->targetTeam = pole.team;
+        flag->renderToUse = clothMesh;
     }
 
     auto* nav = world.CreateObject("Navigation", root)->AddComponent<NavigationSystem>();

@@ -2,6 +2,7 @@
 
 #include "MatchFixture.h"
 #include "match/CampaignController.h"
+#include "data/Flag.h"
 #include "match/MapData.h"
 #include "match/MultiplayController.h"
 #include "units/CharacterState.h"
@@ -171,4 +172,12 @@ TEST(MultiplayController, ReplaysTheOpponentInStepWithTheDeploymentTimer) {
     EXPECT_LT(f.ingame()->timePassedInDeploy, 58.35f);
     EXPECT_EQ(log.deploymentList[0].addTime, 0.0f);  // the replay consumes the log
     EXPECT_EQ(log.deploymentList[0].deleteTime, 0.0f);
+}
+
+TEST(BattleSetup, FlagsAreHiddenOutsideMultiplayer) {
+    MatchFixture f(BattleType::SANDBOX);
+    f.Load();
+    f.world->RunFor(0.2f);
+    EXPECT_TRUE(f.world->FindObjectsOfType<Flag>().empty());  // hidden poles are inactive
+    EXPECT_FALSE(f.world->FindObjectsOfType<Flag>(true).empty());
 }
