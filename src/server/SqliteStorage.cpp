@@ -1,6 +1,9 @@
 #include "server/SqliteStorage.h"
 
 #include <future>
+#include <sqlite3.h>
+#include <chrono>
+#include <cstdio>
 
 #include "server/SqliteConnection.h"
 #include "server/SqliteTransaction.h"
@@ -63,6 +66,9 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
     try {
         storage->writer_ = std::make_unique<SqliteConnection>(path, false);
         storage->Migrate();
+        storage->checkpointer_ = std::make_unique<SqliteConnection>(path, false);
+        storage->writer_->Exec("PRAGMA wal_autocheckpoint=0");
+        sqlite3_wal_hook(storage->writer_->Handle(), &WalHook, storage.get());
         for (int i = 0; i < std::max(1, readers); ++i) {
             storage->readers_.push_back(std::make_unique<SqliteConnection>(path, true));
             storage->freeReaders_.push_back(storage->readers_.back().get());
@@ -72,6 +78,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
         return nullptr;
     }
     storage->writerThread_ = std::thread([s = storage.get()] { s->WriterLoop(); });
+    storage->checkpointThread_ = std::thread([s = storage.get()] { s->CheckpointLoop(); });
     return storage;
 }
 
@@ -81,7 +88,33 @@ SqliteStorage::~SqliteStorage() {
         stopping_ = true;
     }
     jobsReady_.notify_all();
+    checkpointDue_.notify_all();
     if (writerThread_.joinable()) writerThread_.join();
+    if (checkpointThread_.joinable()) checkpointThread_.join();
+}
+
+int SqliteStorage::WalHook(void* self, sqlite3*, const char*, int pages) {
+    auto* storage = static_cast<SqliteStorage*>(self);
+    storage->walPages_ = pages;
+    if (pages >= kCheckpointPages) storage->checkpointDue_.notify_one();
+    return SQLITE_OK;
+}
+
+// A passive checkpoint never blocks the writer or the readers; when the journal has grown large
+// all the same (readers kept old pages in use), one restarting checkpoint waits for them.
+void SqliteStorage::CheckpointLoop() {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(jobsMutex_);
+            checkpointDue_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_ || walPages_ >= kCheckpointPages; });
+            if (stopping_) return;
+        }
+        if (walPages_ == 0) continue;
+        int logPages = 0, copied = 0;
+        int mode = walPages_ > 16 * kCheckpointPages ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE;
+        sqlite3_wal_checkpoint_v2(checkpointer_->Handle(), nullptr, mode, &logPages, &copied);
+        if (copied >= logPages) walPages_ = 0;
+    }
 }
 
 void SqliteStorage::Migrate() {

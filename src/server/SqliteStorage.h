@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "server/Storage.h"
 
 class SqliteConnection;
+struct sqlite3;
 
 // The player store in one SQLite file (WAL journal, synchronous=FULL: a write that Write has
 // returned survives a crash or a kill). One writer thread runs the queued write transactions;
@@ -24,13 +26,16 @@ public:
     StorageStatus Read(const std::function<void(StoreTransaction&)>& work) override;
 
     static constexpr int kSchemaVersion = 1;
-    static constexpr size_t kMaxBatch = 256;  // write transactions per commit
+    static constexpr size_t kMaxBatch = 256;       // write transactions per commit
+    static constexpr int kCheckpointPages = 1000;  // journal pages that call for a checkpoint
 
 private:
     struct Job;
     explicit SqliteStorage(std::string path);
     void Migrate();
     void WriterLoop();
+    void CheckpointLoop();
+    static int WalHook(void* self, sqlite3* db, const char* name, int pages);
     void RunBatch(std::vector<Job*>& batch);
     SqliteConnection* AcquireReader();
     void ReleaseReader(SqliteConnection* connection);
@@ -42,6 +47,13 @@ private:
     std::condition_variable jobsReady_;
     std::deque<Job*> jobs_;
     bool stopping_ = false;
+
+    // Copies the journal into the database file off the writer thread, so commits only wait for
+    // the journal's own sync.
+    std::unique_ptr<SqliteConnection> checkpointer_;
+    std::thread checkpointThread_;
+    std::condition_variable checkpointDue_;
+    std::atomic<int> walPages_{0};
 
     std::vector<std::unique_ptr<SqliteConnection>> readers_;
     std::mutex readersMutex_;
