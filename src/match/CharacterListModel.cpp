@@ -1,5 +1,6 @@
 #include "match/CharacterListModel.h"
 
+#include "match/RosterSpatialIndex.h"
 #include "platform/World.h"
 #include "units/CharacterStat.h"
 #include "units/CharacterState.h"
@@ -8,7 +9,22 @@ CharacterListModel::CharacterListModel()
     : team1CharacterList(std::make_shared<std::vector<CharacterState*>>()),
       team2CharacterList(std::make_shared<std::vector<CharacterState*>>()) {}
 
+CharacterListModel::~CharacterListModel() = default;
+
+const RosterSpatialIndex* CharacterListModel::SpatialIndexOf(const CharacterList& list) {
+    if (!list || list->size() < kIndexedListSize) return nullptr;
+    FrameIndex& entry = indices_[list.get()];
+    const uint64_t frame = world().FrameCount();
+    if (!entry.index || entry.frame != frame) {
+        if (!entry.index) entry.index = std::make_unique<RosterSpatialIndex>();
+        entry.index->Build(*list);
+        entry.frame = frame;
+    }
+    return entry.index.get();
+}
+
 void CharacterListModel::RefreshList() {
+    indices_.clear();
     auto team1 = std::make_shared<std::vector<CharacterState*>>();
     auto team2 = std::make_shared<std::vector<CharacterState*>>();
     team1TotalCost = 0;

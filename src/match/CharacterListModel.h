@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/Event.h"
 
 class CharacterState;
+class RosterSpatialIndex;
 
 // A roster list. A refresh makes new list objects, so a holder keeps seeing the list it took.
 using CharacterList = std::shared_ptr<const std::vector<CharacterState*>>;
@@ -34,10 +36,25 @@ public:
 
     Event<> NeedRefreshEvent;
 
+    // A grid over one of the lists with the positions of this frame, for the target searches;
+    // null for lists too short to need one.
+    const RosterSpatialIndex* SpatialIndexOf(const CharacterList& list);
+    static constexpr size_t kIndexedListSize = 32;
+
     CharacterList team1CharacterList;
     CharacterList team2CharacterList;
     int32_t team1TotalCost = 0;
     int32_t team2TotalCost = 0;
     int32_t team1CurrentCost = 0;
     int32_t team2CurrentCost = 0;
+
+    CharacterListModel(const CharacterListModel&) = delete;
+    ~CharacterListModel() override;
+
+private:
+    struct FrameIndex {
+        uint64_t frame = 0;
+        std::unique_ptr<RosterSpatialIndex> index;
+    };
+    std::map<const std::vector<CharacterState*>*, FrameIndex> indices_;
 };

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "match/PhaseController.h"
+#include "match/RosterSpatialIndex.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/World.h"
@@ -53,6 +54,8 @@ CharacterState* CharacterAI::FindEnemyCharacterInRange() const {
     if (!enemyList) return nullptr;
     const glm::vec3 own = transform().position();
     const float range = stat_->Range();
+    if (const RosterSpatialIndex* index = roster_ ? roster_->SpatialIndexOf(enemyList) : nullptr)
+        return index->FirstInRange(own, range, [this](const CharacterState* u) { return Skips(u); });
     for (CharacterState* unit : *enemyList)
         if (!Skips(unit) && glm::distance(own, unit->transform().position()) < range) return unit;
     return nullptr;
@@ -61,6 +64,8 @@ CharacterState* CharacterAI::FindEnemyCharacterInRange() const {
 CharacterState* CharacterAI::FindNearestEnemyCharacter() const {
     if (!enemyList) return nullptr;
     const glm::vec3 own = transform().position();
+    if (const RosterSpatialIndex* index = roster_ ? roster_->SpatialIndexOf(enemyList) : nullptr)
+        return index->Nearest(own, [this](const CharacterState* u) { return Skips(u); });
     CharacterState* best = nullptr;
     float bestDistance = 0;
     for (CharacterState* unit : *enemyList) {
