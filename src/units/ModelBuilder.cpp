@@ -42,34 +42,34 @@ std::vector<ModelPartSpec> ModelBuilder::Parse(const nlohmann::json& parts) {
     if (!parts.is_array()) return specs;
     for (const auto& p : parts) {
         if (!p.is_object() || !p.contains("name") || !p["name"].is_string()) continue;
-        ModelPartSpec spec;
-        spec.name = p["name"].get<std::string>();
-        if (p.contains("parent") && p["parent"].is_string()) spec.parent = p["parent"].get<std::string>();
+        ModelPartSpec entry;
+        entry.name = p["name"].get<std::string>();
+        if (p.contains("parent") && p["parent"].is_string()) entry.parent = p["parent"].get<std::string>();
         std::string shape = p.contains("shape") && p["shape"].is_string() ? p["shape"].get<std::string>() : "box";
-        spec.shape = MeshShapeFromName(shape.c_str());
-        spec.position = Vec3(p, "position", spec.position);
-        spec.rotation = Vec3(p, "rotation", spec.rotation);
-        spec.size = Vec3(p, "size", spec.size);
-        spec.color = Vec3(p, "color", spec.color);
-        specs.push_back(std::move(spec));
+        entry.shape = MeshShapeFromName(shape.c_str());
+        entry.position = Vec3(p, "position", entry.position);
+        entry.rotation = Vec3(p, "rotation", entry.rotation);
+        entry.size = Vec3(p, "size", entry.size);
+        entry.color = Vec3(p, "color", entry.color);
+        specs.push_back(std::move(entry));
     }
     return specs;
 }
 
 void ModelBuilder::Build(World& world, GameObject* root, const std::vector<ModelPartSpec>& parts) {
     std::map<std::string, GameObject*> byName;
-    for (const ModelPartSpec& spec : parts) {
-        auto parentIt = byName.find(spec.parent);
+    for (const ModelPartSpec& authored : parts) {
+        auto parentIt = byName.find(authored.parent);
         GameObject* parent = parentIt != byName.end() ? parentIt->second : root;
-        GameObject* part = world.CreateObject(spec.name, parent);
+        GameObject* part = world.CreateObject(authored.name, parent);
         part->layer = root->layer;
-        part->transform.localPosition = spec.position;
-        part->transform.localRotation = EulerToQuat(spec.rotation);
-        if (spec.shape != MeshShape::None) {
+        part->transform.localPosition = authored.position;
+        part->transform.localRotation = EulerToQuat(authored.rotation);
+        if (authored.shape != MeshShape::None) {
             auto* mesh = part->AddComponent<MeshPart>();
-            mesh->shape = spec.shape;
-            mesh->size = spec.size;
-            mesh->color = glm::vec4(spec.color, 1.0f);
+            mesh->shape = authored.shape;
+            mesh->size = authored.size;
+            mesh->color = glm::vec4(authored.color, 1.0f);
         }
         byName[part->name] = part;
     }
