@@ -26,7 +26,7 @@ struct UnitFixture {
         phase = world->CreateObject("PhaseController")->AddComponent<PhaseController>();
     }
 
-    struct Spec {
+    struct Recipe {
         int team = 1;
         glm::vec3 position{0.0f};
         int attack = 10;
@@ -41,7 +41,7 @@ struct UnitFixture {
         float selfHealRatio = 0.0f;
     };
 
-    CharacterState* Add(const Spec& s) {
+    CharacterState* Add(const Recipe& s) {
         GameObject* o = world->CreateObject("Unit");
         o->SetActive(false);
         o->transform.SetPosition(s.position);
