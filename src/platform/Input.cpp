@@ -7,6 +7,7 @@ void Input::BeginFrame() {
     mouseDown_ = false;
     mouseUp_ = false;
     scroll_ = 0;
+    touches_.clear();
 }
 
 void Input::PressKey(KeyCode key) {

@@ -5,6 +5,16 @@
 
 enum class KeyCode { Escape, Space, Return, Left, Right, Up, Down, W, A, S, D, Q, E, Plus, Minus };
 
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// One finger on a touch screen in this frame: position and movement since the last frame, pixels.
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};
+    glm::vec2 deltaPosition{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
 // Input of the current frame, filled by the back-end (desktop events, or tests) before the updates.
 // Screen coordinates are pixels with the origin at the bottom left.
 class Input {
@@ -18,6 +28,9 @@ public:
     float mouseScrollDelta() const { return scroll_; }
     // Horizontal and vertical axes in -1..1 (arrow keys or WASD).
     float GetAxis(const char* name) const;
+    // Fingers on a touch screen this frame (none on the desktop).
+    int touchCount() const { return int(touches_.size()); }
+    const Touch& GetTouch(int index) const { return touches_.at(size_t(index)); }
 
     // Back-end side.
     void BeginFrame();
@@ -27,6 +40,8 @@ public:
     void PressMouse() { mouseDown_ = mouseHeld_ = true; }
     void ReleaseMouse() { mouseHeld_ = false; mouseUp_ = true; }
     void AddScroll(float delta) { scroll_ += delta; }
+    // The fingers of this frame; the list is emptied when the frame ends.
+    void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
     // Pointer over an interface widget: the game ignores it for the battlefield.
     bool pointerOverUI = false;
 
@@ -35,4 +50,5 @@ private:
     bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
     glm::vec2 mousePosition_{0.0f};
     float scroll_ = 0;
+    std::vector<Touch> touches_;
 };
