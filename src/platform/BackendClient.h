@@ -72,8 +72,8 @@ public:
     virtual void ReadInventory(std::function<void(const std::map<std::string, int>&)> onSuccess, ErrorCallback onError) = 0;
     virtual void ReadPlayerReadOnlyData(std::function<void(const TextMap&)> onSuccess, ErrorCallback onError) = 0;
     virtual void WritePlayerData(const TextMap& data, Done onSuccess, ErrorCallback onError) = 0;
-    // `argument`: the record as a JSON object, or none.
-    virtual void CallServerFunction(const std::string& functionName, const std::optional<nlohmann::json>& argument,
+    // `argument`: the record as a JSON object (members in declaration order), or none.
+    virtual void CallServerFunction(const std::string& functionName, const std::optional<nlohmann::ordered_json>& argument,
                                     bool generateEvent, std::function<void(const BackendFunctionResult&)> onSuccess,
                                     ErrorCallback onError) = 0;
     virtual void BuyItem(const std::string& itemId, int price, const std::string& currency, Done onSuccess,

@@ -2,7 +2,8 @@
 
 #include "platform/World.h"
 
-using nlohmann::json;
+// Bodies keep their members in the order written (argument records travel in declaration order).
+using json = nlohmann::ordered_json;
 
 // The ticket lives on the main thread; answers still in flight keep it alive.
 struct WireBackendClient::Session {
@@ -197,8 +198,8 @@ void WireBackendClient::CallServerFunction(const std::string& functionName, cons
     if (argument) body["functionParameter"] = *argument;
     Request("CallServerFunction", body, true, [onSuccess](const json& data) {
         BackendFunctionResult r;
-        r.functionResult = data.value("functionResult", json::object());
-        if (!r.functionResult.is_object()) r.functionResult = json::object();
+        json result = data.value("functionResult", json::object());
+        r.functionResult = result.is_object() ? nlohmann::json(result) : nlohmann::json::object();
         for (const json& line : data.value("logs", json::array()))
             if (line.is_string()) r.logs.push_back(line.get<std::string>());
         return std::function<void()>([onSuccess, r] {

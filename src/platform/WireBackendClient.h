@@ -29,7 +29,7 @@ public:
     void ReadInventory(std::function<void(const std::map<std::string, int>&)> onSuccess, ErrorCallback onError) override;
     void ReadPlayerReadOnlyData(std::function<void(const TextMap&)> onSuccess, ErrorCallback onError) override;
     void WritePlayerData(const TextMap& data, Done onSuccess, ErrorCallback onError) override;
-    void CallServerFunction(const std::string& functionName, const std::optional<nlohmann::json>& argument, bool generateEvent,
+    void CallServerFunction(const std::string& functionName, const std::optional<nlohmann::ordered_json>& argument, bool generateEvent,
                             std::function<void(const BackendFunctionResult&)> onSuccess, ErrorCallback onError) override;
     void BuyItem(const std::string& itemId, int price, const std::string& currency, Done onSuccess,
                  ErrorCallback onError) override;
@@ -52,12 +52,12 @@ protected:
 
 private:
     // Reads the "data" member of a successful answer and returns the call of the success callback.
-    using Reader = std::function<std::function<void()>(const nlohmann::json& data)>;
+    using Reader = std::function<std::function<void()>(const nlohmann::ordered_json& data)>;
     struct Session;
-    void Request(const std::string& operation, nlohmann::json body, bool needsSession, Reader read, ErrorCallback onError);
-    void SignIn(const char* operation, nlohmann::json body, std::function<void(const BackendSignInResult&)> onSuccess,
+    void Request(const std::string& operation, nlohmann::ordered_json body, bool needsSession, Reader read, ErrorCallback onError);
+    void SignIn(const char* operation, nlohmann::ordered_json body, std::function<void(const BackendSignInResult&)> onSuccess,
                 ErrorCallback onError);
-    void AddIdentityToken(nlohmann::json& body, const std::string& id) const;
+    void AddIdentityToken(nlohmann::ordered_json& body, const std::string& id) const;
 
     std::shared_ptr<Session> session_;
     std::string titleId_;

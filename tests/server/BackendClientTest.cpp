@@ -125,7 +125,7 @@ TEST_P(BackendClientTest, EveryOperationAnswersOnceOnTheMainThread) {
     Await([&](auto done) { client->SetDisplayName("Knight#1234", done, Unexpected(done)); });
     Await([&](auto done) { client->WritePlayerData({{"flag_id", "12"}}, done, Unexpected(done)); });
     Await([&](auto done) {
-        client->CallServerFunction("upgradeUnit", nlohmann::json{{"targetUnit", "CharacterOrcPeon"}, {"isFree", false}}, true,
+        client->CallServerFunction("upgradeUnit", nlohmann::ordered_json{{"targetUnit", "CharacterOrcPeon"}, {"isFree", false}}, true,
                                    [=](const BackendFunctionResult& r) {
                                        EXPECT_EQ(r.functionResult["result"], true);
                                        EXPECT_FALSE(r.logs.empty());

@@ -1,0 +1,607 @@
+#include "backend/ServerNetworkManager.h"
+
+#include <charconv>
+#include <fmt/format.h>
+
+#include "app/OptionManager.h"
+#include "backend/AppVersion.h"
+#include "data/JsonHelper.h"
+#include "data/StartTier.h"
+#include "data/StringCompressor.h"
+#include "data/UnitDataManager.h"
+#include "platform/Device.h"
+#include "platform/WireBackendClient.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/World.h"
+
+using nlohmann::json;
+using Clock = std::chrono::system_clock;
+
+namespace {
+
+template <typename F, typename... Args>
+void Invoke(const F& callback, Args&&... args) {
+    if (callback) callback(std::forward<Args>(args)...);
+}
+
+std::optional<int> ParseInt(const std::string& text) {
+    int n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+}
+
+const char* const kProgressKeys[] = {"progress_campaign_tutorial", "progress_campaign_human", "progress_campaign_monster",
+                                     "daily_reward_count"};
+const char* const kStartOwned[3][4] = {
+    {"tier_CharacterHumanPeasant", "tier_CharacterHumanFootMan", "tier_CharacterElfArcher", "tier_CharacterHumanCavalry"},
+    {"tier_CharacterOrcPeon", "tier_CharacterOrcHogRider", "tier_CharacterOrcJavelin", nullptr},
+    {nullptr, nullptr, nullptr, nullptr}};
+
+// Result members: a missing member reads as 0, false or the empty text.
+int IntMember(const json& j, const char* key, int fallback = 0) {
+    if (!j.contains(key) || !j[key].is_number()) return fallback;
+    return j[key].is_number_float() ? int(j[key].get<double>()) : j[key].get<int>();
+}
+bool BoolMember(const json& j, const char* key) { return j.contains(key) && j[key].is_boolean() && j[key].get<bool>(); }
+std::optional<std::string> TextMember(const json& j, const char* key) {
+    if (!j.contains(key) || !j[key].is_string()) return std::nullopt;
+    return j[key].get<std::string>();
+}
+
+// Stands in while no client is set: every call fails with that reason.
+class MissingBackendClient : public WireBackendClient {
+protected:
+    void Send(const std::string&, std::string, std::string, Delivery done) override { done(0, "no backend client is set"); }
+};
+
+}  // namespace
+
+struct ServerNetworkManager::GameCompleteRecord {
+    int fightResultMode = 0;
+    int fightCampaignType = -1;
+    int fightCurrentCampaignIdx = -1;
+    int fightResultProgressTutorial = 0;
+    int fightResultProgressHuman = 0;
+    int fightResultProgressMonster = 0;
+    bool fightResultDidWin = false;
+    int fightResultEnemyElo = 0;
+    std::string fightResultPlayLog;
+
+    nlohmann::ordered_json ToJson() const {
+        return {{"fightResultMode", fightResultMode},
+                {"fightCampaignType", fightCampaignType},
+                {"fightCurrentCampaignIdx", fightCurrentCampaignIdx},
+                {"fightResultProgressTutorial", fightResultProgressTutorial},
+                {"fightResultProgressHuman", fightResultProgressHuman},
+                {"fightResultProgressMonster", fightResultProgressMonster},
+                {"fightResultDidWin", fightResultDidWin},
+                {"fightResultEnemyElo", fightResultEnemyElo},
+                {"fightResultPlayLog", fightResultPlayLog}};
+    }
+};
+
+ServerNetworkManager* ServerNetworkManager::Instance() { return World::Current().Instance<ServerNetworkManager>(); }
+
+void ServerNetworkManager::Awake() {
+    if (BackendClient* backend = Backend()) backend->SetTitleId(titleId);
+}
+
+BackendClient* ServerNetworkManager::Backend() const {
+    if (backendClient) return backendClient;
+    if (BackendClient* current = BackendClient::Current()) return current;
+    static MissingBackendClient missing;
+    return &missing;
+}
+
+Clock::time_point ServerNetworkManager::MinimumDate() {
+    using namespace std::chrono;
+    return sys_days{year{1} / January / 1};
+}
+
+std::optional<Clock::time_point> ServerNetworkManager::ParseDateTime(const std::string& text) {
+    int y, mo, d, h = 0, mi = 0, s = 0;
+    char sep = 'T';
+    int read = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s);
+    if (read != 3 && read != 7) return std::nullopt;
+    if (read == 7 && sep != 'T' && sep != ' ') return std::nullopt;
+    using namespace std::chrono;
+    year_month_day date{year{y}, month{unsigned(mo)}, day{unsigned(d)}};
+    if (!date.ok() || h > 23 || mi > 59 || s > 60) return std::nullopt;
+    return sys_days{date} + hours{h} + minutes{mi} + seconds{s};
+}
+
+std::string ServerNetworkManager::EloRefreshDateText() const {
+    using namespace std::chrono;
+    year_month_day date{floor<days>(eloRefreshTime)};
+    return fmt::format("{:04}-{:02}-{:02}", int(date.year()), unsigned(date.month()), unsigned(date.day()));
+}
+
+bool ServerNetworkManager::IsLoggedIn() const { return Backend()->IsSignedIn(); }
+
+std::string ServerNetworkManager::NickNameWithoutTail() const {
+    if (!nickName || nickName->empty()) return "";
+    // The tail is "#" and four digits: five bytes of UTF-8.
+    return nickName->substr(0, nickName->size() >= 5 ? nickName->size() - 5 : 0);
+}
+
+int ServerNetworkManager::PriceOfTier(int t) const {
+    auto found = tierToPriceList.find(fmt::format("price_tier_{:02}", t));
+    return found == tierToPriceList.end() ? 0 : found->second;
+}
+
+void ServerNetworkManager::LogServerLines(const char* operation, const std::vector<std::string>& lines) {
+    Log::Info(operation);
+    for (const std::string& line : lines) Log::Info("   >>>>>> " + line);
+}
+
+// ---------------------------------------------------------------- sign-in
+
+void ServerNetworkManager::Login(Action onSuccess, ReasonAction onFailure) {
+    BackendClient* backend = Backend();
+    if (backend->IsSignedIn()) {
+        Invoke(onSuccess);
+        return;
+    }
+    BackendInfoRequest info;
+    info.accountInfo = true;
+    info.titleData = true;
+    info.readOnlyDataKeys.assign(std::begin(kProgressKeys), std::end(kProgressKeys));
+    auto onSignedIn = [this, onSuccess, onFailure](const BackendSignInResult& result) {
+        if (!HandleSignInResult(result, onFailure)) return;
+        GetCatalog([this, onSuccess, onFailure] { GetInventory(onSuccess, [onFailure] { Invoke(onFailure, std::string("network")); }); },
+                   [onFailure] { Invoke(onFailure, std::string("network")); });
+    };
+    auto onError = [onFailure](const BackendError& e) {
+        Log::Error(e.message);
+        Invoke(onFailure, std::string("network"));
+    };
+    OptionManager* options = OptionManager::Instance();
+    std::string key = AuthKey.value_or("");
+    if (options && options->LoginMode() == OptionManager::LoginModeType::PLATFORM_DEFAULT) {
+        Log::Info("ServerNetworkManager.Login: Custom for Generic Social Platform");
+        backend->SignInWithCustomId(key, true, info, onSignedIn, onError);
+    } else {
+        Log::Info("ServerNetworkManager.Login: Android Device");
+        backend->SignInWithDeviceId(key, Device::Model(), Device::OperatingSystem(), true, info, onSignedIn, onError);
+    }
+}
+
+// Steps 1 to 9 of a sign-in answer; false when the sign-in ends here (onFailure was called).
+bool ServerNetworkManager::HandleSignInResult(const BackendSignInResult& result, ReasonAction onFailure) {
+    Log::Info("ServerNetworkManager.OnLogin");
+    backendPlayerId = result.playerId;
+    Log::Info("   >>>>>> id: " + result.playerId);
+    nickName = result.displayName ? *result.displayName : fmt::format("#{}", Random::Range(1000, 9999));
+    int* targets[] = {&campaignProgress.tutorialCampaignProgress, &campaignProgress.humanCampaignProgress,
+                      &campaignProgress.monsterCampaignProgress, &dailyCount};
+    for (size_t i = 0; i < 4; ++i) {
+        auto found = result.readOnlyData.find(kProgressKeys[i]);
+        if (found == result.readOnlyData.end()) continue;
+        if (auto n = ParseInt(found->second))
+            *targets[i] = *n;
+        else
+            Log::Error(fmt::format("ServerNetworkManager.OnLogin: {} is not a number", kProgressKeys[i]));
+    }
+    ReadTitleConfiguration(result.titleData);
+    if (auto refusal = CheckVersionAndMaintenance(result.titleData)) {
+        Invoke(onFailure, *refusal);
+        return false;
+    }
+    return true;
+}
+
+void ServerNetworkManager::ReadTitleConfiguration(const BackendClient::TextMap& titleData) {
+    for (const auto& [key, value] : titleData) {
+        if (key == StartTier::kTitleDataKey) {
+            std::string error;
+            auto tiers = JsonHelper::FromJsonWrapped<StartTier>(value, &error);
+            if (!tiers) Log::Error("ServerNetworkManager.OnLogin: start_tier: " + error);
+            if (tiers)
+                for (const StartTier& t : *tiers) defaultTierOfUnitList[t.key] = t.value;
+        } else if (key.size() >= 13 && key.compare(0, 11, "price_tier_") == 0) {
+            if (auto price = ParseInt(value))
+                tierToPriceList[key] = *price;
+            else
+                Log::Error("ServerNetworkManager.OnLogin: " + key + " is not a number");
+        }
+    }
+    auto news = titleData.find("news_link");
+    if (news != titleData.end()) newsLink = news->second;
+}
+
+// The refusal reason ("in_maintenence" before "below_min_version"), or none when play may go on.
+std::optional<std::string> ServerNetworkManager::CheckVersionAndMaintenance(const BackendClient::TextMap& titleData) {
+    bool versionFailed = false;
+    auto minimum = titleData.find("min_version");
+    if (minimum != titleData.end()) {
+        Log::Info("   >>>>>> Minimum version to play: " + minimum->second);
+        Log::Info("   >>>>>> Current version to play: " + applicationVersion);
+        auto min = AppVersion::Parse(minimum->second);
+        auto current = AppVersion::Parse(applicationVersion);
+        if (min && current)
+            versionFailed = *current < *min;
+        else
+            Log::Error("ServerNetworkManager: a version text does not parse; the version check passes");
+    }
+    auto maintenance = titleData.find("in_maintenance");
+    bool inMaintenance = maintenance != titleData.end() && ParseInt(maintenance->second) == 1;
+    if (inMaintenance) return std::string("in_maintenence");
+    if (versionFailed) return std::string("below_min_version");
+    return std::nullopt;
+}
+
+void ServerNetworkManager::GetTitleData(Action onSuccess, ReasonAction onFailure) {
+    Backend()->ReadTitleData(
+        [this, onSuccess, onFailure](const BackendClient::TextMap& titleData) {
+            Log::Info("ServerNetworkManager.GetTitleData");
+            if (auto refusal = CheckVersionAndMaintenance(titleData))
+                Invoke(onFailure, *refusal);
+            else
+                Invoke(onSuccess);
+        },
+        [onFailure](const BackendError& e) {
+            Log::Error(e.message);
+            Invoke(onFailure, std::string("network"));
+        });
+}
+
+void ServerNetworkManager::GetCatalog(Action onSuccess, Action onFailure) {
+    Backend()->ReadCatalog(
+        [this, onSuccess, onFailure](const std::vector<BackendCatalogItem>& items) {
+            Log::Info("ServerNetworkManager.GetCatalog");
+            for (const BackendCatalogItem& item : items)
+                if (item.itemId == "free_coin_bundle" && item.grants.count("CO")) freeCoin = item.grants.at("CO");
+            GetRank(onSuccess, onFailure);
+        },
+        [onFailure](const BackendError& e) {
+            Log::Error(e.message);
+            Invoke(onFailure);
+        });
+}
+
+void ServerNetworkManager::GetRank(Action onSuccess, Action onFailure) {
+    Backend()->CallServerFunction(
+        "rankOfPlayer", std::nullopt, true,
+        [this, onSuccess](const BackendFunctionResult& answer) {
+            LogServerLines("ServerNetworkManager.GetRank", answer.logs);
+            const json& r = answer.functionResult;
+            if (r.contains("rank")) tier = IntMember(r, "rank", tier);
+            if (r.contains("elo")) elo = IntMember(r, "elo", elo);
+            if (auto reset = TextMember(r, "reset")) {
+                if (auto when = ParseDateTime(*reset))
+                    eloRefreshTime = *when;
+                else
+                    Log::Error("ServerNetworkManager.GetRank: the reset time does not parse: " + *reset);
+            }
+            if (r.contains("version")) eloVersion = IntMember(r, "version", eloVersion);
+            Invoke(onSuccess);
+        },
+        [onFailure](const BackendError& e) {
+            Log::Error(e.message);
+            Invoke(onFailure);
+        });
+}
+
+void ServerNetworkManager::GetInventory(Action onSuccess, Action onFailure) {
+    auto onError = [onFailure](const BackendError& e) {
+        Log::Error(e.message);
+        Invoke(onFailure);
+    };
+    Backend()->ReadInventory(
+        [this, onSuccess, onError](const std::map<std::string, int>& balances) {
+            Log::Info("ServerNetworkManager.GetInventory");
+            if (balances.count("CO")) coin = balances.at("CO");
+            if (balances.count("AD")) adTicket = balances.at("AD");
+            if (balances.count("DR")) dailyRewadTicktet = balances.at("DR");
+            Backend()->ReadPlayerReadOnlyData(
+                [this, onSuccess](const BackendClient::TextMap& data) {
+                    CheckUnitPurchasedAndLevel(data);
+                    Invoke(onSuccess);
+                },
+                onError);
+        },
+        onError);
+}
+
+void ServerNetworkManager::CheckUnitPurchasedAndLevel(const std::map<std::string, std::string>& dataFromServer) {
+    UnitDataManager* units = UnitDataManager::Instance();
+    if (!units) return;
+    std::vector<UnitModel>* lists[] = {&units->HumanUnitList(), &units->MonsterUnitList(), &units->EpicUnitList()};
+    for (int camp = 0; camp < 3; ++camp) {
+        for (UnitModel& unit : *lists[camp]) {
+            auto start = defaultTierOfUnitList.find(unit.characterId);
+            int s = start == defaultTierOfUnitList.end() ? 0 : start->second;
+            std::string key = "tier_" + unit.characterId;
+            auto owned = dataFromServer.find(key);
+            std::optional<int> c = owned == dataFromServer.end() ? std::nullopt : ParseInt(owned->second);
+            bool startOwned = false;
+            for (const char* k : kStartOwned[camp]) startOwned = startOwned || (k && key == k);
+            if (c) {
+                unit.isPossessed = true;
+                unit.level = *c - s + 1;
+                unit.priceToUpgrade = PriceOfTier(*c + 1);
+            } else if (startOwned) {
+                unit.isPossessed = true;
+                unit.level = 1;
+                unit.priceToUpgrade = PriceOfTier(s + 1);
+            } else {
+                unit.level = 0;
+                unit.priceToUpgrade = PriceOfTier(s);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- economy
+
+void ServerNetworkManager::PurchaseOrLevelupUnit(const std::string& targetUnitId, bool isFreeUpgrade, ReasonAction onSuccess,
+                                                 OptionalReasonAction onFailure) {
+    nlohmann::ordered_json args = {{"targetUnit", targetUnitId}, {"isFree", isFreeUpgrade}};
+    Backend()->CallServerFunction(
+        "upgradeUnit", args, true,
+        [onSuccess, onFailure](const BackendFunctionResult& answer) {
+            LogServerLines("ServerNetworkManager.PurchaseOrLevelupUnit", answer.logs);
+            std::string reason = TextMember(answer.functionResult, "reason").value_or("");
+            if (BoolMember(answer.functionResult, "result"))
+                Invoke(onSuccess, reason);
+            else
+                Invoke(onFailure, std::optional<std::string>(reason));
+        },
+        [onFailure](const BackendError& e) {
+            Log::Error(e.message);
+            Invoke(onFailure, std::optional<std::string>());
+        });
+}
+
+void ServerNetworkManager::ReceiveFreeCoin(Action onSuccess, Action onFailure) {
+    Backend()->BuyItem(
+        "free_coin_bundle", 1, "AD",
+        [onSuccess] {
+            Log::Info("ServerNetworkManager.ReceiveFreeCoin");
+            Invoke(onSuccess);
+        },
+        [onFailure](const BackendError& e) {
+            Log::Error(e.message);
+            Invoke(onFailure);
+        });
+}
+
+void ServerNetworkManager::RedeemCoupon(const std::string& code, Action onSuccess, Action onFailure) {
+    Backend()->RedeemCouponCode(code, [onSuccess] { Invoke(onSuccess); },
+                                [onFailure](const BackendError& e) {
+                                    Log::Error(e.message);
+                                    Invoke(onFailure);
+                                });
+}
+
+void ServerNetworkManager::RequestDailyReward(std::function<void(int)> onSuccess, Action onFailure) {
+    nlohmann::ordered_json args = {{"dailyCount", dailyCount}};
+    Backend()->CallServerFunction(
+        "RequestDailyReward", args, true,
+        [this, onSuccess](const BackendFunctionResult& answer) {
+            LogServerLines("ServerNetworkManager.RequestDailyReward", answer.logs);
+            dailyCount = IntMember(answer.functionResult, "daily_count");
+            Invoke(onSuccess, IntMember(answer.functionResult, "reward_coin"));
+        },
+        [onFailure](const BackendError& e) {
+            Log::Error(e.message);
+            Invoke(onFailure);
+        });
+}
+
+// ---------------------------------------------------------------- matches
+
+void ServerNetworkManager::ReportGameStart(bool isMultiplayerMode, Action onSuccess, Action onFailure) {
+    nlohmann::ordered_json args = {{"shouldReturnJson", isMultiplayerMode}};
+    Backend()->CallServerFunction(
+        "gameStart", args, true,
+        [this, onSuccess](const BackendFunctionResult& answer) {
+            LogServerLines("ServerNetworkManager.ReportGameStart", answer.logs);
+            OnGameStartAnswer(answer.functionResult);
+            Invoke(onSuccess);
+        },
+        [onFailure](const BackendError& e) {
+            Log::Error(e.message);
+            Invoke(onFailure);
+        });
+}
+
+void ServerNetworkManager::OnGameStartAnswer(const json& r) {
+    if (auto log = TextMember(r, "previous_play_log")) {
+        enemyMultiplayLog = OpponentLog(*log);
+        if (auto name = TextMember(r, "opponent_name")) enemyMultiplayLog->playerName = *name;
+        if (r.contains("opponent_elo")) enemyMultiplayLog->playerElo = IntMember(r, "opponent_elo");
+        if (r.contains("opponent_rank")) enemyMultiplayLog->playerRank = IntMember(r, "opponent_rank");
+    }
+    if (r.contains("flag_id")) enemyFlagId = IntMember(r, "flag_id", enemyFlagId);
+}
+
+// The handed-out log; a built-in one when there is none, and also when it does not decode (the
+// match must not wait for an opponent that cannot come).
+MultiplayLogModel ServerNetworkManager::OpponentLog(const std::string& previousPlayLog) {
+    if (previousPlayLog.empty()) return BuiltInLog();
+    std::string error;
+    auto text = StringCompressor::DecompressString(previousPlayLog, &error);
+    std::optional<MultiplayLogModel> log = text ? MultiplayLogModel::FromJson(*text, &error) : std::nullopt;
+    if (log) return *log;
+    Log::Error("ServerNetworkManager.ReportGameStart: the opponent's play log does not decode (" + error +
+               "); a built-in log is used");
+    return BuiltInLog();
+}
+
+MultiplayLogModel ServerNetworkManager::BuiltInLog() {
+    int n = Random::Range(1, numberOfFakeMultiplayLogs + 1);
+    std::string name = fmt::format("playlog_{:02}", n);
+    auto text = Resources::LoadText(name);
+    std::string error;
+    std::optional<MultiplayLogModel> log = text ? MultiplayLogModel::FromJson(*text, &error) : std::nullopt;
+    if (!log) {
+        Log::Error("ServerNetworkManager: the built-in play log " + name + " cannot be read " + error);
+        return MultiplayLogModel{};
+    }
+    return *log;
+}
+
+void ServerNetworkManager::ReportGameCompleteCampaign(bool didWin, CampaignType campaignType, int currentCampaignIdx,
+                                                      int tutorialProgress, int humanProgress, int monsterProgress,
+                                                      std::function<void(const GameCompleteReportResultData&)> onSuccess,
+                                                      Action onFailure) {
+    GameCompleteRecord r;
+    r.fightResultMode = int(BattleType::CAMPAIGN);
+    r.fightCampaignType = int(campaignType);
+    r.fightCurrentCampaignIdx = currentCampaignIdx;
+    r.fightResultProgressTutorial = tutorialProgress;
+    r.fightResultProgressHuman = humanProgress;
+    r.fightResultProgressMonster = monsterProgress;
+    r.fightResultDidWin = didWin;
+    ReportGameComplete(r, std::move(onSuccess), std::move(onFailure));
+}
+
+void ServerNetworkManager::ReportGameCompleteSandbox(std::function<void(const GameCompleteReportResultData&)> onSuccess,
+                                                     Action onFailure) {
+    GameCompleteRecord r;
+    r.fightResultMode = int(BattleType::SANDBOX);
+    ReportGameComplete(r, std::move(onSuccess), std::move(onFailure));
+}
+
+void ServerNetworkManager::ReportGameCompleteMultiplayer(bool didWin, int enemyElo, const std::string& playLogJson,
+                                                         std::function<void(const GameCompleteReportResultData&)> onSuccess,
+                                                         Action onFailure) {
+    GameCompleteRecord r;
+    r.fightResultMode = int(BattleType::MULTIPLAYER);
+    r.fightResultDidWin = didWin;
+    r.fightResultEnemyElo = enemyElo;
+    r.fightResultPlayLog = playLogJson;
+    ReportGameComplete(r, std::move(onSuccess), std::move(onFailure));
+}
+
+// The answer, then the inventory and the rank are read again before onSuccess; nothing is retried.
+void ServerNetworkManager::ReportGameComplete(const GameCompleteRecord& record,
+                                              std::function<void(const GameCompleteReportResultData&)> onSuccess,
+                                              Action onFailure) {
+    Backend()->CallServerFunction(
+        "gameComplete", record.ToJson(), true,
+        [this, onSuccess, onFailure](const BackendFunctionResult& answer) {
+            LogServerLines("ServerNetworkManager.ReportGameComplete", answer.logs);
+            GameCompleteReportResultData result;
+            result.rewardCoin = IntMember(answer.functionResult, "reward_coin");
+            result.currentElo = IntMember(answer.functionResult, "current_elo");
+            GetInventory([this, result, onSuccess, onFailure] { GetRank([result, onSuccess] { Invoke(onSuccess, result); }, onFailure); },
+                         onFailure);
+        },
+        [onFailure](const BackendError& e) {
+            Log::Error(e.message);
+            Invoke(onFailure);
+        });
+}
+
+void ServerNetworkManager::GetLastWeekReward(std::function<void(bool, int, int, int)> onSuccess, Action onFailure) {
+    Backend()->CallServerFunction(
+        "receiveWeeklyReward", std::nullopt, true,
+        [this, onSuccess](const BackendFunctionResult& answer) {
+            LogServerLines("ServerNetworkManager.GetLastWeekReward", answer.logs);
+            const json& r = answer.functionResult;
+            bool didReceive = BoolMember(r, "did_receive");
+            int receiveCoin = IntMember(r, "received_coin");
+            int lastElo = IntMember(r, "previous_elo");
+            int lastRank = IntMember(r, "previous_rank", 14);
+            coin += receiveCoin;
+            Invoke(onSuccess, didReceive, receiveCoin, lastElo, lastRank);
+        },
+        [onFailure](const BackendError& e) {
+            Log::Error(e.message);
+            Invoke(onFailure);
+        });
+}
+
+// Rows without a name, and rows repeating a name already listed, are left out of the map.
+void ServerNetworkManager::GetLeaderBoardData(Action onSuccess, Action onFailure) {
+    auto onError = [onFailure](const BackendError& e) {
+        Log::Error(e.message);
+        Invoke(onFailure);
+    };
+    Log::Info("Try to get LeaderBoard Data");
+    Backend()->ReadLeaderboard(
+        "mmr_elo", 0, 10,
+        [this, onSuccess, onError](const std::vector<BackendLeaderboardRow>& rows) {
+            Log::Info("GetLeaderboard data Success");
+            leaderBoardData.clear();
+            for (const BackendLeaderboardRow& row : rows) {
+                bool repeated = false;
+                for (const auto& [name, value] : leaderBoardData) repeated = repeated || (row.displayName && name == *row.displayName);
+                if (!row.displayName || repeated) continue;
+                leaderBoardData.emplace_back(*row.displayName, row.statValue);
+            }
+            Log::Info("Try to get LeaderBoard Data");
+            Backend()->ReadLeaderboardAroundPlayer(
+                "mmr_elo", 1,
+                [this, onSuccess](const std::vector<BackendLeaderboardRow>& own) {
+                    Log::Info("GetLeaderboard data Success");
+                    for (const BackendLeaderboardRow& row : own) {
+                        Log::Info("My Rank Info : " + std::to_string(row.position));
+                        userRank = row.position;
+                    }
+                    Invoke(onSuccess);
+                },
+                onError);
+        },
+        onError);
+}
+
+// ---------------------------------------------------------------- account, name and flag
+
+void ServerNetworkManager::LinkAccountWithCustomAuthkey(const std::string& newAuthkey, Action onSuccess, Action onFailure) {
+    AuthKey = newAuthkey;
+    Backend()->AttachCustomId(
+        *AuthKey, false,
+        [onSuccess] {
+            Log::Info("ServerNetworkManager.LinkAccountWithCustomAuthkey");
+            Invoke(onSuccess);
+        },
+        [onFailure](const BackendError& e) {
+            Log::Error(e.message);
+            Invoke(onFailure);
+        });
+}
+
+void ServerNetworkManager::LinkAccountWithGameCenterAuthkey(const std::string& newAuthkey, Action onSuccess, Action onFailure) {
+    AuthKey = newAuthkey;
+    Backend()->AttachPlatformAccount(
+        *AuthKey, false,
+        [onSuccess] {
+            Log::Info("ServerNetworkManager.LinkAccountWithGameCenterAuthkey");
+            Invoke(onSuccess);
+        },
+        [onFailure](const BackendError& e) {
+            Log::Error(e.message);
+            Invoke(onFailure);
+        });
+}
+
+void ServerNetworkManager::SetPlayerName(const std::string& nickNameToUse, Action onSuccess, Action onFailure) {
+    nickName = nickNameToUse + "#" + std::to_string(Random::Range(1000, 9999));
+    std::string name = *nickName;
+    Backend()->SetDisplayName(
+        name,
+        [onSuccess, name] {
+            Log::Info("ServerNetworkManager.SetName");
+            Log::Info("   >>>>>> nickname: " + name);
+            Invoke(onSuccess);
+        },
+        [onFailure](const BackendError& e) {
+            Log::Error(e.message);
+            Invoke(onFailure);
+        });
+}
+
+void ServerNetworkManager::SetPlayerFlag(int flagId, Action onSuccess, Action onFailure) {
+    enemyFlagId = flagId;
+    Backend()->WritePlayerData({{"flag_id", std::to_string(flagId)}}, [onSuccess] { Invoke(onSuccess); },
+                               [onFailure](const BackendError& e) {
+                                   Log::Error(e.message);
+                                   Invoke(onFailure);
+                               });
+}
