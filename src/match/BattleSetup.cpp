@@ -1,12 +1,19 @@
 #include "match/BattleSetup.h"
 
+#include "app/SceneChangeManager.h"
 #include "data/Flag.h"
 #include "match/MapData.h"
 #include "match/TileMaker.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
 
-void BattleSetup::LoadMap(World& world, int mapNumber) { world.LoadScene(MapData::SceneName(mapNumber), LoadSceneMode::Additive); }
+void BattleSetup::LoadMap(World& world, int mapNumber) {
+    if (SceneChangeManager* scenes = world.Instance<SceneChangeManager>()) {
+        scenes->LoadMap(mapNumber);
+        return;
+    }
+    world.LoadScene(MapData::SceneName(mapNumber), LoadSceneMode::Additive);  // runs without the managers (tools, tests)
+}
 
 void BattleSetup::FitCamera(World& world) {
     // The battle camera arrives with the in-game screen; until then there is nothing to fit.

@@ -1,0 +1,5 @@
+#include "app/KeepAliveMarker.h"
+
+#include "platform/World.h"
+
+void KeepAliveMarker::Awake() { world().DontDestroyOnLoad(gameObject()); }
