@@ -121,10 +121,14 @@ std::string ServerNetworkManager::EloRefreshDateText() const {
 
 bool ServerNetworkManager::IsLoggedIn() const { return Backend()->IsSignedIn(); }
 
+// The first max(length - 5, 0) characters, counted in UTF-8 code points.
 std::string ServerNetworkManager::NickNameWithoutTail() const {
     if (!nickName || nickName->empty()) return "";
-    // The tail is "#" and four digits: five bytes of UTF-8.
-    return nickName->substr(0, nickName->size() >= 5 ? nickName->size() - 5 : 0);
+    std::vector<size_t> starts;  // byte offset of each character
+    for (size_t i = 0; i < nickName->size(); ++i)
+        if ((static_cast<unsigned char>((*nickName)[i]) & 0xC0) != 0x80) starts.push_back(i);
+    if (starts.size() <= 5) return "";
+    return nickName->substr(0, starts[starts.size() - 5]);
 }
 
 int ServerNetworkManager::PriceOfTier(int t) const {

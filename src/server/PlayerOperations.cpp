@@ -25,8 +25,12 @@ ordered_json AmountsJson(const std::map<std::string, int64_t>& amounts) {
 
 ordered_json Rows(const std::vector<LeaderboardEntry>& rows) {
     ordered_json out = ordered_json::array();
-    for (const LeaderboardEntry& r : rows)
-        out.push_back(ordered_json{{"position", r.position}, {"displayName", r.displayName}, {"statValue", r.elo}});
+    for (const LeaderboardEntry& r : rows) {
+        ordered_json row = {{"position", r.position}};
+        if (!r.displayName.empty()) row["displayName"] = r.displayName;  // absent while never set
+        row["statValue"] = r.elo;
+        out.push_back(row);
+    }
     return out;
 }
 

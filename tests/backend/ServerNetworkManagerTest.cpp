@@ -382,6 +382,15 @@ TEST_F(ManagerFixture, NameFlagAndLinking) {
     Run();
     EXPECT_EQ(manager->NickNameWithoutTail(), "Squire");  // kept after the failure
 
+    struct Case {
+        const char* name;
+        const char* withoutTail;
+    } names[] = {{"Knight#1234", "Knight"}, {"기사#1234", "기사"}, {"기사", ""}, {"ab", ""}, {"#4821", ""}, {"", ""}};
+    for (const Case& c : names) {
+        manager->nickName = c.name;
+        EXPECT_EQ(manager->NickNameWithoutTail(), c.withoutTail) << c.name;
+    }
+
     manager->SetPlayerFlag(12, nullptr, nullptr);
     EXPECT_EQ(manager->enemyFlagId, 12);
     Run();

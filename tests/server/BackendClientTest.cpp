@@ -2,6 +2,11 @@
 // embedded service core over its own SQLite file. Answers arrive on the main thread only.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -227,11 +232,18 @@ TEST(HttpBackendClient, AnUnreachableServerAndAStoppedClientStillAnswerEveryCall
     World world;
     int errors = 0, successes = 0;
     {
-        // a port nothing listens on: bind one, then let it go
-        int port;
+        // a port nothing listens on: bind one, then close it
+        int port = 0;
         {
-            httplib::Server probe;
-            port = probe.bind_to_any_port("127.0.0.1");
+            int s = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t len = sizeof addr;
+            bind(s, reinterpret_cast<sockaddr*>(&addr), len);
+            getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+            port = ntohs(addr.sin_port);
+            close(s);
         }
         HttpBackendClient client("http://127.0.0.1:" + std::to_string(port), {1, 2, 2});
         client.SignInWithDeviceId("d", "m", "o", true, {}, [&](const auto&) { ++successes; }, [&](const BackendError& e) {
