@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "server/Credentials.h"
 #include "server/PlayerUpkeep.h"
+#include "server/RequestFields.h"
 #include "server/SeasonCalendar.h"
 #include "server/ServiceClock.h"
 #include "server/Storage.h"
@@ -39,6 +40,8 @@ ServiceResponse GameService::Handle(const ServiceRequest& request) {
     if (!IsOperation(request.operation)) return fail(ServiceError::NotFound("operation_not_found", "no operation named " + request.operation.substr(0, 64)));
     if (request.body.size() > settings_.maxBodyBytes) return fail(ServiceError::TooLarge(request.operation + ": the body is too large"));
     if (!addressLimiter_.Allow("a:" + request.peer)) return fail(ServiceError::TooMany(request.operation + ": too many requests from this address"));
+    if (RequestFields::NestingDepth(request.body) > RequestFields::kMaxDepth)
+        return fail(ServiceError::BadRequest(request.operation + ": the body is nested too deeply"));
     json body = json::parse(request.body.empty() ? std::string("{}") : request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) return fail(ServiceError::BadRequest(request.operation + ": the body is not a JSON object"));
     Reply reply = ServiceError::Internal("unhandled");

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/StringCompressor.h"
+#include "server/RequestFields.h"
 #include "server/TitleConfig.h"
 
 using nlohmann::json;
@@ -67,6 +68,7 @@ Result<ordered_json> NormalizeEntry(const json& e, size_t index, const TitleConf
 Result<std::string> PlayLogValidator::Normalize(const std::string& compressedText, const TitleConfig& title) {
     auto text = Expand(compressedText);
     if (!text) return text.error();
+    if (RequestFields::NestingDepth(*text) > RequestFields::kMaxDepth) return Bad("is nested too deeply");
     json log = json::parse(*text, nullptr, false);
     if (log.is_discarded() || !log.is_object()) return Bad("is not a JSON object");
     json list = log.value("deploymentList", json::array());

@@ -1,5 +1,6 @@
 #include "server/RequestFields.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 using nlohmann::json;
@@ -13,6 +14,28 @@ size_t RequestFields::CountCharacters(const std::string& utf8) {
     for (unsigned char c : utf8)
         if ((c & 0xC0) != 0x80) ++n;
     return n;
+}
+
+size_t RequestFields::NestingDepth(const std::string& jsonText) {
+    size_t depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : jsonText) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 bool RequestFields::HasControlCharacters(const std::string& utf8) {

@@ -22,6 +22,10 @@ public:
     Result<nlohmann::json> Object(const char* key, bool optional) const;
 
     static size_t CountCharacters(const std::string& utf8);
+    // Deepest nesting of arrays and objects in JSON text (brackets inside strings do not count).
+    // Texts nested deeper than kMaxDepth are refused before they are parsed.
+    static size_t NestingDepth(const std::string& jsonText);
+    static constexpr size_t kMaxDepth = 32;
     static bool HasControlCharacters(const std::string& utf8);
 
 private:

@@ -106,3 +106,15 @@ TEST(BadInput, RequestsBeyondTheRateLimitsGet429) {
         EXPECT_EQ(server.Call("SignInWithDeviceId", {{"deviceId", "x"}, {"createAccount", true}}).status, 429);
     }
 }
+
+TEST(BadInput, DeeplyNestedJsonIsRefusedWithoutHarm) {
+    ServerHarness server;
+    std::string t = server.SignIn("d");
+    std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    Answer a = Post(server.Port(), "/v1/SignInWithDeviceId",
+                    "{\"deviceId\":\"d\",\"createAccount\":true,\"infoRequest\":{\"readOnlyDataKeys\":" + deep + "}}");
+    EXPECT_EQ(a.status, 400);
+    a = Post(server.Port(), "/v1/CallServerFunction", "{\"functionName\":\"rankOfPlayer\",\"functionParameter\":{\"x\":" + deep + "}}", t);
+    EXPECT_EQ(a.status, 400);
+    EXPECT_EQ(server.Call("ReadInventory", json::object(), t).status, 200);
+}

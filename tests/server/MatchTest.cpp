@@ -157,6 +157,7 @@ TEST(Match, BadPlayLogsAreRefusedAndTheMatchStaysOpen) {
         {"removed before placed", Compressed(json::array({Entry("CharacterOrcPeon", 1, 1, 1, 5.0, 2.0)}))},
         {"time out of range", Compressed(json::array({Entry("CharacterOrcPeon", 1, 1, 1, 1e9)}))},
         {"too many entries", Compressed(tooMany)},
+        {"nested too deeply", StringCompressor::CompressString("{\"deploymentList\":" + std::string(50000, '[') + std::string(50000, ']') + "}")},
     };
     ASSERT_EQ(server.Fn(t, "gameStart", {{"shouldReturnJson", true}}).status, 200);
     for (const Case& c : cases) EXPECT_EQ(server.Fn(t, "gameComplete", Report(2, true, -1, -1, c.log)).status, 400) << c.what;
