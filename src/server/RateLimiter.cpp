@@ -7,6 +7,7 @@ bool RateLimiter::Allow(const std::string& key) {
     Clock::time_point now = Clock::now();
     std::lock_guard<std::mutex> lock(mutex_);
     if (buckets_.size() >= kMaxKeys) DropFullBuckets(now);
+    if (buckets_.size() >= kMaxKeys) buckets_.clear();  // memory stays bounded; the limits start afresh
     auto [it, fresh] = buckets_.try_emplace(key, Bucket{burst_, now});
     Bucket& b = it->second;
     double elapsed = std::chrono::duration<double>(now - b.last).count();
