@@ -52,9 +52,12 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
     }
     o.service.sessionBurst = std::max(1.0, o.service.sessionRatePerSecond * 2);
     o.service.addressBurst = std::max(1.0, o.service.addressRatePerSecond * 2);
-    if (o.db.rfind("sqlite:", 0) == 0) o.db = o.db.substr(7);
+    if (o.db.rfind("sqlite://", 0) == 0)
+        o.db = o.db.substr(9);
+    else if (o.db.rfind("sqlite:", 0) == 0)
+        o.db = o.db.substr(7);
     if (o.db.find("://") != std::string::npos) {
-        *error = "--db: only SQLite files are supported by this build (got a URL)";
+        *error = "--db: this build stores in SQLite files only (sqlite:PATH or a path), not " + o.db.substr(0, o.db.find("://") + 3);
         return std::nullopt;
     }
     if (o.db.empty()) o.db = DataFilePath("server.db");
