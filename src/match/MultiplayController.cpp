@@ -1,5 +1,7 @@
 #include "match/MultiplayController.h"
 
+#include "backend/ServerNetworkManager.h"
+#include "data/FlagDataManager.h"
 #include "data/MultiplayLogModel.h"
 #include "match/BattleSetup.h"
 #include "match/IngameController.h"
@@ -27,10 +29,18 @@ Coroutine MultiplayController::SetUp() {
     team2TileMaker = BattleSetup::Board(world(), BattleSetup::kTeam2Untouchable);
     if (team2TileMaker) team2TileMaker->Init();
     if (spawn_ && spawn_->Team2Board()) spawn_->Team2Board()->gameObject()->SetActive(false);
+    TakeOpponentFromBackend();
     BattleSetup::RefreshFlags(world());
     co_await WaitForSeconds(kReplayStep);
     while (ReplayPass()) co_await WaitForSeconds(kReplayStep);
     isTeam2DeployFinished = true;
+}
+
+void MultiplayController::TakeOpponentFromBackend() {
+    ServerNetworkManager* backend = world().Instance<ServerNetworkManager>();
+    if (!backend) return;
+    if (!opponentLog && backend->enemyMultiplayLog) opponentLog = &*backend->enemyMultiplayLog;
+    if (FlagDataManager* flags = world().Instance<FlagDataManager>()) flags->opponentFlagIdx = backend->enemyFlagId;
 }
 
 bool MultiplayController::ReplayPass() {

@@ -23,6 +23,8 @@ public:
 
 private:
     Coroutine SetUp();
+    // The log and flag the backend client received with the start report, when there is one.
+    void TakeOpponentFromBackend();
     // One pass over the log; returns whether anything is still pending.
     bool ReplayPass();
     SpawnController* spawn_ = nullptr;
