@@ -2,10 +2,13 @@
 
 #include "app/SceneChangeManager.h"
 #include "data/Flag.h"
+#include "match/MapCameraRange.h"
 #include "match/MapData.h"
 #include "match/TileMaker.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "ui/camera/CameraPosition.h"
+#include "ui/ingame/UIViewIngameHUD.h"
 
 void BattleSetup::LoadMap(World& world, int mapNumber) {
     if (SceneChangeManager* scenes = world.Instance<SceneChangeManager>()) {
@@ -16,8 +19,9 @@ void BattleSetup::LoadMap(World& world, int mapNumber) {
 }
 
 void BattleSetup::FitCamera(World& world) {
-    // The battle camera arrives with the in-game screen; until then there is nothing to fit.
-    (void)world;
+    CameraPosition* camera = world.Instance<CameraPosition>();
+    MapCameraRange* range = world.FindObjectOfType<MapCameraRange>();
+    if (camera && range) camera->maxScreen = range->range;
 }
 
 TileMaker* BattleSetup::Board(World& world, const char* name) {
@@ -26,8 +30,7 @@ TileMaker* BattleSetup::Board(World& world, const char* name) {
 }
 
 void BattleSetup::LockCampTab(World& world, CampaignType type) {
-    (void)world;
-    (void)type;
+    if (UIViewIngameHUD* hud = world.Instance<UIViewIngameHUD>()) hud->SetCampTab(type);
 }
 
 void BattleSetup::HideFlags(World& world) {

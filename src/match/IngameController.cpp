@@ -1,6 +1,8 @@
 #include "match/IngameController.h"
 
+#include "app/InterstitialRewardedManager.h"
 #include "app/SoundManager.h"
+#include "backend/SocialPlatformManager.h"
 #include "data/CampaignDataManager.h"
 #include "match/CampaignController.h"
 #include "match/CharacterListModel.h"
@@ -10,9 +12,11 @@
 #include "match/SandboxController.h"
 #include "match/SpawnController.h"
 #include "platform/Log.h"
+#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "ui/UIManager.h"
 #include "ui/UIViewFadeHUD.h"
+#include "ui/ingame/UIViewIngameHUD.h"
 
 namespace {
 constexpr const char* kLoadingCanvas = "Loading Canvas";
@@ -26,6 +30,8 @@ void IngameController::ResolveReferences() {
     multiplay_ = world().Instance<MultiplayController>();
     roster_ = world().Instance<CharacterListModel>();
     inter_ = world().Instance<InterSceneDataManager>();
+    fade_ = world().FindObjectOfType<UIViewFadeHUD>();
+    hud_ = world().FindObjectOfType<UIViewIngameHUD>();
 }
 
 BattleType IngameController::CurrentBattleType() const { return inter_ ? inter_->CurrentBattleType : BattleType::SANDBOX; }
@@ -37,7 +43,9 @@ void IngameController::Start() {
     UIManager* ui = world().Instance<UIManager>();
     if (ui) ui->ShowCanvas(kLoadingCanvas);
     if (startReporter) {
-        startReporter(CurrentBattleType() == BattleType::MULTIPLAYER, [this] { OnGameStartReported(); });
+        startReporter(CurrentBattleType() == BattleType::MULTIPLAYER, [this, alive = alive_] {
+            if (*alive) OnGameStartReported();
+        });
         return;
     }
     OnGameStartReported();
@@ -46,16 +54,23 @@ void IngameController::Start() {
 void IngameController::OnGameStartReported() {
     UIManager* ui = world().Instance<UIManager>();
     if (ui) ui->HideCanvas(kLoadingCanvas);
-    if (UIViewFadeHUD* fade = world().FindObjectOfType<UIViewFadeHUD>()) fade->FadeIn();
+    if (fade_) fade_->FadeIn();
     switch (CurrentBattleType()) {
         case BattleType::CAMPAIGN:
             if (campaign_) campaign_->Init();
+            if (hud_) hud_->SetTeam2BoardClearButton(false);
             break;
         case BattleType::SANDBOX:
             if (sandbox_) sandbox_->Init();
+            if (hud_) hud_->InAtiveBonusButton();
             break;
         case BattleType::MULTIPLAYER:
             if (multiplay_) multiplay_->Init();
+            if (hud_) {
+                hud_->SetTeam2BoardClearButton(false);
+                hud_->InAtiveBonusButton();
+                hud_->SetEnemyName();
+            }
             break;
     }
 }
@@ -64,8 +79,12 @@ void IngameController::Update() {
     if (!phase_) return;
     if (phase_->CurrentGamePhase == GamePhaseType::IN_DEPLOY) timePassedInDeploy += world().DeltaTime();
     if (CurrentBattleType() == BattleType::MULTIPLAYER && multiplay_) {
-        if (timePassedInDeploy >= maxTime && multiplay_->IsTeam2DeployFinished() && phase_->CurrentGamePhase == GamePhaseType::IN_DEPLOY)
+        if (hud_ && multiplay_->IsTeam2DeployFinished()) hud_->TurnOnEnemyReadyCheckMark();
+        if (hud_) hud_->UpdateRemainTime(maxTime - timePassedInDeploy);
+        if (timePassedInDeploy >= maxTime && multiplay_->IsTeam2DeployFinished() && phase_->CurrentGamePhase == GamePhaseType::IN_DEPLOY) {
+            if (hud_) hud_->SetIngameHUDForBattle();
             TryStartBattle();
+        }
     }
     if (phase_->CurrentGamePhase == GamePhaseType::FINISHED_BATTLE && !isBattleEndChecked) {
         isBattleEndChecked = true;
@@ -156,9 +175,54 @@ void IngameController::SurrenderGame() {
 }
 
 void IngameController::Report() {
-    if (!resultReporter || !inter_ || !inter_->LastBattleResult) return;
+    if (!inter_ || !inter_->LastBattleResult) return;
     if (UIManager* ui = world().Instance<UIManager>()) ui->ShowCanvas(kLoadingCanvas);
-    resultReporter(*inter_->LastBattleResult, [this] {
-        if (UIManager* ui = world().Instance<UIManager>()) ui->HideCanvas(kLoadingCanvas);
+    // Without a backend (a game run with no reporter) the result counts as reported at once.
+    if (!resultReporter) {
+        OnReported();
+        return;
+    }
+    resultReporter(*inter_->LastBattleResult, [this, alive = alive_] {
+        if (*alive) OnReported();
     });
+}
+
+void IngameController::OnReported() {
+    if (UIManager* ui = world().Instance<UIManager>()) ui->HideCanvas(kLoadingCanvas);
+    if (hud_) hud_->ShowResultPopup(team1Result);
+    if (CurrentBattleType() != BattleType::MULTIPLAYER || team1Result != BattleResultType::WIN) return;
+    PreferenceStore& store = PreferenceStore::Default();
+    if (store.HasKey(kWinAchievement)) return;
+    store.SetInt(kWinAchievement, 1);
+    if (SocialPlatformManager* social = world().Instance<SocialPlatformManager>())
+        social->CompleteAchievement(SocialPlatformManager::AchievemenType::WIN_1);
+}
+
+void IngameController::ShowAdditionalCostAds() {
+    UIManager* ui = world().Instance<UIManager>();
+    if (isAdShown) {
+        if (ui) ui->ShowAlertLocalized("UI.Message.ad_only_once", [] {}, [] {});
+        return;
+    }
+    InterstitialRewardedManager* ads = world().Instance<InterstitialRewardedManager>();
+    if (!ads || !AdService::Current().ProviderA().IsReady(PlacementAdProvider::kDefaultPlacement)) {
+        if (ui) ui->ShowAlertLocalized("UI.Message.no_ad_avail", nullptr, nullptr);
+        return;
+    }
+    isAdShown = true;
+    if (ui) ui->ShowCanvas(kLoadingCanvas);
+    if (!ads->isInited()) ads->Init();
+    ads->ShowAds("cost_plus", [this, alive = alive_](AdShowResult result) {
+        if (*alive) OnAdditionalCostAdsShown(result);
+    });
+}
+
+void IngameController::OnAdditionalCostAdsShown(AdShowResult result) {
+    if (result == AdShowResult::FINISHED) {
+        if (spawn_) spawn_->AddCost(kAdditionalCost);
+        if (hud_) hud_->InAtiveBonusButton();
+    } else {
+        Log::Info("InGameController.OnShowAdditionalCostAds: Ads was not shown.");
+    }
+    if (UIManager* ui = world().Instance<UIManager>()) ui->HideCanvas(kLoadingCanvas);
 }

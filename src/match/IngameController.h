@@ -1,7 +1,10 @@
 #pragma once
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "match/BattleTypes.h"
+#include "platform/AdService.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 
@@ -20,6 +23,8 @@ class MultiplayController;
 class PhaseController;
 class SandboxController;
 class SpawnController;
+class UIViewFadeHUD;
+class UIViewIngameHUD;
 
 // Conducts the in-game scene's one battle: the start, the deployment timer, the battle start,
 // noticing the end, deciding the result from the surviving costs, campaign progress and surrender.
@@ -45,8 +50,15 @@ public:
     std::function<void(const BattleResult&, std::function<void()>)> resultReporter;
     CampaignProgress* campaignProgress = nullptr;  // advanced after a won campaign battle
 
+    static constexpr int kAdditionalCost = 30;
+    static constexpr const char* kWinAchievement = "WIN_1";
+
     bool TryStartBattle();
     void SurrenderGame();
+    // The once-per-match rewarded advertisement (InterstitialRewardedManager, event "cost_plus")
+    // that raises team 1's cost limit by 30 when watched to the end. One attempt per match once
+    // the advertising service's default placement had a video ready.
+    void ShowAdditionalCostAds();
     // The start report succeeded: hand the set-up to the controller of the battle type.
     void OnGameStartReported();
 
@@ -55,6 +67,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override { *alive_ = false; }
 
 private:
     void ResolveReferences();
@@ -62,6 +75,8 @@ private:
     void DecideResult();
     void AdvanceCampaignProgress();
     void Report();
+    void OnReported();
+    void OnAdditionalCostAdsShown(AdShowResult result);
     BattleType CurrentBattleType() const;
 
     PhaseController* phase_ = nullptr;
@@ -71,4 +86,8 @@ private:
     MultiplayController* multiplay_ = nullptr;
     CharacterListModel* roster_ = nullptr;
     InterSceneDataManager* inter_ = nullptr;
+    UIViewFadeHUD* fade_ = nullptr;
+    UIViewIngameHUD* hud_ = nullptr;
+    // Answers of the backend and the advertising service that arrive after the scene ended are dropped.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

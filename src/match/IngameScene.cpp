@@ -15,7 +15,9 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
+#include "platform/ui/Canvas.h"
 #include "ui/UICanvasSet.h"
+#include "ui/ingame/IngameHUDLayout.h"
 
 IngameSceneConfig IngameSceneConfig::Default() {
     IngameSceneConfig c;
@@ -86,7 +88,9 @@ void IngameScene::Register(World& world) { world.RegisterScene(kName, [](World& 
 void IngameScene::Build(World& world, Scene& scene) {
     (void)scene;
     const IngameSceneConfig config = IngameSceneConfig::Load();
-    UICanvasSet::Build(world);
+    UICanvasSet canvases = UICanvasSet::Build(world);
+    // The screen and the battle camera come first, so that they hear the controllers' first calls.
+    IngameHUDLayout::Build(world, canvases.popupCanvas->gameObject(), IngameHUDConfig::Load());
     world.CreateObject("PhaseController")->AddComponent<PhaseController>();
     world.CreateObject("CharacterListModel")->AddComponent<CharacterListModel>();
     auto tile = TileTemplate::Shared();

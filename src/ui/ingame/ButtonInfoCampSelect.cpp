@@ -1,0 +1,13 @@
+#include "ui/ingame/ButtonInfoCampSelect.h"
+
+#include "platform/GameObject.h"
+#include "platform/ui/Button.h"
+
+void ButtonInfoCampSelect::Lock() {
+    if (lockImage) lockImage->SetActive(true);
+    SetInteractable(false);
+}
+
+void ButtonInfoCampSelect::SetInteractable(bool value) {
+    if (button) button->interactable = value;
+}
