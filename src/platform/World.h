@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/CoroutineScheduler.h"
+#include "platform/Event.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/MainThreadQueue.h"
@@ -103,6 +104,9 @@ public:
     glm::vec2 screenSize{1280.0f, 720.0f};
     // Something draws the frames (the desktop back-end): animations then pose their parts.
     bool drawsFrames = false;
+    // The application goes to the background (true) or returns from it (false). Raised by the
+    // back-end that owns the window (or by tests); listeners run on the main thread.
+    Event<bool> applicationPause;
 
 private:
     friend class GameObject;
