@@ -1,0 +1,9 @@
+#include "ui/outgame/screens/ButtonInfoShopTypeTab.h"
+
+#include "platform/ui/Button.h"
+#include "ui/outgame/screens/TabColoring.h"
+
+void ButtonInfoShopTypeTab::SettingInteractable(bool value) {
+    if (button) button->interactable = value;
+    TabColoring::Apply(value, background, tapName, tapIcon, openColor, closeColor);
+}

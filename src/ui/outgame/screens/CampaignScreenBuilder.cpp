@@ -1,0 +1,123 @@
+#include "ui/outgame/screens/CampaignScreenBuilder.h"
+
+#include <array>
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+#include "ui/CodeTemplate.h"
+#include "ui/outgame/screens/ButtonInfoCampaign.h"
+#include "ui/outgame/screens/ButtonInfoCampaignTypeTab.h"
+#include "ui/outgame/screens/ListCampaign.h"
+#include "ui/outgame/screens/ScreenSupport.h"
+#include "ui/outgame/screens/ScreenWidgets.h"
+#include "ui/outgame/screens/UIGridLayout.h"
+#include "ui/outgame/screens/UIPopupCampaignSelect.h"
+#include "ui/outgame/screens/UITabCampaignSelect.h"
+
+namespace {
+using W = ScreenWidgets;
+
+constexpr glm::vec2 kButtonSize{120.0f, 120.0f};
+constexpr int kColumns = 7;
+constexpr Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
+
+struct CampaignInfo {
+    CampaignType type;
+    const char* labelKey;
+    const char* listName;
+};
+constexpr CampaignInfo kCampaigns[] = {{CampaignType::TUTORIAL, "UI.Campaign.Tutorial", "Tutorial List"},
+                                       {CampaignType::ALLIANCE, "Faction.Alliance", "Alliance List"},
+                                       {CampaignType::HORDE, "Faction.Horde", "Horde List"}};
+
+GameObject* BuildButton(World& world, GameObject* parent) {
+    GameObject* root = W::Widget(world, "Campaign Button", parent, kButtonSize, {0.0f, 0.0f});
+    auto* info = root->AddComponent<ButtonInfoCampaign>();
+    root->AddComponent<Image>("", W::kButton);
+    info->defaultButton = root->AddComponent<Button>();
+    info->defaultButtonNumber = W::Stretched(world, "Number", root)->AddComponent<Text>();
+    info->defaultButtonNumber->fontSize = 40;
+    GameObject* clear = W::Widget(world, "Clear Decoration", root, {40.0f, 40.0f}, {36.0f, 36.0f});
+    clear->AddComponent<Image>("Clear", W::kGold);
+    clear->SetActive(false);
+    info->clearDecoration = clear;
+    GameObject* lock = W::Stretched(world, "Lock Decoration", root);
+    lock->AddComponent<Image>("Lock", kShade);
+    lock->SetActive(false);
+    info->lockDecoration = lock;
+    return root;
+}
+
+ButtonInfoCampaignTypeTab* BuildTab(World& world, GameObject* parent, const CampaignInfo& campaign, float x, float y) {
+    Text* label = nullptr;
+    Button* button =
+        W::MakeButton(world, parent, "Campaign Tab", ScreenSupport::Localized(campaign.labelKey), {260.0f, 56.0f}, {x, y}, W::kTabClose, &label);
+    auto* tab = button->gameObject()->AddComponent<ButtonInfoCampaignTypeTab>();
+    tab->campaignType = campaign.type;
+    tab->button = button;
+    tab->background = button->gameObject()->GetComponent<Image>();
+    tab->tapName = label;
+    tab->openColor = W::kTabOpen;
+    tab->closeColor = W::kTabClose;
+    GameObject* lock = W::Widget(world, "Lock", button->gameObject(), {36.0f, 36.0f}, {105.0f, 0.0f});
+    lock->AddComponent<Image>("Lock", Colors::kWhite);
+    lock->SetActive(false);
+    tab->lockButtonUi = lock;
+    tab->SettingInteractable(true);
+    return tab;
+}
+
+GameObject* BuildContainer(World& world, GameObject* parent, const CampaignInfo& campaign, const std::shared_ptr<OutgameScreenHooks>& hooks) {
+    UIGridLayout* grid = W::MakeListContent(world, parent, campaign.listName, kButtonSize, kColumns);
+    auto* list = grid->gameObject()->AddComponent<ListCampaign>();
+    list->campaignType = campaign.type;
+    list->campaignButtonTemplate = CampaignScreenBuilder::ButtonTemplate();
+    list->hooks = hooks;
+    grid->gameObject()->SetActive(false);
+    return grid->gameObject();
+}
+
+// The three tabs in a row at height y and their containers under listParent.
+template <typename Host>
+void BuildTabsAndLists(World& world, GameObject* tabParent, GameObject* listParent, float y, Host* host,
+                       const std::shared_ptr<OutgameScreenHooks>& hooks) {
+    for (size_t i = 0; i < 3; ++i) {
+        host->campaignTypeTapButton[i] = BuildTab(world, tabParent, kCampaigns[i], -290.0f + 290.0f * float(i), y);
+        host->campaignParentList[i] = BuildContainer(world, listParent, kCampaigns[i], hooks);
+    }
+    host->campaignTypeTapButton[0]->button->onClick.Subscribe([host] { host->OnTutorialTabButtonClick(); });
+    host->campaignTypeTapButton[1]->button->onClick.Subscribe([host] { host->OnAllianceTabButtonClick(); });
+    host->campaignTypeTapButton[2]->button->onClick.Subscribe([host] { host->OnHordeTabButtonClick(); });
+}
+}  // namespace
+
+ObjectTemplatePtr CampaignScreenBuilder::ButtonTemplate() {
+    static const ObjectTemplatePtr kButton = std::make_shared<CodeTemplate>("Campaign/Campaign Button", BuildButton);
+    return kButton;
+}
+
+UIPopupCampaignSelect* CampaignScreenBuilder::BuildPopup(World& world, GameObject* popupCanvas, std::shared_ptr<OutgameScreenHooks> hooks) {
+    const std::string title = ScreenSupport::Localized("UI.Main.Campaign");
+    GameObject* root = W::PopupObject(world, popupCanvas, "Campaign Select Popup", {1000.0f, 620.0f}, &title);
+    auto* popup = root->AddComponent<UIPopupCampaignSelect>();
+    W::CloseButton(world, root, popup);
+    popup->scrollRect = W::MakeScrollView(world, root, "Scroll View", {940.0f, 440.0f}, {0.0f, -60.0f});
+    BuildTabsAndLists(world, root, popup->scrollRect->gameObject(), 215.0f, popup, hooks);
+    popup->scrollRect->content = popup->campaignParentList[0];
+    return popup;
+}
+
+UITabCampaignSelect* CampaignScreenBuilder::BuildTabView(World& world, GameObject* pageCanvas, std::shared_ptr<OutgameScreenHooks> hooks) {
+    GameObject* root = W::Widget(world, "Campaign Tab View", pageCanvas, {1000.0f, 560.0f}, {0.0f, -40.0f});
+    root->SetActive(false);
+    root->AddComponent<Image>("", W::kPanel);
+    auto* view = root->AddComponent<UITabCampaignSelect>();
+    GameObject* area = W::Widget(world, "List Area", root, {940.0f, 440.0f}, {0.0f, -40.0f});
+    area->AddComponent<Image>("", W::kInset);
+    BuildTabsAndLists(world, root, area, 235.0f, view, hooks);
+    return view;
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <vector>
+
+#include "data/Camp.h"
+#include "platform/Component.h"
+#include "platform/ObjectTemplate.h"
+
+class ListItemHero;
+class UIPopupShop;
+
+// One list of the shop. A rebuild destroys its entries at once and creates one entry
+// (a ListItemHero, from entryTemplate) per unit of the camp's catalogue list, in catalogue order;
+// a UIGridLayout on the same object, if any, then places them.
+class UITabShop : public Component {
+public:
+    ObjectTemplatePtr entryTemplate;  // builds one entry under its parent
+    UIPopupShop* shop = nullptr;      // handed to the entries
+
+    UITabShop() { receivesUpdates_ = false; }
+
+    void RefreshAllianceItemList() { RefreshItemList(Camp::ALLIANCE); }
+    void RefreshHordeItemList() { RefreshItemList(Camp::HORDE); }
+    void RefreshEpicItemList() { RefreshItemList(Camp::EPIC); }
+    void RefreshItemList(Camp camp);
+
+    // The entries in list order.
+    std::vector<ListItemHero*> Entries() const;
+
+private:
+    void DestroyEntries();
+};
