@@ -1,0 +1,128 @@
+#include "ui/outgame/UIPopupFlagSelect.h"
+
+#include "app/OptionManager.h"
+#include "backend/ServerNetworkManager.h"
+#include "data/FlagDataManager.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "ui/CodeTemplate.h"
+#include "ui/outgame/ListItemFlag.h"
+#include "ui/outgame/OutgameUI.h"
+#include "ui/outgame/OutgameWidgets.h"
+
+namespace {
+GameObject* BuildFlagButton(World& world, GameObject* parent) {
+    GameObject* object = world.CreateObject("Flag Button", parent);
+    auto* rect = object->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.0f, 1.0f};
+    rect->sizeDelta = {UIPopupFlagSelect::kCellWidth - 8.0f, UIPopupFlagSelect::kCellHeight - 8.0f};
+    object->AddComponent<Image>("", Colors::kWhite);
+    object->AddComponent<Button>();
+    object->AddComponent<ListItemFlag>();
+    return object;
+}
+}  // namespace
+
+ObjectTemplatePtr UIPopupFlagSelect::DefaultFlagButtonTemplate() {
+    if (ObjectTemplatePtr found = Resources::LoadTemplate(kFlagButtonTemplate)) return found;
+    Resources::RegisterTemplate(kFlagButtonTemplate, std::make_shared<CodeTemplate>(kFlagButtonTemplate, BuildFlagButton));
+    return Resources::LoadTemplate(kFlagButtonTemplate);
+}
+
+void UIPopupFlagSelect::Start() { Init(); }
+
+void UIPopupFlagSelect::Init() {
+    if (isInited) return;
+    isInited = true;
+    FlagDataManager* flags = FlagDataManager::Instance();
+    if (!flags || !flagParent || !flagButtonTemplate) {
+        Log::Warning("UIPopupFlagSelect.Init: no flag list, container or button template");
+        return;
+    }
+    const int32_t choosable = flags->GetFlagResourceListCount() - 1;
+    for (int32_t idx = 0; idx < choosable; ++idx) {
+        GameObject* button = flagButtonTemplate->Instantiate(world(), flagParent);
+        if (!button) continue;
+        if (auto* image = button->GetComponent<Image>()) image->sprite = flags->GetFlagResource(idx);
+        if (auto* item = button->GetComponent<ListItemFlag>()) item->flagIdx = idx;
+        if (auto* click = button->GetComponent<Button>()) click->onClick.Subscribe([this, idx] { OnFlagButtonClick(idx); });
+        PlaceButton(button, idx);
+    }
+    if (auto* rect = flagParent->GetComponent<RectTransform>())
+        rect->sizeDelta.y = float((choosable + kColumns - 1) / kColumns) * kCellHeight + 8.0f;
+}
+
+void UIPopupFlagSelect::PlaceButton(GameObject* button, int32_t flagIdx) {
+    auto* rect = button->GetComponent<RectTransform>();
+    if (!rect) return;
+    rect->anchoredPosition = {8.0f + float(flagIdx % kColumns) * kCellWidth, -8.0f - float(flagIdx / kColumns) * kCellHeight};
+}
+
+void UIPopupFlagSelect::Close() {
+    OptionManager* options = OptionManager::Instance();
+    if (!options || options->CurrentFlagIdx() == OptionManager::kNoFlagChosen) return;
+    UIPopup::Close();
+}
+
+void UIPopupFlagSelect::CloseWithoutCheck() {
+    if (isOpening) {
+        closeWhenOpened_ = true;
+        return;
+    }
+    UIPopup::Close();
+}
+
+void UIPopupFlagSelect::OnOpen() {
+    if (!closeWhenOpened_) return;
+    closeWhenOpened_ = false;
+    UIPopup::Close();
+}
+
+void UIPopupFlagSelect::OnFlagButtonClick(int32_t flagIdx) {
+    ServerNetworkManager* server = ServerNetworkManager::Instance();
+    if (!server) {
+        Log::Warning("UIPopupFlagSelect.OnFlagButtonClick: no ServerNetworkManager");
+        return;
+    }
+    OutgameUI::ShowLoading(world());
+    server->SetPlayerFlag(
+        flagIdx,
+        guard_([this, flagIdx] {
+            OutgameUI::HideLoading(world());
+            OptionManager::Instance()->SetCurrentFlagIdx(flagIdx);
+            OutgameUI::RefreshOptionPopupIfOpen(world());
+            OutgameUI::RefreshTopBar(world());
+            CloseWithoutCheck();
+        }),
+        guard_([this] {
+            OutgameUI::HideLoading(world());
+            CloseWithoutCheck();
+        }));
+}
+
+void UIPopupFlagSelect::OnDestroy() {
+    guard_.Revoke();
+    UIPopup::OnDestroy();
+}
+
+UIPopupFlagSelect* UIPopupFlagSelect::Build(World& world, GameObject* popupCanvas) {
+    using W = OutgameWidgets;
+    GameObject* frame = W::PopupFrame(world, "Popup Flag Select", popupCanvas, {980.0f, 640.0f}, OutgameUI::Localized("UI.Flag.Title"));
+    auto* popup = frame->AddComponent<UIPopupFlagSelect>();
+    W::CloseButton(world, frame)->onClick.Subscribe([popup] { popup->Close(); });
+
+    GameObject* viewport = W::Node(world, "Flag Scroll View", frame, {kColumns * kCellWidth + 16.0f, 540.0f}, {0.0f, -30.0f});
+    viewport->AddComponent<Image>("", W::kPanelLight);
+    auto* scroll = viewport->AddComponent<ScrollView>();
+    GameObject* content = W::Node(world, "Content", viewport, {kColumns * kCellWidth + 16.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 1.0f});
+    scroll->content = content;
+    popup->flagParent = content;
+    popup->flagButtonTemplate = DefaultFlagButtonTemplate();
+    return popup;
+}
