@@ -24,8 +24,8 @@ public:
     float cameraMoveSensivity = 0.25f;  // joystick pan factor (keyboard steps are not scaled)
     float perspectiveZoomSpeed = 1.5f;  // degrees of field of view per pixel and second
     glm::vec3 maxScreen{30.0f, 30.0f, 70.0f};  // half-extents of the pan box; the map's range once loaded
-    float camearaZOffset = -30.0f;  // distance behind the point looked at, along the preset's depth axis
-    float cameraYOffset = 30.0f;    // height above the point looked at
+    float camearaZOffset = -45.0f;  // distance behind the point looked at, along the preset's depth axis
+    float cameraYOffset = 50.0f;    // height above the point looked at
     glm::vec3 inputDirection{0.0f};  // this frame's pan step
     std::vector<glm::vec3> cameraViewPosition;
     std::vector<glm::vec3> cameraViewRotation;  // Euler angles, degrees

@@ -24,8 +24,8 @@ struct IngameHUDConfig {
     };
     struct CameraSettings {
         float moveSensivity = 0.25f;
-        float zOffset = -30.0f;
-        float yOffset = 30.0f;
+        float zOffset = -45.0f;
+        float yOffset = 50.0f;
         float fieldOfView = 60.0f;
         glm::vec3 maxScreen{30.0f, 30.0f, 70.0f};
         std::vector<CameraView> views;

@@ -1,0 +1,192 @@
+#include "HudFixture.h"
+#include "data/CampaignDataManager.h"
+#include "match/CampaignController.h"
+#include "platform/ui/Image.h"
+#include "units/CharacterStat.h"
+#include "units/UnitTemplate.h"
+
+namespace {
+constexpr const char* kFootMan = "CharacterHumanFootMan";
+constexpr const char* kPeasant = "CharacterHumanPeasant";
+constexpr const char* kPeon = "CharacterOrcPeon";
+constexpr const char* kGladiator = "CharacterHumanGladiator";  // EPIC, MELEE
+constexpr const char* kAssassin = "CharacterElfAssassin";      // EPIC, MELEE
+}  // namespace
+
+TEST(UIUnitStatMenu, AttackAndHealthGrowATenthPerLevel) {
+    struct Case {
+        int value, level;
+        const char* shown;
+    } cases[] = {{20, 3, "24"}, {20, 1, "20"}, {33, 4, "42.9"}, {15, 2, "16.5"}, {7, 0, "7"}, {130, 10, "247"}};
+    for (const Case& c : cases) EXPECT_EQ(UIUnitStatMenu::GrownValue(c.value, c.level), c.shown) << c.value << " at " << c.level;
+    EXPECT_EQ(UIUnitStatMenu::GeneralNumber(85.0f, 7), "85");
+    EXPECT_EQ(UIUnitStatMenu::GeneralNumber(2.5f, 7), "2.5");
+}
+
+TEST(UIViewIngameHUD, TheCountdownTruncatesTowardZero) {
+    EXPECT_EQ(UIViewIngameHUD::RemainTimeText(3.7f), "3");
+    EXPECT_EQ(UIViewIngameHUD::RemainTimeText(-0.5f), "0");
+    EXPECT_EQ(UIViewIngameHUD::RemainTimeText(-1.5f), "-1");
+    EXPECT_EQ(UIViewIngameHUD::RemainTimeText(55.0f), "55");
+}
+
+TEST(UIViewIngameHUD, LabelsComeFromTheCurrentLanguage) {
+    HudFixture f(BattleType::SANDBOX);
+    LocalizationService::Instance()->SetCurrentLanguage("ko");
+    f.Load();
+    UIViewIngameHUD* hud = f.hud();
+    const std::pair<Text*, const char*> labels[] = {
+        {hud->allianceText, "Faction.Alliance"}, {hud->hordeText, "Faction.Horde"},     {hud->epicText, "Faction.Epic"},
+        {hud->meleeText, "Unit.Type.Melee"},     {hud->rangedText, "Unit.Type.Ranged"}, {hud->mountedText, "Unit.Type.Mounted"},
+        {hud->specialText, "Unit.Type.Special"}, {hud->exitText, "UI.Ingame.Exit"},    {hud->readyText, "UI.Ingame.Ready"},
+        {hud->surrenderText, "UI.Ingame.GiveUp"}, {hud->spawnModeText, "UI.Ingame.AutoMode"}};
+    for (const auto& [text, key] : labels) {
+        ASSERT_NE(text, nullptr) << key;
+        EXPECT_EQ(text->text, f.Localized(key)) << key;
+        EXPECT_TRUE(LocalizationService::Instance()->Lookup(key).found) << key;
+    }
+    for (const auto& [text, key] : hud->extraLabels) EXPECT_TRUE(LocalizationService::Instance()->Lookup(key).found) << key;
+    LocalizationService::Instance()->SetCurrentLanguage("en");
+}
+
+TEST(UIViewIngameHUD, ChoosingCampClassAndUnitSelectsOneButtonOfEachRow) {
+    HudFixture f(BattleType::SANDBOX);
+    f.Load();
+    UIViewIngameHUD* hud = f.hud();
+    auto* alliance = hud->campSelectButtonInfoList[0];
+    auto* horde = hud->campSelectButtonInfoList[1];
+    EXPECT_FALSE(alliance->button->interactable);  // ALLIANCE is chosen at start
+    EXPECT_FALSE(HudFixture::Shown(hud->uiUnitStatMenu));
+
+    ASSERT_TRUE(hud->classTabButtonList[0]->button->Click());
+    ButtonInfoUnitGroup* melee = hud->allianceUnitGroup[0];
+    ASSERT_FALSE(melee->childButtonList.empty());
+    for (ButtonInfoUnitSelect* b : melee->childButtonList) EXPECT_TRUE(HudFixture::Shown(b));
+    EXPECT_FALSE(HudFixture::Shown(hud->allianceUnitGroup[1]->childButtonList.front()));
+    ButtonInfoUnitSelect* footman = f.UnitButton(Camp::ALLIANCE, UnitClass::MELEE, kFootMan);
+    EXPECT_EQ(footman->unitClassName->text, f.Localized(std::string("Unit.") + kFootMan));
+    EXPECT_EQ(footman->unitThumbnail->sprite, std::string("Shop Thumbnail/") + kFootMan);
+
+    ASSERT_TRUE(footman->button->Click());
+    EXPECT_EQ(f.spawn()->CurrentSelectedUnitId, kFootMan);
+    EXPECT_FALSE(footman->button->interactable);
+    ASSERT_TRUE(HudFixture::Shown(hud->uiUnitStatMenu));
+    const CharacterStat& stat = f.world->Instance<UnitDataManager>()->GetUnitTemplate(Camp::ALLIANCE, kFootMan)->Stat();
+    EXPECT_EQ(hud->uiUnitStatMenu->costText->text, std::to_string(stat.Cost()));
+    EXPECT_EQ(hud->uiUnitStatMenu->atkText->text, std::to_string(stat.Attack()));
+    EXPECT_EQ(hud->uiUnitStatMenu->lvText->text, "1");
+
+    ButtonInfoUnitSelect* peasant = f.UnitButton(Camp::ALLIANCE, UnitClass::MELEE, kPeasant);
+    ASSERT_TRUE(peasant->button->Click());
+    EXPECT_TRUE(footman->button->interactable);
+    EXPECT_FALSE(peasant->button->interactable);
+
+    // Another camp forgets the class and unit and empties the selection.
+    ASSERT_TRUE(horde->button->Click());
+    EXPECT_TRUE(alliance->button->interactable);
+    EXPECT_FALSE(horde->button->interactable);
+    EXPECT_TRUE(hud->classTabButtonList[0]->button->interactable);
+    EXPECT_TRUE(peasant->button->interactable);
+    EXPECT_EQ(hud->lastSelectUnitButton, nullptr);
+    EXPECT_EQ(f.spawn()->currentSelectedCamp, Camp::HORDE);
+    EXPECT_TRUE(f.spawn()->CurrentSelectedUnitId.empty());
+    EXPECT_FALSE(HudFixture::Shown(hud->uiUnitStatMenu));
+    EXPECT_TRUE(HudFixture::Shown(hud->unitGroupParent[1]));
+    EXPECT_FALSE(HudFixture::Shown(hud->unitGroupParent[0]));
+
+    // The horde's melee tab hides the alliance group opened before.
+    ASSERT_TRUE(hud->classTabButtonList[0]->button->Click());
+    EXPECT_FALSE(peasant->gameObject()->activeSelf());
+    ButtonInfoUnitSelect* peon = f.UnitButton(Camp::HORDE, UnitClass::MELEE, kPeon);
+    EXPECT_TRUE(HudFixture::Shown(peon));
+    ASSERT_TRUE(peon->button->Click());
+    EXPECT_EQ(f.spawn()->CurrentSelectedUnitId, kPeon);
+
+    // A class tab clears the unit; hiding and showing the top bar then brings no stat panel back.
+    ASSERT_TRUE(hud->classTabButtonList[2]->button->Click());
+    EXPECT_FALSE(peon->gameObject()->activeSelf());
+    EXPECT_TRUE(f.spawn()->CurrentSelectedUnitId.empty());
+    hud->hideTopBarButton->Click();
+    EXPECT_FALSE(HudFixture::Shown(hud->topPanel));
+    EXPECT_TRUE(HudFixture::Shown(hud->showTopBarButton));
+    EXPECT_FALSE(HudFixture::Shown(hud->hideTopBarButton));
+    hud->showTopBarButton->Click();
+    EXPECT_TRUE(HudFixture::Shown(hud->topPanel));
+    EXPECT_FALSE(HudFixture::Shown(hud->uiUnitStatMenu));
+
+    // With a unit chosen the stat panel goes and comes back with the top bar.
+    ButtonInfoUnitSelect* rider = hud->hordeUnitGroup[2]->childButtonList.front();
+    ASSERT_TRUE(rider->button->Click());
+    hud->hideTopBarButton->Click();
+    EXPECT_FALSE(HudFixture::Shown(hud->uiUnitStatMenu));
+    hud->showTopBarButton->Click();
+    EXPECT_TRUE(HudFixture::Shown(hud->uiUnitStatMenu));
+}
+
+TEST(UIViewIngameHUD, TheStatPanelShowsThePlayersLevel) {
+    HudFixture f(BattleType::SANDBOX);
+    f.Own(Camp::ALLIANCE, kFootMan, 3);
+    f.Load();
+    ASSERT_TRUE(f.Choose(Camp::ALLIANCE, UnitClass::MELEE, kFootMan));
+    const CharacterStat& stat = f.world->Instance<UnitDataManager>()->GetUnitTemplate(Camp::ALLIANCE, kFootMan)->Stat();
+    UIUnitStatMenu* menu = f.hud()->uiUnitStatMenu;
+    EXPECT_EQ(menu->lvText->text, "3");
+    EXPECT_EQ(menu->atkText->text, UIUnitStatMenu::GrownValue(stat.Attack(), 3));
+    EXPECT_EQ(menu->hpText->text, UIUnitStatMenu::GrownValue(stat.MaxHP(), 3));
+    EXPECT_EQ(menu->accText->text, UIUnitStatMenu::GeneralNumber(stat.Accuracy() * 100.0f, 7) + "%");
+    EXPECT_EQ(menu->speedText->text, UIUnitStatMenu::GeneralNumber(stat.Speed(), 7));
+}
+
+TEST(UIViewIngameHUD, SandboxLocksOnlyEpicUnitsThePlayerDoesNotOwn) {
+    HudFixture f(BattleType::SANDBOX);
+    f.Own(Camp::EPIC, kGladiator);
+    f.Load();
+    UIViewIngameHUD* hud = f.hud();
+    hud->classTabButtonList[0]->button->Click();
+    for (ButtonInfoUnitSelect* b : hud->allianceUnitGroup[0]->childButtonList) {
+        EXPECT_TRUE(b->button->interactable) << b->UnitClassId();
+        EXPECT_FALSE(b->lockDisplay->activeSelf());
+    }
+    ASSERT_TRUE(hud->campSelectButtonInfoList[2]->button->Click());
+    ASSERT_TRUE(hud->classTabButtonList[0]->button->Click());
+    ButtonInfoUnitSelect* owned = f.UnitButton(Camp::EPIC, UnitClass::MELEE, kGladiator);
+    ButtonInfoUnitSelect* locked = f.UnitButton(Camp::EPIC, UnitClass::MELEE, kAssassin);
+    EXPECT_TRUE(owned->button->interactable);
+    EXPECT_FALSE(locked->button->interactable);
+    EXPECT_TRUE(locked->lockDisplay->activeSelf());
+    EXPECT_FALSE(locked->button->Click());
+}
+
+TEST(UIViewIngameHUD, CampaignLocksUnownedUnitsAndTheCampItDoesNotAllow) {
+    struct Case {
+        CampaignType campaign;
+        Camp locked, chosen;
+    };
+    for (Case c : {Case{CampaignType::ALLIANCE, Camp::HORDE, Camp::ALLIANCE}, Case{CampaignType::HORDE, Camp::ALLIANCE, Camp::HORDE}}) {
+        HudFixture f(BattleType::CAMPAIGN);
+        f.world->Instance<CampaignDataManager>()->SetCurrentCamp(c.campaign);
+        f.Own(Camp::ALLIANCE, kFootMan);
+        f.Load();
+        ASSERT_TRUE(f.world->RunUntil([&] { return f.roster()->Team2TotalCost() > 0; }, 2.0f));
+        UIViewIngameHUD* hud = f.hud();
+        ButtonInfoCampSelect* locked = hud->campSelectButtonInfoList[size_t(c.locked)];
+        ButtonInfoCampSelect* chosen = hud->campSelectButtonInfoList[size_t(c.chosen)];
+        EXPECT_TRUE(locked->lockImage->activeSelf());
+        EXPECT_FALSE(locked->button->interactable);
+        EXPECT_FALSE(chosen->button->interactable);
+        EXPECT_EQ(hud->lastAtiveCampButton, chosen);
+        EXPECT_EQ(f.spawn()->currentSelectedCamp, c.chosen);
+        EXPECT_TRUE(hud->campSelectButtonInfoList[2]->button->interactable);  // EPIC stays open
+        EXPECT_FALSE(HudFixture::Shown(hud->team2BoardClearButton));
+        EXPECT_TRUE(HudFixture::Shown(hud->bonusCostButton));
+        EXPECT_FALSE(HudFixture::Shown(hud->timer));
+
+        ASSERT_TRUE(hud->classTabButtonList[0]->button->Click());
+        for (ButtonInfoUnitSelect* b : hud->UnitGroupsOf(c.chosen)[0]->childButtonList) {
+            const bool owned = b->UnitClassId() == kFootMan;
+            EXPECT_EQ(b->button->interactable, owned) << b->UnitClassId();
+            EXPECT_EQ(b->lockDisplay->activeSelf(), !owned) << b->UnitClassId();
+        }
+    }
+}
+
