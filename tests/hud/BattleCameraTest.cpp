@@ -63,14 +63,14 @@ TEST_F(BattleCamera, ArrowKeysPanTwoUnitsPerFrameAndStopAtTheRangeOnEachAxis) {
 }
 
 TEST_F(BattleCamera, AViewPresetPlacesTheCameraAndTurnsThePanAxes) {
-    cam->SetCameraView(1);
-    ExpectNear(Position(), cam->cameraViewPosition[1]);
+    cam->SetCameraView(2);
+    ExpectNear(Position(), cam->cameraViewPosition[2]);
     const glm::vec3 start = Position();
     f.input().PressKey(KeyCode::Right);
     f.world->Step();
     f.input().ReleaseKey(KeyCode::Right);
-    ExpectNear(Position(), start + 2.0f * CameraPosition::InLocalAxes(cam->directionRefs[1], {1, 0, 0}));
-    EXPECT_LT(Position().x, start.x);  // preset 1 looks from the other side
+    ExpectNear(Position(), start + 2.0f * CameraPosition::InLocalAxes(cam->directionRefs[2], {1, 0, 0}));
+    EXPECT_LT(Position().x, start.x);  // preset 2 looks from the other side
     f.hud()->OnCameraViewButtonClick(0);
     ExpectNear(Position(), cam->cameraViewPosition[0]);
     f.hud()->OnCameraViewButtonClick(7);  // no such preset: the camera stays

@@ -46,7 +46,7 @@ TEST(UIViewIngameHUD, StartSwitchesToTheBattleLayoutOnlyWhenTheBattleStarts) {
     EXPECT_FALSE(HudFixture::Shown(hud->bonusCostButton));  // sandbox: no bonus
     EXPECT_FALSE(HudFixture::Shown(hud->timer));
     EXPECT_FALSE(HudFixture::Shown(hud->surrenderButton));
-    EXPECT_FALSE(HudFixture::Shown(hud->cameraView));
+    EXPECT_TRUE(HudFixture::Shown(hud->cameraView));
     hud->startButton->Click();  // nobody deployed: refused, the deployment layout stays
     EXPECT_EQ(f.Alerts(), std::vector<std::string>{f.Localized("UI.Message.deploy_team_1")});
     EXPECT_TRUE(HudFixture::Shown(hud->startButton));

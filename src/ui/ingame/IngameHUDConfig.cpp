@@ -13,12 +13,13 @@ glm::vec3 Vec3(const nlohmann::json& j) {
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
-// Both boards from team 1's side (clear of the deployment bar on a 1280x720 screen), the same
-// from team 2's side, and a closer look at team 1's board. The pan axes follow each view's heading.
+// Both boards from team 1's side (clear of the deployment bar on a 1280x720 screen), a close
+// look down on team 1's board (larger tiles to place on), and both boards from team 2's side.
+// The pan axes follow each view's heading.
 std::vector<IngameHUDConfig::CameraView> DefaultViews() {
     return {{{0.0f, 50.0f, -46.0f}, {48.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
-            {{0.0f, 50.0f, 46.0f}, {48.0f, 180.0f, 0.0f}, {0.0f, 180.0f, 0.0f}},
-            {{0.0f, 30.0f, -40.0f}, {50.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}};
+            {{0.0f, 32.0f, -26.0f}, {69.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+            {{0.0f, 50.0f, 46.0f}, {48.0f, 180.0f, 0.0f}, {0.0f, 180.0f, 0.0f}}};
 }
 
 int ClassIndex(const std::string& name) {

@@ -192,12 +192,12 @@ void BuildTopPanel(World& world, GameObject* canvas, UIViewIngameHUD* hud, const
     BuildClassTabs(world, bar, hud);
     BuildUnitGroups(world, bar, hud, config);
 
-    auto clear1 = MakeButton(world, "Team 1 Clear Button", hud->topPanel, kBottomLeft, {320.0f, 16.0f}, {100.0f, 48.0f}, kDanger);
+    auto clear1 = MakeButton(world, "Team 1 Clear Button", hud->topPanel, kBottomLeft, {318.0f, 16.0f}, {92.0f, 48.0f}, kDanger);
     hud->team1BoardClearButton = clear1.button;
     hud->extraLabels.push_back({clear1.label, "UI.Ingame.ClearBoard"});
     clear1.button->onClick.Subscribe([hud] { hud->OnTeam1BoardClearClick(); });
 
-    auto mode = MakeButton(world, "Spawn Mode Button", hud->topPanel, kBottomLeft, {430.0f, 16.0f}, {120.0f, 48.0f}, kButton);
+    auto mode = MakeButton(world, "Spawn Mode Button", hud->topPanel, kBottomLeft, {418.0f, 16.0f}, {124.0f, 48.0f}, kButton);
     hud->spawnModeSelcetButton = mode.button;
     hud->spawnModeText = mode.label;
     mode.button->onClick.Subscribe([hud] { hud->OnSpwanModeButtonClick(); });
@@ -257,20 +257,20 @@ void BuildMatchButtons(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
 }
 
 void BuildCameraViews(World& world, GameObject* canvas, UIViewIngameHUD* hud, size_t views) {
-    GameObject* panel = Widget(world, "Camera View Panel", canvas, kRight, {-10.0f, 60.0f}, {80.0f, 60.0f * float(views)});
+    // A row above the joystick; shown during deployment as well, to look closer at a board.
+    GameObject* panel = Widget(world, "Camera View Panel", canvas, kBottomRight, {-10.0f, 236.0f}, {80.0f * float(views), 52.0f});
     for (size_t i = 0; i < views; ++i) {
-        auto view = MakeButton(world, "Camera View " + std::to_string(i + 1), panel, kTop, {0.0f, -60.0f * float(i)}, {72.0f, 52.0f},
-                               kButton, 24);
+        auto view = MakeButton(world, "Camera View " + std::to_string(i + 1), panel, kTopRight, {-80.0f * float(views - 1 - i), 0.0f},
+                               {72.0f, 52.0f}, kButton, 24);
         view.label->text = std::to_string(i + 1);
         const int idx = int(i);
         view.button->onClick.Subscribe([hud, idx] { hud->OnCameraViewButtonClick(idx); });
     }
     hud->cameraView = panel;
-    panel->SetActive(false);
 }
 
 void BuildMultiplayerStatus(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
-    hud->timer = Widget(world, "Timer", canvas, kTop, {0.0f, -215.0f}, {160.0f, 56.0f});
+    hud->timer = Widget(world, "Timer", canvas, kTopRight, {-10.0f, -279.0f}, {160.0f, 56.0f});
     hud->timer->AddComponent<Image>("", kPanel);
     hud->timerText = Label(world, "Time Text", hud->timer, kCentre, {0.0f, 0.0f}, {160.0f, 56.0f}, 32);
 
@@ -342,8 +342,8 @@ UIPopupBattleResult* IngameHUDLayout::BuildResultPopup(World& world, GameObject*
         texts->Get("UI.Result.Reward");
     Widget(world, "Coin Icon", root, kCentre, {-110.0f, -110.0f}, {40.0f, 40.0f})->AddComponent<Image>("Coin");
     popup->rewardCoin = Label(world, "Reward Coin", root, kCentre, {0.0f, -110.0f}, {150.0f, 44.0f}, 26, TextAlignment::Left);
-    Label(world, "Elo Caption", root, kCentre, {130.0f, -110.0f}, {80.0f, 44.0f}, 24)->text = "Elo";
-    popup->rewardELO = Label(world, "Reward Elo", root, kCentre, {240.0f, -110.0f}, {150.0f, 44.0f}, 26, TextAlignment::Left);
+    Label(world, "Elo Caption", root, kCentre, {120.0f, -110.0f}, {80.0f, 44.0f}, 24)->text = "Elo";
+    popup->rewardELO = Label(world, "Reward Elo", root, kCentre, {250.0f, -110.0f}, {150.0f, 44.0f}, 26, TextAlignment::Left);
 
     auto ok = MakeButton(world, "OK Button", root, kCentre, {0.0f, -205.0f}, {200.0f, 64.0f}, kStart, 26);
     ok.label->text = texts->Get("UI.Common.OK");
