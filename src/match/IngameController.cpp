@@ -205,7 +205,8 @@ void IngameController::ShowAdditionalCostAds() {
         return;
     }
     InterstitialRewardedManager* ads = world().Instance<InterstitialRewardedManager>();
-    if (!ads || !AdService::Current().ProviderA().IsReady(PlacementAdProvider::kDefaultPlacement)) {
+    // A request still pending elsewhere would never be answered: count it as no video available.
+    if (!ads || ads->IsPending() || !AdService::Current().ProviderA().IsReady(PlacementAdProvider::kDefaultPlacement)) {
         if (ui) ui->ShowAlertLocalized("UI.Message.no_ad_avail", nullptr, nullptr);
         return;
     }
