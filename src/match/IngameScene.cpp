@@ -5,7 +5,10 @@
 #include "match/BattleSetup.h"
 #include "match/CampaignController.h"
 #include "match/CharacterListModel.h"
+#include "backend/MatchBackendLink.h"
+#include "backend/ServerNetworkManager.h"
 #include "match/IngameController.h"
+#include "match/InterSceneDataManager.h"
 #include "match/MultiplayController.h"
 #include "match/PhaseController.h"
 #include "match/SandboxController.h"
@@ -115,5 +118,10 @@ void IngameScene::Build(World& world, Scene& scene) {
     world.CreateObject("CampaignController")->AddComponent<CampaignController>();
     world.CreateObject("SandboxController")->AddComponent<SandboxController>();
     world.CreateObject("MultiplayController")->AddComponent<MultiplayController>();
-    world.CreateObject("IngameController")->AddComponent<IngameController>()->maxTime = config.maxTime;
+    auto* match = world.CreateObject("IngameController")->AddComponent<IngameController>();
+    match->maxTime = config.maxTime;
+    // The backend client of the run, when there is one, hears the match's start and result.
+    ServerNetworkManager* backend = world.Instance<ServerNetworkManager>();
+    InterSceneDataManager* setup = world.Instance<InterSceneDataManager>();
+    if (backend && setup) MatchBackendLink::Connect(*match, *backend, *setup);
 }

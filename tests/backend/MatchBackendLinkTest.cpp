@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "app/OptionManager.h"
-#include "backend/MatchBackendLink.h"
 #include "backend/ServerNetworkManager.h"
 #include "data/CampaignDataManager.h"
 #include "data/UnitDataManager.h"
@@ -76,7 +75,7 @@ TEST(MatchBackendLink, ACampaignWinIsReportedWithItsProgressAndPaid) {
         world.LoadSceneNow(IngameScene::kName);
         IngameController* match = world.Instance<IngameController>();
         ASSERT_TRUE(match);
-        MatchBackendLink::Connect(*match, *client, *inter);  // before the match starts
+        ASSERT_TRUE(match->startReporter);  // the scene connected it to the backend client
         ASSERT_TRUE(Until(world, [&] { return world.Instance<CampaignController>()->IsSetUp(); }));
 
         SpawnController* spawn = world.Instance<SpawnController>();
