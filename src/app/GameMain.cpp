@@ -1,0 +1,84 @@
+// The game: ./brelvak play [--backend URL] [--data-dir DIR] [--seed N].
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "app/GameScenes.h"
+#include "app/PlayOptions.h"
+#include "app/Screen.h"
+#include "platform/AdService.h"
+#include "platform/AnalyticsService.h"
+#include "platform/BackendClient.h"
+#include "platform/DataFolder.h"
+#include "platform/HttpBackendClient.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SocialService.h"
+#include "platform/World.h"
+#include "platform/desktop/DesktopApp.h"
+#include "server/EmbeddedBackendClient.h"
+
+namespace {
+constexpr float kFrameStep = 1.0f / 60.0f;
+
+std::unique_ptr<BackendClient> OpenBackend(const PlayOptions& options, const std::string& platformKey, std::string* error) {
+    if (!options.backendUrl.empty()) return std::make_unique<HttpBackendClient>(options.backendUrl);
+    ServiceSettings settings;
+    settings.platformKey = platformKey;
+    return EmbeddedBackendClient::Open(DataFilePath("embedded_backend.db"), Resources::ContentRoot() + "/title", settings, error);
+}
+
+uint64_t ClockSeed() { return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()); }
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ParsedPlayOptions parsed = PlayOptions::Parse(argc, argv);
+    if (!parsed.options) {
+        std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s\n", parsed.message.c_str());
+        return parsed.exitCode;
+    }
+    const PlayOptions& options = *parsed.options;
+    Log::UseStderr();
+
+    std::string error;
+    DesktopApp::Options desktop;
+    auto app = DesktopApp::Open(desktop, &error);
+    if (!app) {
+        std::fprintf(stderr, "brelvak play: %s\n", error.c_str());
+        return 1;
+    }
+
+    if (!options.dataDir.empty()) SetDataFolder(options.dataDir);
+    Random::InitState(options.seed ? *options.seed : ClockSeed());
+    World world(kFrameStep);
+
+    const std::string platformKey = SocialService::LoadPlatformKey(DataFolder(), true);
+    SocialService social({DataFolder(), platformKey, true});
+    SocialService::SetCurrent(&social);
+    std::unique_ptr<BackendClient> backend = OpenBackend(options, platformKey, &error);
+    if (!backend) {
+        std::fprintf(stderr, "brelvak play: cannot start the embedded backend: %s\n", error.c_str());
+        return 1;
+    }
+    BackendClient::SetCurrent(backend.get());
+
+    SimulatedAdService ads;
+    ads.settings.interactive = true;
+    AdService::Install(&ads);
+    AnalyticsService::Current().SetRecordFile(DataFilePath("analytics_events.jsonl"));
+
+    Screen::SetResolutionHandler([&app](World& w, int width, int height, bool fullScreen) {
+        app->window().SetSize(width, height, fullScreen);
+        w.screenSize = glm::vec2(app->window().DrawableSize());
+    });
+    GameScenes::Register(world);
+    world.LoadScene(GameScenes::kFirstScene);
+    app->Run(world, [] { return Screen::targetFrameRate(); });
+
+    Screen::SetResolutionHandler(nullptr);
+    AdService::Install(nullptr);
+    BackendClient::SetCurrent(nullptr);
+    SocialService::SetCurrent(nullptr);
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "platform/desktop/DesktopApp.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/SdlAudioBackend.h"
+#include "platform/desktop/UIRenderer.h"
+
+std::unique_ptr<DesktopApp> DesktopApp::Open(const Options& options, std::string* error) {
+    std::unique_ptr<DesktopApp> app(new DesktopApp());
+    app->window_ = DesktopWindow::Open(options.window, error);
+    if (!app->window_) return nullptr;
+    app->scene_ = SceneRenderer::Create(error);
+    if (!app->scene_) return nullptr;
+    app->ui_ = std::make_unique<UIRenderer>(app->window_->fonts());
+    app->title_ = options.window.title;
+    if (options.audio) {
+        std::string why;
+        app->audio_ = SdlAudioBackend::Open(&why);
+        if (app->audio_)
+            AudioBackend::Install(app->audio_.get());
+        else
+            Log::Warning("DesktopApp: " + why + "; the game plays silently");
+    }
+    Device::SetLinkOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    return app;
+}
+
+DesktopApp::~DesktopApp() {
+    if (audio_) AudioBackend::Install(nullptr);
+    Device::SetLinkOpener(nullptr);
+}
+
+void DesktopApp::Attach(World& world) {
+    world.drawsFrames = true;
+    world.screenSize = glm::vec2(window_->DrawableSize());
+}
+
+bool DesktopApp::PumpEvents(World& world) {
+    const glm::vec2 drawable(window_->DrawableSize());
+    world.screenSize = drawable;
+    input_.SetScale(glm::vec2(window_->WindowSize()), drawable);
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        if (input_.Handle(event, world.GetInput(), *ui_, ImGui::GetIO().WantTextInput)) quit = true;
+    }
+    input_.EndEvents(world.GetInput(), *ui_);
+    return !quit;
+}
+
+void DesktopApp::RenderFrame(World& world) {
+    const glm::ivec2 size = window_->DrawableSize();
+    scene_->Render(world, size);
+    window_->BeginInterfaceFrame();
+    ui_->Draw(world, glm::vec2(size));
+    window_->EndInterfaceFrame();
+}
+
+void DesktopApp::Present() { window_->Present(); }
+
+void DesktopApp::Pace(uint64_t frameStart, int framesPerSecond) const {
+    if (framesPerSecond <= 0) return;
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    const double end = double(frameStart) + frequency / double(framesPerSecond);
+    for (;;) {
+        const double now = double(SDL_GetPerformanceCounter());
+        const double leftMs = (end - now) * 1000.0 / frequency;
+        if (leftMs <= 0) return;
+        if (leftMs > 1.5)
+            SDL_Delay(Uint32(leftMs - 1.0));
+        else
+            SDL_Delay(0);
+    }
+}
+
+void DesktopApp::ShowFrameRate(double seconds, int frames) {
+    char title[128];
+    std::snprintf(title, sizeof title, "%s - %.0f fps", title_.c_str(), seconds > 0 ? double(frames) / seconds : 0.0);
+    SDL_SetWindowTitle(window_->window(), title);
+}
+
+void DesktopApp::Run(World& world, const std::function<int()>& targetFrameRate) {
+    Attach(world);
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    uint64_t last = SDL_GetPerformanceCounter();
+    uint64_t windowStart = last;
+    int framesInWindow = 0;
+    while (!Device::QuitRequested()) {
+        const uint64_t frameStart = SDL_GetPerformanceCounter();
+        if (!PumpEvents(world)) break;
+        const float dt = std::clamp(float(double(frameStart - last) / frequency), 0.0f, kLongestFrame);
+        last = frameStart;
+        world.Step(dt);
+        RenderFrame(world);
+        Present();
+        ++framesInWindow;
+        const double windowSeconds = double(SDL_GetPerformanceCounter() - windowStart) / frequency;
+        if (windowSeconds >= 1.0) {
+            ShowFrameRate(windowSeconds, framesInWindow);
+            windowStart = SDL_GetPerformanceCounter();
+            framesInWindow = 0;
+        }
+        Pace(frameStart, targetFrameRate ? targetFrameRate() : 0);
+    }
+}

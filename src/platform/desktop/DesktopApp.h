@@ -1,0 +1,60 @@
+#pragma once
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/DesktopInput.h"
+#include "platform/desktop/DesktopWindow.h"
+
+class SceneRenderer;
+class SdlAudioBackend;
+class UIRenderer;
+class World;
+
+// The desktop back-end: the window, its input, the 3D scene and interface drawing, and sound.
+// Run steps a world with the real frame time and draws every frame, at the target frame rate,
+// until the window is closed or the game asks to quit (Device::Quit).
+class DesktopApp {
+public:
+    struct Options {
+        DesktopWindow::Options window;
+        bool audio = true;  // without a sound device the game plays silently
+    };
+    static constexpr float kLongestFrame = 0.1f;  // seconds; a longer stall slows the game instead
+
+    // Null with *error when there is no display (one line naming the cause).
+    static std::unique_ptr<DesktopApp> Open(const Options& options, std::string* error);
+    ~DesktopApp();
+
+    // Makes the world draw its frames: animations pose model parts, and the screen size follows
+    // the window.
+    void Attach(World& world);
+    // Hands the pending window events to the interface and the world's input; false once the
+    // window was asked to close.
+    bool PumpEvents(World& world);
+    // Draws the world (scene, then interface) into the back buffer without presenting it.
+    void RenderFrame(World& world);
+    void Present();
+    // targetFrameRate is read every frame; 0 or less runs unpaced.
+    void Run(World& world, const std::function<int()>& targetFrameRate);
+
+    DesktopWindow& window() { return *window_; }
+    SceneRenderer& scene() { return *scene_; }
+    UIRenderer& ui() { return *ui_; }
+    bool hasAudio() const { return audio_ != nullptr; }
+    std::vector<unsigned char> ReadPixels(glm::ivec2* size) const { return window_->ReadPixels(size); }
+
+private:
+    DesktopApp() = default;
+    void Pace(uint64_t frameStart, int framesPerSecond) const;
+    void ShowFrameRate(double seconds, int frames);
+
+    std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UIRenderer> ui_;
+    std::unique_ptr<SdlAudioBackend> audio_;
+    DesktopInput input_;
+    std::string title_;
+};
