@@ -22,7 +22,6 @@ public:
     Text* elo = nullptr;
     Text* coinCount = nullptr;
 
-    UIPageTopBar() { receivesUpdates_ = false; }
 
     void Start() override;
     void Refresh();
