@@ -120,9 +120,11 @@ UIPopupFlagSelect* UIPopupFlagSelect::Build(World& world, GameObject* popupCanva
     GameObject* viewport = W::Node(world, "Flag Scroll View", frame, {kColumns * kCellWidth + 16.0f, 540.0f}, {0.0f, -30.0f});
     viewport->AddComponent<Image>("", W::kPanelLight);
     auto* scroll = viewport->AddComponent<ScrollView>();
-    GameObject* content = W::Node(world, "Content", viewport, {kColumns * kCellWidth + 16.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 1.0f});
+    // The scroll view stacks the entries of its content; its one entry is the grid of flags, as tall
+    // as its rows (set by Init), so that the whole grid scrolls.
+    GameObject* content = W::Node(world, "Content", viewport, {kColumns * kCellWidth + 16.0f, 540.0f}, {0.0f, 0.0f});
     scroll->content = content;
-    popup->flagParent = content;
+    popup->flagParent = W::Node(world, "Flag Grid", content, {kColumns * kCellWidth + 16.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 1.0f});
     popup->flagButtonTemplate = DefaultFlagButtonTemplate();
     return popup;
 }
