@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
+#include "platform/DataFolder.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/Screenshot.h"
 #include "platform/desktop/SdlAudioBackend.h"
 #include "platform/desktop/UIRenderer.h"
 
@@ -52,6 +55,7 @@ bool DesktopApp::PumpEvents(World& world) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat) screenshotRequested_ = true;
         if (input_.Handle(event, world.GetInput(), *ui_, ImGui::GetIO().WantTextInput)) quit = true;
     }
     input_.EndEvents(world.GetInput(), *ui_);
@@ -67,6 +71,19 @@ void DesktopApp::RenderFrame(World& world) {
 }
 
 void DesktopApp::Present() { window_->Present(); }
+
+void DesktopApp::SaveScreenshot() {
+    screenshotRequested_ = false;
+    char name[64];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(name, sizeof name, "screenshot-%Y%m%d-%H%M%S.png", std::localtime(&now));
+    const std::string path = DataFilePath(name);
+    glm::ivec2 size;
+    if (Screenshot::SavePng(path, ReadPixels(&size), size))
+        Log::Info("DesktopApp: screenshot saved to " + path);
+    else
+        Log::Error("DesktopApp: cannot write the screenshot " + path);
+}
 
 void DesktopApp::Pace(uint64_t frameStart, int framesPerSecond) const {
     if (framesPerSecond <= 0) return;
@@ -102,6 +119,7 @@ void DesktopApp::Run(World& world, const std::function<int()>& targetFrameRate) 
         last = frameStart;
         world.Step(dt);
         RenderFrame(world);
+        if (screenshotRequested_) SaveScreenshot();
         Present();
         ++framesInWindow;
         const double windowSeconds = double(SDL_GetPerformanceCounter() - windowStart) / frequency;

@@ -15,7 +15,7 @@ class World;
 
 // The desktop back-end: the window, its input, the 3D scene and interface drawing, and sound.
 // Run steps a world with the real frame time and draws every frame, at the target frame rate,
-// until the window is closed or the game asks to quit (Device::Quit).
+// until the window is closed or the game asks to quit (Device::Quit). F12 saves a screenshot.
 class DesktopApp {
 public:
     struct Options {
@@ -50,6 +50,7 @@ private:
     DesktopApp() = default;
     void Pace(uint64_t frameStart, int framesPerSecond) const;
     void ShowFrameRate(double seconds, int frames);
+    void SaveScreenshot();  // F12: a PNG of the frame in the data folder
 
     std::unique_ptr<DesktopWindow> window_;
     std::unique_ptr<SceneRenderer> scene_;
@@ -57,4 +58,5 @@ private:
     std::unique_ptr<SdlAudioBackend> audio_;
     DesktopInput input_;
     std::string title_;
+    bool screenshotRequested_ = false;
 };

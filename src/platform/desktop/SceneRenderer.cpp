@@ -62,6 +62,14 @@ uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
+// Smooth value noise over the ground plane, 0..1.
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1, 0)), u.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), u.x), u.y);
+}
+
 float Lit() {
     if (uShadows == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
@@ -89,7 +97,10 @@ void main() {
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
     vec3 halfway = normalize(toEye + uTowardsSun);
     float shine = pow(max(dot(n, halfway), 0.0), 24.0) * 0.12 * sun;
-    vec3 colour = vColor.rgb * (ambient + vec3(1.0, 0.96, 0.88) * sun * 0.78) + vec3(rim + shine);
+    // Surfaces facing up get a faint mottling so wide ground does not look flat.
+    float mottle = n.y > 0.8 ? (Noise(vWorld.xz * 0.18) * 0.6 + Noise(vWorld.xz * 0.9) * 0.4 - 0.5) * 0.14 : 0.0;
+    vec3 albedo = vColor.rgb * (1.0 + mottle);
+    vec3 colour = albedo * (ambient + vec3(1.0, 0.96, 0.88) * sun * 0.78) + vec3(rim + shine);
     fragColor = vec4(mix(colour, uSky, fog), vColor.a);
 }
 )";

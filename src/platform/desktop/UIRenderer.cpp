@@ -68,6 +68,13 @@ std::vector<std::string> WrapLines(ImFont* font, float px, const std::string& te
     return lines;
 }
 
+// Placeholder shapes for pictures without a file, from words in their names.
+bool LooksRound(const std::string& sprite) {
+    for (const char* word : {"Knob", "Circle", "Dot", "Round", "Ball"})
+        if (sprite.find(word) != std::string::npos) return true;
+    return false;
+}
+
 bool NearlyFullScreen(glm::vec2 min, glm::vec2 max, glm::vec2 screen) {
     return (max.x - min.x) >= screen.x * 0.95f && (max.y - min.y) >= screen.y * 0.95f;
 }
@@ -140,9 +147,15 @@ void UIRenderer::DrawImage(ImDrawList* draw, const UIDrawItem& item) {
             return;
         }
     }
-    draw->AddRectFilled(a, b, Colour(color), rounding);
+    if (LooksRound(item.sprite)) {
+        const ImVec2 centre((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+        draw->AddCircleFilled(centre, std::min(b.x - a.x, b.y - a.y) * 0.5f, Colour(color), 32);
+        return;
+    }
+    const float pictureRounding = item.sprite.empty() ? rounding : std::min(18.0f, (hi.y - lo.y) * 0.3f);
+    draw->AddRectFilled(a, b, Colour(color), NearlyFullScreen(item.min, item.max, screen_) ? 0.0f : pictureRounding);
     if (!item.sprite.empty() && rounding > 0.0f)  // a named picture without its file: a framed placeholder
-        draw->AddRect(a, b, Colour(Color{1, 1, 1, 0.25f * color.a}), rounding, 0, 1.5f);
+        draw->AddRect(a, b, Colour(Color{1, 1, 1, 0.25f * color.a}), pictureRounding, 0, 1.5f);
 }
 
 void UIRenderer::DrawText(ImDrawList* draw, const UIDrawItem& item, glm::vec2 min, glm::vec2 max) {
@@ -183,8 +196,18 @@ void UIRenderer::DrawToggle(ImDrawList* draw, const UIDrawItem& item) {
     draw->AddPolyline(points, 3, Colour(Color{0.45f, 0.9f, 0.5f, alpha}), 0, std::max(2.0f, side * 0.14f));
 }
 
+// A slider the player can move is a bar with a handle; one that takes no input is a gauge.
 void UIRenderer::DrawSlider(ImDrawList* draw, const UIDrawItem& item) {
     const float h = item.max.y - item.min.y;
+    if (!item.interactable) {
+        const float inset = std::max(2.0f, h * 0.18f);
+        const glm::vec2 lo = Top({item.min.x + inset, item.max.y - inset}), hi = Top({item.max.x - inset, item.min.y + inset});
+        const float fill = lo.x + (hi.x - lo.x) * item.fraction;
+        if (fill > lo.x + 1.0f)
+            draw->AddRectFilled(ImVec2(lo.x, lo.y), ImVec2(fill, hi.y), Colour(Color{0.30f, 0.58f, 0.90f, 0.85f * item.color.a}),
+                                std::min(6.0f, (hi.y - lo.y) * 0.4f));
+        return;
+    }
     const float y = screen_.y - (item.min.y + h * 0.5f);
     const float thickness = std::max(3.0f, h * 0.22f);
     const float alpha = item.color.a * (item.interactable ? 1.0f : 0.5f);
