@@ -26,7 +26,7 @@ struct CampaignFixture : ScreensFixture {
         server->SetHumanCampaignProgress(human);
         server->SetMonsterCampaignProgress(monster);
     }
-    ListCampaign* List(int k) const { return popup->campaignParentList[size_t(k)]->GetComponent<ListCampaign>(); }
+    ListCampaign* List(int k) const { return popup->campaignParentList[size_t(k)]->GetComponentInChildren<ListCampaign>(); }
     ButtonInfoCampaignTypeTab* Tab(int k) const { return popup->campaignTypeTapButton[size_t(k)]; }
     static Shown StateOf(const ButtonInfoCampaign* b) {
         const bool cleared = b->clearDecoration->activeSelf(), locked = b->lockDecoration->activeSelf();
@@ -178,7 +178,7 @@ TEST_F(CampaignFixture, TheTabViewSwitchesListsWithoutTabColours) {
     EXPECT_FALSE(view->campaignParentList[0]->activeSelf());
     EXPECT_EQ(view->lastOpenCampaignList, view->campaignParentList[2]);
     EXPECT_TRUE(view->campaignTypeTapButton[2]->button->interactable);  // no selected state in the tab view
-    auto* horde = view->campaignParentList[2]->GetComponent<ListCampaign>();
+    auto* horde = view->campaignParentList[2]->GetComponentInChildren<ListCampaign>();
     EXPECT_EQ(States(horde), Expected(campaigns->MonsterCampaignCount(), 0));
 
     // the tab view's lists start battles the same way

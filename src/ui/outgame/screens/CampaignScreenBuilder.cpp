@@ -71,14 +71,16 @@ ButtonInfoCampaignTypeTab* BuildTab(World& world, GameObject* parent, const Camp
     return tab;
 }
 
+// A container (a scroll view's content when shown) holding the campaign's list on a grid.
 GameObject* BuildContainer(World& world, GameObject* parent, const CampaignInfo& campaign, const std::shared_ptr<OutgameScreenHooks>& hooks) {
-    UIGridLayout* grid = W::MakeListContent(world, parent, campaign.listName, kButtonSize, kColumns);
+    GameObject* container = W::Stretched(world, campaign.listName, parent);
+    UIGridLayout* grid = W::MakeListContent(world, container, "Battles", kButtonSize, kColumns);
     auto* list = grid->gameObject()->AddComponent<ListCampaign>();
     list->campaignType = campaign.type;
     list->campaignButtonTemplate = CampaignScreenBuilder::ButtonTemplate();
     list->hooks = hooks;
-    grid->gameObject()->SetActive(false);
-    return grid->gameObject();
+    container->SetActive(false);
+    return container;
 }
 
 // The three tabs in a row at height y and their containers under listParent.

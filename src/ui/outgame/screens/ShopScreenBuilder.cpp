@@ -77,12 +77,14 @@ ButtonInfoShopTypeTab* BuildTab(World& world, GameObject* parent, ShopType type,
     return tab;
 }
 
+// The list is the scroll view's content when shown; its entries sit on a grid inside it.
 UITabShop* BuildList(World& world, GameObject* scroll, const char* name, UIPopupShop* shop, const ObjectTemplatePtr& entry) {
-    UIGridLayout* grid = W::MakeListContent(world, scroll, name, kEntrySize, 4);
-    auto* list = grid->gameObject()->AddComponent<UITabShop>();
+    GameObject* content = W::Stretched(world, name, scroll);
+    auto* list = content->AddComponent<UITabShop>();
     list->entryTemplate = entry;
     list->shop = shop;
-    grid->gameObject()->SetActive(false);
+    list->entryParent = W::MakeListContent(world, content, "Entries", kEntrySize, 4)->gameObject();
+    content->SetActive(false);
     return list;
 }
 }  // namespace

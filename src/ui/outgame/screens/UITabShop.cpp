@@ -20,18 +20,20 @@ void UITabShop::RefreshItemList(Camp camp) {
         return;
     }
     for (UnitModel& unit : *list) {
-        GameObject* object = entryTemplate->Instantiate(world(), gameObject());
+        GameObject* object = entryTemplate->Instantiate(world(), EntryParent());
         auto* entry = object ? object->GetComponent<ListItemHero>() : nullptr;
         if (!entry) continue;
         entry->shop = shop;
         entry->UpdateEntity(camp, unit, unit.isPossessed, false);
     }
-    if (auto* grid = gameObject()->GetComponent<UIGridLayout>()) grid->Arrange();
+    if (auto* grid = EntryParent()->GetComponent<UIGridLayout>()) grid->Arrange();
 }
+
+GameObject* UITabShop::EntryParent() const { return entryParent ? entryParent : gameObject(); }
 
 std::vector<ListItemHero*> UITabShop::Entries() const {
     std::vector<ListItemHero*> entries;
-    for (Transform* child : gameObject()->transform.children())
+    for (Transform* child : EntryParent()->transform.children())
         if (auto* entry = child->gameObject()->GetComponent<ListItemHero>(); entry && !child->gameObject()->destroyed())
             entries.push_back(entry);
     return entries;
@@ -39,6 +41,7 @@ std::vector<ListItemHero*> UITabShop::Entries() const {
 
 void UITabShop::DestroyEntries() {
     std::vector<GameObject*> old;
-    for (Transform* child : gameObject()->transform.children()) old.push_back(child->gameObject());
+    for (Transform* child : EntryParent()->transform.children())
+        if (child->gameObject()->GetComponent<ListItemHero>()) old.push_back(child->gameObject());
     for (GameObject* object : old) world().DestroyImmediate(object);
 }
