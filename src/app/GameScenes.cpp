@@ -1,12 +1,12 @@
 #include "app/GameScenes.h"
 
-#include "app/OutgameScene.h"
+#include "app/outgame/OutgameSceneBuilder.h"
 #include "match/BattlefieldMap.h"
 #include "match/IngameScene.h"
 #include "platform/World.h"
 
 void GameScenes::Register(World& world) {
-    OutgameScene::Register(world);
+    OutgameSceneBuilder::Register(world);
     IngameScene::Register(world);
     BattlefieldMap::RegisterScenes(world);
 }

@@ -2,6 +2,7 @@
 
 #include "app/OptionManager.h"
 #include "app/SoundManager.h"
+#include "backend/ServerNetworkManager.h"
 #include "platform/AnalyticsService.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
@@ -34,7 +35,9 @@ void InterstitialRewardedManager::OnDestroy() {
 }
 
 std::string InterstitialRewardedManager::AdUnitId() const {
-    return Device::Platform() == DevicePlatform::Android ? androidRewardedAdUnitId : kUnexpectedPlatformAdUnit;
+    if (Device::Platform() != DevicePlatform::Android) return kUnexpectedPlatformAdUnit;
+    ServerNetworkManager* server = world().Instance<ServerNetworkManager>();
+    return server ? server->androidRewardedAdUnitId : std::string();
 }
 
 bool InterstitialRewardedManager::UsesProviderA() const {

@@ -21,10 +21,6 @@ public:
 
     static InterstitialRewardedManager* Instance();
 
-    // Provider B's ad unit on Android: the backend setting androidRewardedAdUnitId, written by
-    // whoever holds it (the backend client after sign-in).
-    std::string androidRewardedAdUnitId;
-
     // Takes provider B's video object and listens to it; later calls do nothing.
     void Init();
     bool isInited() const { return isInited_; }
@@ -34,7 +30,8 @@ public:
     void ShowAds(const std::string& eventType, std::function<void(AdShowResult)> onComplete);
     bool IsPending() const { return isPending_; }
 
-    // The ad unit provider B loads: androidRewardedAdUnitId on Android, "unexpected_platform" elsewhere.
+    // The ad unit provider B loads: on Android the backend client's setting androidRewardedAdUnitId
+    // (ServerNetworkManager; "" without one), elsewhere "unexpected_platform".
     std::string AdUnitId() const;
 
     void OnDestroy() override;

@@ -8,6 +8,8 @@
 #include "app/PerformanceManager.h"
 #include "app/SceneChangeManager.h"
 #include "app/SoundManager.h"
+#include "backend/ServerNetworkManager.h"
+#include "backend/SocialPlatformManager.h"
 #include "data/CampaignDataManager.h"
 #include "data/FlagDataManager.h"
 #include "data/UnitDataManager.h"
@@ -65,9 +67,8 @@ GameObject* ManagersTemplate::Instantiate(World& world, GameObject* parent) cons
 }
 
 void ManagersTemplate::AddBackendManagers(World& world, GameObject* group) {
-    // ServerNetworkManager and SocialPlatformManager join the group here once they exist.
-    (void)world;
-    (void)group;
+    AddManager<ServerNetworkManager>(world, group, "ServerNetworkManager");
+    AddManager<SocialPlatformManager>(world, group, "SocialPlatformManager");
 }
 
 void ManagersTemplate::AddGameManagers(World& world, GameObject* group, const nlohmann::json& config) {

@@ -5,6 +5,7 @@
 #include "app/InterstitialRewardedManager.h"
 #include "app/OptionManager.h"
 #include "app/SoundManager.h"
+#include "backend/ServerNetworkManager.h"
 #include "platform/AdService.h"
 #include "platform/AnalyticsService.h"
 #include "platform/Device.h"
@@ -52,7 +53,7 @@ struct AdFixture : ::testing::Test {
         options = group->AddComponent<OptionManager>();
         sound = group->AddComponent<SoundManager>();
         manager = group->AddComponent<InterstitialRewardedManager>();
-        manager->androidRewardedAdUnitId = "android-unit-7";
+        group->AddComponent<ServerNetworkManager>()->androidRewardedAdUnitId = "android-unit-7";
         world->Step();  // the sound manager follows the options once
     }
     void Show(const char* type = "free_coin") {

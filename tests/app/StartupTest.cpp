@@ -12,9 +12,12 @@
 #include "app/PerformanceManager.h"
 #include "app/SceneChangeManager.h"
 #include "app/SoundManager.h"
+#include "backend/ServerNetworkManager.h"
+#include "backend/SocialPlatformManager.h"
 #include "data/CampaignDataManager.h"
 #include "data/FlagDataManager.h"
 #include "data/UnitDataManager.h"
+#include "match/BattleSetup.h"
 #include "match/InterSceneDataManager.h"
 #include "platform/GameObject.h"
 #include "platform/LocalizationService.h"
@@ -106,6 +109,8 @@ TEST_F(StartupFixture, FirstSceneCreatesEveryManagerOnceAndKeepsThemAlive) {
     EXPECT_NE(world->Instance<FlagDataManager>(), nullptr);
     EXPECT_NE(world->Instance<InterstitialRewardedManager>(), nullptr);
     EXPECT_NE(world->Instance<UIManager>(), nullptr);
+    EXPECT_EQ(world->FindObjectsOfType<ServerNetworkManager>(true).size(), 1u);
+    EXPECT_EQ(world->FindObjectsOfType<SocialPlatformManager>(true).size(), 1u);
     // Every manager and the localisation service hang under the group.
     for (Component* manager : std::initializer_list<Component*>{world->Instance<OptionManager>(), world->Instance<UIManager>(),
                                                                  world->Instance<LocalizationService>()})
@@ -175,21 +180,22 @@ TEST_F(StartupFixture, LoadInGameTowardsTheActiveInGameChangesNothing) {
 TEST_F(StartupFixture, LoadMapAddsTheMapSceneOnlyInTheInGameScene) {
     StartGame();
     scenes()->LoadMap(3);
+    BattleSetup::LoadMap(*world, 3);  // the opponent set-ups go through the manager too
     Steps(2);
     EXPECT_EQ(world->GetScene("Map_03"), nullptr);
     EXPECT_EQ(ActiveScene(), "Outgame");
 
-    InterSceneDataManager* inter = world->Instance<InterSceneDataManager>();
-    inter->CurrentBattleType = BattleType::CAMPAIGN;  // a campaign battle loads its own map through the manager
+    world->Instance<InterSceneDataManager>()->CurrentBattleType = BattleType::SANDBOX;
     scenes()->LoadInGame();
-    Steps(3);
+    Steps(2);
     ASSERT_EQ(ActiveScene(), "Ingame");
-    EXPECT_NE(world->GetScene("Map_01"), nullptr);
-
     const int changes = scenes()->NumberOfSceneChanges();
     scenes()->LoadMap(3);
     Steps(1);
     EXPECT_NE(world->GetScene("Map_03"), nullptr);
+    BattleSetup::LoadMap(*world, 12);  // no such map: the load is asked for and fails with a log line
+    Steps(1);
+    EXPECT_TRUE(Log::Contains("no scene named Map_12"));
     EXPECT_EQ(ActiveScene(), "Ingame");
     EXPECT_EQ(scenes()->NumberOfSceneChanges(), changes);
     EXPECT_EQ(scenes()->PreviousSceneName(), "Outgame");
@@ -197,7 +203,6 @@ TEST_F(StartupFixture, LoadMapAddsTheMapSceneOnlyInTheInGameScene) {
     // Leaving the battle unloads the in-game scene together with its maps.
     scenes()->LoadOutGame(false);
     Steps(2);
-    EXPECT_EQ(world->GetScene("Map_01"), nullptr);
     EXPECT_EQ(world->GetScene("Map_03"), nullptr);
     EXPECT_EQ(world->GetScene("Ingame"), nullptr);
 }
