@@ -4,6 +4,7 @@
 #include "match/InterSceneDataManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/UICanvasSet.h"
 #include "ui/outgame/UIPageTopBar.h"
 #include "ui/outgame/screens/UIPopupNews.h"
 
@@ -157,4 +158,16 @@ TEST_F(SignedIn, BindingFailuresKeepTheGuestAccount) {
     EXPECT_FALSE(Loading());
     EXPECT_EQ(prefs->GetInt(OptionManager::kLoginModeKey), int(LoginModeType::GUEST));
     EXPECT_EQ(scenes()->NumberOfSceneChanges(), 0);
+}
+
+TEST_F(SignedIn, AnswersAfterTheSceneHasGoneAreDropped) {
+    world->RegisterScene("Ingame", [](World& w, Scene&) { UICanvasSet::Build(w, {.coverOnStart = false}); });
+    backend.functions["upgradeUnit"].functionResult = {{"result", false}, {"reason", "UI.Message.not_enough_coin"}};
+    controller()->PurchaseUnitItem(ShopType::ALLIANCE, "CharacterHumanSpearman", false);
+    controller()->RefreshForApplicationRefocused();
+    world->LoadSceneNow("Ingame");  // the outgame is gone before the backend answers
+    Steps(10);
+    ASSERT_EQ(ActiveScene(), "Ingame");
+    EXPECT_EQ(backend.Count("ReadInventory"), 0);
+    EXPECT_TRUE(Alerts().empty());
 }
