@@ -3,10 +3,7 @@
 #include "app/ManagerLoader.h"
 #include "app/outgame/OutgameController.h"
 #include "app/outgame/PageOpen.h"
-#include "backend/ServerNetworkManager.h"
-#include "backend/SocialPlatformManager.h"
 #include "platform/GameObject.h"
-#include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -58,22 +55,9 @@ void WireScreens(OutgameScreens& screens, OutgameController* controller, World& 
 
 void OutgameSceneBuilder::Register(World& world) { world.RegisterScene(kSceneName, &OutgameSceneBuilder::Build); }
 
-void OutgameSceneBuilder::EnsureBackendManagers(World& world) {
-    GameObject* group = world.FindIncludingInactive(ManagerLoader::kManagersName);
-    if (!group) {
-        Log::Error("OutgameSceneBuilder: no managers group");
-        return;
-    }
-    if (!world.Instance<ServerNetworkManager>())
-        world.CreateObject("ServerNetworkManager", group)->AddComponent<ServerNetworkManager>();
-    if (!world.Instance<SocialPlatformManager>())
-        world.CreateObject("SocialPlatformManager", group)->AddComponent<SocialPlatformManager>();
-}
-
 void OutgameSceneBuilder::Build(World& world, Scene& scene) {
     (void)scene;
     world.CreateObject("ManagerLoader")->AddComponent<ManagerLoader>();
-    EnsureBackendManagers(world);
     UICanvasSet canvases = UICanvasSet::Build(world);
     GameObject* popupCanvas = canvases.popupCanvas->gameObject();
 

@@ -22,8 +22,4 @@ public:
 
     static void Build(World& world, Scene& scene);
     static void Register(World& world);
-
-private:
-    // The backend client's managers join the group when the group has none of them yet.
-    static void EnsureBackendManagers(World& world);
 };
