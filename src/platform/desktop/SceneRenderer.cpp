@@ -33,10 +33,12 @@ uniform mat4 uViewProjection;
 uniform mat4 uLight;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec3 vLocal;
 out vec4 vColor;
 out vec4 vLight;
 void main() {
     vec4 p = vec4(aPosition, 1.0);
+    vLocal = aPosition;
     vec4 world = vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
     vWorld = world.xyz;
     // Normals through the cofactor matrix of the linear part (the inverse transpose up to scale).
@@ -52,8 +54,11 @@ void main() {
 const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
+in vec3 vLocal;
 in vec4 vColor;
 in vec4 vLight;
+uniform int uBlended;
+uniform int uBoxShape;
 uniform vec3 uTowardsSun;
 uniform vec3 uEye;
 uniform vec3 uSky;
@@ -92,7 +97,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float sun = max(dot(n, uTowardsSun), 0.0) * Lit();
-    vec3 ambient = mix(vec3(0.34, 0.32, 0.30), vec3(0.50, 0.56, 0.66), n.y * 0.5 + 0.5);
+    vec3 ambient = mix(vec3(0.26, 0.25, 0.24), vec3(0.40, 0.44, 0.52), n.y * 0.5 + 0.5);
     vec3 toEye = normalize(uEye - vWorld);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
     vec3 halfway = normalize(toEye + uTowardsSun);
@@ -100,8 +105,16 @@ void main() {
     // Surfaces facing up get a faint mottling so wide ground does not look flat.
     float mottle = n.y > 0.8 ? (Noise(vWorld.xz * 0.18) * 0.6 + Noise(vWorld.xz * 0.9) * 0.4 - 0.5) * 0.14 : 0.0;
     vec3 albedo = vColor.rgb * (1.0 + mottle);
-    vec3 colour = albedo * (ambient + vec3(1.0, 0.96, 0.88) * sun * 0.78) + vec3(rim + shine);
-    fragColor = vec4(mix(colour, uSky, fog), vColor.a);
+    float alpha = vColor.a;
+    if (uBlended == 1) {
+        // Translucent parts get a darker, denser rim so that panels read on any ground.
+        float edge = uBoxShape == 1 ? max(abs(vLocal.x), abs(vLocal.z)) : length(vLocal.xz);
+        float frame = smoothstep(0.38, 0.5, edge);
+        albedo *= 1.0 - 0.4 * frame;
+        alpha = min(1.0, alpha + 0.3 * frame);
+    }
+    vec3 colour = albedo * (ambient + vec3(1.0, 0.96, 0.88) * sun * 0.68) + vec3(rim + shine);
+    fragColor = vec4(mix(min(colour, vec3(1.0)), uSky, fog), alpha);
 }
 )";
 
@@ -377,6 +390,7 @@ void SceneRenderer::ColourPass(const View& view, const glm::mat4& light, glm::iv
     glUniform1i(litProgram_.Uniform("uShadowMap"), 0);
 
     glUniform1i(litProgram_.Uniform("uGlow"), 0);
+    glUniform1i(litProgram_.Uniform("uBlended"), 0);
     glEnable(GL_CULL_FACE);
     for (int s = 0; s < kShapes; ++s) DrawRange(s, 0, batches_.solid[s].size());
     glDisable(GL_CULL_FACE);
@@ -384,7 +398,12 @@ void SceneRenderer::ColourPass(const View& view, const glm::mat4& light, glm::iv
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (int s = 0; s < kShapes; ++s) DrawRange(s, batches_.solid[s].size(), batches_.blended[s].size());
+    glUniform1i(litProgram_.Uniform("uBlended"), 1);
+    for (int s = 0; s < kShapes; ++s) {
+        glUniform1i(litProgram_.Uniform("uBoxShape"), ShapeOfIndex(s) == MeshShape::Box ? 1 : 0);
+        DrawRange(s, batches_.solid[s].size(), batches_.blended[s].size());
+    }
+    glUniform1i(litProgram_.Uniform("uBlended"), 0);
     glUniform1i(litProgram_.Uniform("uGlow"), 1);
     for (int s = 0; s < kShapes; ++s)
         DrawRange(s, batches_.solid[s].size() + batches_.blended[s].size(), batches_.glowing[s].size());

@@ -153,7 +153,9 @@ void UIRenderer::DrawImage(ImDrawList* draw, const UIDrawItem& item) {
         return;
     }
     const float pictureRounding = item.sprite.empty() ? rounding : std::min(18.0f, (hi.y - lo.y) * 0.3f);
-    draw->AddRectFilled(a, b, Colour(color), NearlyFullScreen(item.min, item.max, screen_) ? 0.0f : pictureRounding);
+    // A named picture without its file shows as a muted tile in its tint.
+    const Color fill = item.sprite.empty() ? color : Color{color.r * 0.42f, color.g * 0.45f, color.b * 0.52f, color.a};
+    draw->AddRectFilled(a, b, Colour(fill), NearlyFullScreen(item.min, item.max, screen_) ? 0.0f : pictureRounding);
     if (!item.sprite.empty() && rounding > 0.0f)  // a named picture without its file: a framed placeholder
         draw->AddRect(a, b, Colour(Color{1, 1, 1, 0.25f * color.a}), pictureRounding, 0, 1.5f);
 }
