@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
 #include "BattleScene.h"
 #include "DesktopFixture.h"
 #include "platform/physics/Camera.h"
@@ -25,6 +27,12 @@ void AddLabels(World& world) {
     label->AddComponent<RectTransform>()->Stretch();
     label->AddComponent<Text>("Battle  전투  战斗")->fontSize = 34;
 }
+
+// A character no localisation table holds (U+9F8D) joins the font once a text shows it.
+bool HasGlyph(DesktopApp& app, unsigned codepoint) {
+    ImFont* font = app.window().fonts().font();
+    return font && font->FindGlyphNoFallback(ImWchar(codepoint)) != nullptr;
+}
 }  // namespace
 
 TEST(BattleRender, ASandboxBattleDrawsGroundUnitsEffectsAndText) {
@@ -35,6 +43,11 @@ TEST(BattleRender, ASandboxBattleDrawsGroundUnitsEffectsAndText) {
     battle.Build();
     ASSERT_GT(battle.placed, 40);
     AddLabels(*battle.world);
+    ASSERT_FALSE(HasGlyph(app, 0x9F8D));
+    battle.world->Find("Label")->GetComponent<Text>()->text += " \xE9\xBE\x8D";
+    app.RenderFrame(*battle.world);
+    app.RenderFrame(*battle.world);
+    EXPECT_TRUE(HasGlyph(app, 0x9F8D));
     battle.StartBattle();
     int effectsSeen = 0;
     for (int i = 0; i < 60 * 7; ++i) {

@@ -120,4 +120,5 @@ void FontAtlas::Rebuild() {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
     dirty_ = false;
+    ++generation_;
 }

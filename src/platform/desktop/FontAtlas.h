@@ -28,6 +28,7 @@ public:
     // Rebuilds the atlas and its texture; call between frames (before ImGui::NewFrame).
     void Rebuild();
     size_t GlyphCount() const { return codepoints_.size(); }
+    int generation() const { return generation_; }  // grows with every rebuild
 
 private:
     std::string path_;
@@ -35,4 +36,5 @@ private:
     std::vector<unsigned short> ranges_;  // kept alive while the atlas uses them
     ImFont* font_ = nullptr;
     bool dirty_ = false;
+    int generation_ = 0;
 };

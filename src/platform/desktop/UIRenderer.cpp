@@ -163,10 +163,9 @@ void UIRenderer::DrawImage(ImDrawList* draw, const UIDrawItem& item) {
 void UIRenderer::DrawText(ImDrawList* draw, const UIDrawItem& item, glm::vec2 min, glm::vec2 max) {
     ImFont* font = fonts_.font();
     if (!font || item.text.empty() || item.fontPixels < 1.0f) return;
-    fonts_.Note(item.text);
     const float px = item.fontPixels;
     const float width = std::max(px, max.x - min.x);
-    const std::vector<std::string> lines = WrapLines(font, px, item.text, width);
+    const std::vector<std::string>& lines = Lines(item.text, px, width);
     const float lineHeight = px * 1.12f;
     const float top = screen_.y - max.y;
     float y = top + ((max.y - min.y) - lineHeight * float(lines.size())) * 0.5f + (lineHeight - px) * 0.5f;
@@ -318,6 +317,21 @@ bool UIRenderer::PointerDown(glm::vec2 p) {
 }
 
 bool UIRenderer::PointerUp(glm::vec2 p) { return interaction_.PointerUp(list_, p); }
+
+const std::vector<std::string>& UIRenderer::Lines(const std::string& text, float pixels, float width) {
+    constexpr size_t kKeptTexts = 4000;
+    if (linesGeneration_ != fonts_.generation() || lines_.size() > kKeptTexts) {
+        lines_.clear();
+        linesGeneration_ = fonts_.generation();
+    }
+    std::string key = text;
+    key += '\0';
+    key += std::to_string(int(pixels * 4.0f)) + ":" + std::to_string(int(width));
+    auto found = lines_.find(key);
+    if (found != lines_.end()) return found->second;
+    fonts_.Note(text);  // a character the atlas lacks is added before the next frame
+    return lines_[key] = WrapLines(fonts_.font(), pixels, text, width);
+}
 
 // ---------------------------------------------------------------- pictures
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <glm/glm.hpp>
 #include <map>
+#include <unordered_map>
+#include <vector>
 #include <string>
 
 #include "platform/desktop/FontAtlas.h"
@@ -46,6 +48,8 @@ private:
     void DrawOpenList(ImDrawList* draw);
     void DrawEditor();
     const Picture& PictureOf(const std::string& sprite);
+    // The lines of a text at a size and width, kept while the font stays the same.
+    const std::vector<std::string>& Lines(const std::string& text, float pixels, float width);
     glm::vec2 Top(glm::vec2 p) const { return {p.x, screen_.y - p.y}; }  // to ImGui's top-left origin
 
     FontAtlas& fonts_;
@@ -54,6 +58,8 @@ private:
     glm::vec2 screen_{1280.0f, 720.0f};
     glm::vec2 mouse_{-1.0f};
     std::map<std::string, Picture> pictures_;
+    std::unordered_map<std::string, std::vector<std::string>> lines_;
+    int linesGeneration_ = -1;
     const InputField* editorFor_ = nullptr;
     char editBuffer_[1024] = {0};
     bool editorFocus_ = false;
