@@ -1,6 +1,7 @@
 #include "platform/desktop/UIDrawList.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/GameObject.h"
 #include "platform/World.h"
@@ -28,9 +29,11 @@ struct UIDrawList::Frame {
 };
 
 namespace {
-bool IsShowingCanvas(const GameObject* object) {
-    const Canvas* canvas = object->GetComponent<Canvas>();
-    return canvas && object->activeInHierarchy() && Canvas::IsShownInHierarchy(object);
+// The object's Canvas (the exact class: this runs over every object each frame), or null.
+const Canvas* CanvasOn(const GameObject* object) {
+    for (const auto& c : object->components())
+        if (typeid(*c) == typeid(Canvas)) return static_cast<const Canvas*>(c.get());
+    return nullptr;
 }
 
 // Lays out `object` inside the parent frame's rectangle (or keeps it when it has no RectTransform)
@@ -74,8 +77,11 @@ UIDrawList UIDrawList::Build(const World& world, glm::vec2 screenSize) {
     UIDrawList list;
     list.screenScale_ = screenSize / kReferenceSize;
     std::vector<const Canvas*> canvases;
-    for (const auto& o : world.Objects())
-        if (o && IsShowingCanvas(o.get())) canvases.push_back(o->GetComponent<Canvas>());
+    for (const auto& o : world.Objects()) {
+        if (!o || !o->activeInHierarchy()) continue;
+        const Canvas* canvas = CanvasOn(o.get());
+        if (canvas && Canvas::IsShownInHierarchy(o.get())) canvases.push_back(canvas);
+    }
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
     Frame screen;
