@@ -56,6 +56,9 @@ bool DesktopApp::PumpEvents(World& world) {
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat) screenshotRequested_ = true;
+        // A minimised window is the desktop's background: the game hears it leave and return.
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED) world.applicationPause.Invoke(true);
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED) world.applicationPause.Invoke(false);
         if (input_.Handle(event, world.GetInput(), *ui_, ImGui::GetIO().WantTextInput)) quit = true;
     }
     input_.EndEvents(world.GetInput(), *ui_);
