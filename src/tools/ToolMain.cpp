@@ -10,6 +10,7 @@
 #include "tools/JsonFormatCommand.h"
 #include "tools/PlaylogCommand.h"
 #include "tools/SimCommand.h"
+#include "tools/StudioCommand.h"
 #include "tools/UnitStatsCommand.h"
 
 namespace {
@@ -22,10 +23,12 @@ struct Commands {
     CLI::App* campaignCheck = nullptr;
     CLI::App* unitStats = nullptr;
     CLI::App* sim = nullptr;
+    CLI::App* studio = nullptr;
     std::vector<std::string> campaignFiles;
     std::string unitId;
     int unitLevel = 1;
     SimOptions simOptions;
+    StudioOptions studioOptions;
 };
 
 CLI::App* AddGroup(CLI::App& app, const char* name, const char* description) {
@@ -59,6 +62,8 @@ void Define(CLI::App& app, Commands& c) {
     c.sim->add_option("--map", c.simOptions.map, "Battlefield map number")->check(CLI::Range(1, 99));
     c.sim->add_option("--max-seconds", c.simOptions.maxSeconds, "Battle seconds before the result is UNFINISHED")
         ->check(CLI::PositiveNumber);
+
+    c.studio = AddStudioCommand(app, c.studioOptions);
 }
 
 // The first word that names no command of its group, such as "bogus" in "playlog bogus"; "" when none.
@@ -84,6 +89,7 @@ int Run(const Commands& c) {
     if (c.campaignCheck->parsed()) return RunCampaignCheck(c.campaignFiles);
     if (c.unitStats->parsed()) return RunUnitStats(c.unitId, c.unitLevel);
     if (c.sim->parsed()) return RunSimCommand(c.simOptions);
+    if (c.studio->parsed()) return RunStudioCommand(c.studioOptions);
     std::fprintf(stderr, "brelvak-tool: no command given (see --help)\n");
     return kUsageError;
 }

@@ -1,0 +1,134 @@
+#include "tools/StudioCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/Resources.h"
+#include "platform/World.h"
+#include "tools/PictureSet.h"
+#include "tools/StudioScene.h"
+#include "tools/ToolIo.h"
+#include "units/UnitTemplate.h"
+
+#ifdef BRELVAK_HAS_DESKTOP
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/Screenshot.h"
+#endif
+
+namespace {
+constexpr const char* kCommand = "studio";
+constexpr const char* kThumbnailFolder = "Shop Thumbnail";
+constexpr int kSupersampling = 2;  // portraits are drawn at this multiple of their size
+
+namespace fs = std::filesystem;
+
+// The units to portray: the one asked for, else every template in content/units.
+std::vector<std::string> UnitsToPortray(const StudioOptions& options) {
+    if (!options.unitId.empty()) return {options.unitId};
+    std::vector<std::string> ids;
+    for (const std::string& rel : Resources::List("units")) ids.push_back(rel.substr(rel.find('/') + 1));
+    return ids;
+}
+
+int PaintPictures(const StudioOptions& options) {
+    const std::string folder = options.outDir.empty() ? Resources::ContentRoot() : options.outDir;
+    int written = 0;
+    std::string error;
+    if (!PictureSet::WriteAll(folder, &written, &error)) return ToolIo::Fail(kCommand, error);
+    std::printf("painted %d files into %s\n", written, folder.c_str());
+    return 0;
+}
+
+#ifdef BRELVAK_HAS_DESKTOP
+// Averages factor × factor blocks of pixels, then darkens the corners a little.
+std::vector<unsigned char> Finish(const std::vector<unsigned char>& rgba, glm::ivec2 size, int factor) {
+    const glm::ivec2 out = size / factor;
+    std::vector<unsigned char> result(size_t(out.x) * size_t(out.y) * 4);
+    const glm::vec2 centre = glm::vec2(out) * 0.5f;
+    const float reach = glm::length(centre);
+    for (int y = 0; y < out.y; ++y)
+        for (int x = 0; x < out.x; ++x) {
+            glm::vec3 sum(0.0f);
+            for (int dy = 0; dy < factor; ++dy)
+                for (int dx = 0; dx < factor; ++dx) {
+                    const size_t i = (size_t(y * factor + dy) * size_t(size.x) + size_t(x * factor + dx)) * 4;
+                    sum += glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]);
+                }
+            const float r = glm::length(glm::vec2(x, y) + 0.5f - centre) / reach;
+            const float shade = 1.0f - 0.22f * glm::smoothstep(0.55f, 1.0f, r);
+            const glm::vec3 c = sum / float(factor * factor) * shade;
+            const size_t o = (size_t(y) * size_t(out.x) + size_t(x)) * 4;
+            for (int k = 0; k < 3; ++k) result[o + size_t(k)] = (unsigned char)std::clamp(std::lround(c[k]), 0l, 255l);
+            result[o + 3] = 255;
+        }
+    return result;
+}
+
+void AskForOffscreenDrawing() {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+int RenderPortraits(const StudioOptions& options, const std::vector<std::string>& ids) {
+    AskForOffscreenDrawing();
+    DesktopWindow::Options windowOptions;
+    windowOptions.title = "Brelvak Studio";
+    windowOptions.width = windowOptions.height = options.size * kSupersampling;
+    windowOptions.hidden = true;
+    windowOptions.resizable = false;
+    std::string error;
+    std::unique_ptr<DesktopWindow> window = DesktopWindow::Open(windowOptions, &error);
+    if (!window) return ToolIo::Fail(kCommand, error);
+    std::unique_ptr<SceneRenderer> renderer = SceneRenderer::Create(&error);
+    if (!renderer) return ToolIo::Fail(kCommand, "cannot draw: " + error);
+    const glm::ivec2 drawable = window->DrawableSize();
+    const int factor = std::max(1, drawable.x / options.size);
+    const fs::path folder = options.outDir.empty() ? fs::path(Resources::ContentRoot()) / kThumbnailFolder : fs::path(options.outDir);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    for (const std::string& id : ids) {
+        World world;
+        world.screenSize = glm::vec2(drawable);
+        StudioScene scene;
+        if (!scene.Build(world, id, &error)) return ToolIo::Fail(kCommand, error);
+        renderer->Render(world, drawable);
+        glm::ivec2 size;
+        const std::vector<unsigned char> pixels = window->ReadPixels(&size);
+        const std::string path = (folder / (id + ".png")).string();
+        if (!Screenshot::SavePng(path, Finish(pixels, size, factor), size / factor)) return ToolIo::Fail(kCommand, "cannot write " + path);
+        std::printf("%s\n", path.c_str());
+    }
+    return 0;
+}
+#else
+int RenderPortraits(const StudioOptions&, const std::vector<std::string>&) {
+    return ToolIo::Fail(kCommand, "this build has no renderer (the desktop back-end was not built)");
+}
+#endif
+}  // namespace
+
+CLI::App* AddStudioCommand(CLI::App& app, StudioOptions& options) {
+    CLI::App* studio = app.add_subcommand(kCommand, "Unit portraits for the shop, or with --pictures the badges, icons and flags");
+    studio->add_option("--out", options.outDir, "Folder to write into (default: the content folder's \"Shop Thumbnail\", or with --pictures the content folder)");
+    studio->add_option("--unit", options.unitId, "Only this unit, such as CharacterHumanPeasant");
+    studio->add_option("--size", options.size, "Portrait width and height in pixels (16 to 1024)")->check(CLI::Range(16, 1024));
+    studio->add_flag("--pictures", options.pictures, "Paint the rank badges, interface icons, flags and the flag list instead");
+    return studio;
+}
+
+int RunStudioCommand(const StudioOptions& options) {
+    if (options.pictures) return PaintPictures(options);
+    if (!options.unitId.empty() && !UnitTemplate::Find(options.unitId)) {
+        const std::string why = ToolIo::TemplateLoadError(options.unitId);
+        return ToolIo::Fail(kCommand, "unknown unit \"" + options.unitId + "\"" + (why.empty() ? " (no template units/" + options.unitId + ".json)" : " (" + why + ")"));
+    }
+    const std::vector<std::string> ids = UnitsToPortray(options);
+    if (ids.empty()) return ToolIo::Fail(kCommand, "no unit templates under " + Resources::ContentRoot() + "/units");
+    return RenderPortraits(options, ids);
+}

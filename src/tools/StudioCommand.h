@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+// `brelvak-tool studio`: the developer studio. It stands one unit at a time on the studio stage
+// (StudioScene), renders it off screen and saves "<out>/<CharacterId>.png", a square portrait of
+// `size` pixels (drawn at twice the size and scaled down); by default every unit of content/units
+// into the content folder's "Shop Thumbnail". With `pictures` it paints the rank badges, interface
+// icons, flags and the flag list into the content folder (or `out`) instead, with no window.
+struct StudioOptions {
+    std::string outDir;  // "" for the default folder
+    std::string unitId;  // "" for every unit
+    int size = 256;
+    bool pictures = false;
+};
+
+// Adds the subcommand and its options to the tool's command line.
+CLI::App* AddStudioCommand(CLI::App& app, StudioOptions& options);
+// Returns the exit code: 0, or 1 with one line on standard error (unknown unit, no OpenGL, a file
+// that cannot be written).
+int RunStudioCommand(const StudioOptions& options);
