@@ -1,0 +1,2 @@
+// The studio's code lives in the tool, which this test binary does not link: it is built here.
+#include "tools/PictureSet.cpp"
