@@ -3,14 +3,6 @@
 #include "data/JsonFields.h"
 #include "platform/Log.h"
 
-namespace {
-std::string JoinProblems(const std::vector<std::string>& problems) {
-    std::string text;
-    for (const std::string& p : problems) text += (text.empty() ? "" : "; ") + p;
-    return text;
-}
-}  // namespace
-
 std::string CampaignModel::ToJson() const { return JsonFields::Dump(ToJsonValue()); }
 
 nlohmann::ordered_json CampaignModel::ToJsonValue() const {
@@ -60,7 +52,7 @@ bool CampaignModel::ReadJsonValue(const nlohmann::json& value, std::string* erro
     std::vector<std::string> entryProblems;
     if (enemies && enemies->is_array()) read.enemyDataList = DeployModel::ListFromJsonValue(*enemies, "enemyDataList", entryProblems);
     if (!fieldProblems.empty()) {
-        if (error) *error = JoinProblems(fieldProblems);
+        if (error) *error = JsonFields::JoinProblems(fieldProblems);
         if (problems) {
             problems->insert(problems->end(), fieldProblems.begin(), fieldProblems.end());
             problems->insert(problems->end(), entryProblems.begin(), entryProblems.end());

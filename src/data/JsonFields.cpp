@@ -93,3 +93,9 @@ bool JsonFields::Parse(const std::string& text, nlohmann::json& out, std::string
 std::string JsonFields::Dump(const nlohmann::ordered_json& value, int indent) {
     return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
+
+std::string JsonFields::JoinProblems(const std::vector<std::string>& problems) {
+    std::string text;
+    for (const std::string& p : problems) text += (text.empty() ? "" : "; ") + p;
+    return text;
+}

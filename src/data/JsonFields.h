@@ -30,6 +30,8 @@ public:
     static bool Parse(const std::string& text, nlohmann::json& out, std::string* error);
     // Compact text of a value; invalid UTF-8 in texts is replaced instead of failing.
     static std::string Dump(const nlohmann::ordered_json& value, int indent = -1);
+    // Problems joined into one message, separated by "; ".
+    static std::string JoinProblems(const std::vector<std::string>& problems);
 
 private:
     const nlohmann::json& object_;

@@ -3,14 +3,6 @@
 #include "data/JsonFields.h"
 #include "platform/Log.h"
 
-namespace {
-std::string JoinProblems(const std::vector<std::string>& problems) {
-    std::string text;
-    for (const std::string& p : problems) text += (text.empty() ? "" : "; ") + p;
-    return text;
-}
-}  // namespace
-
 std::string MultiplayLogModel::ToJson() const { return JsonFields::Dump(ToJsonValue()); }
 
 nlohmann::ordered_json MultiplayLogModel::ToJsonValue() const {
@@ -38,7 +30,7 @@ bool MultiplayLogModel::ReadJson(const std::string& json, std::string* error, st
     const nlohmann::json* list = fields.Member("deploymentList");
     if (list && !list->is_array()) fields.Problem("\"deploymentList\" must be an array");
     if (!fieldProblems.empty()) {
-        if (error) *error = JoinProblems(fieldProblems);
+        if (error) *error = JsonFields::JoinProblems(fieldProblems);
         return false;
     }
     if (list) {
