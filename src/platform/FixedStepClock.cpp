@@ -5,9 +5,10 @@
 #include <cmath>
 
 namespace {
-// Real seconds by which a sum may fall short of a whole step and still count as one: frame times
-// that add up to a whole number of steps (2 x 1/120 s, 12 x 1/144 s) must not lose a step to rounding.
-constexpr double kTolerance = 1e-9;
+// Real seconds (one microsecond) by which a sum may fall short of a whole step and still count as
+// one: frame times that add up to a whole number of steps (2 x 1/120 s, 12 x 1/144 s) must not lose
+// a step to rounding, also when the step is a float (1/60 as a float is 9e-10 s longer).
+constexpr double kTolerance = 1e-6;
 // More dropped steps than this in one frame are counted as this many (a clock jump, not a stall).
 constexpr double kMostDroppedInAFrame = 1e12;
 }  // namespace

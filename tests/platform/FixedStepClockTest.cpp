@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FixedStepClock.h"
@@ -40,13 +41,15 @@ TEST(FixedStepClock, FramesBecomeWholeStepsWithTheRemainderCarried) {
         {"four steps are due without dropping", {4 * kStep}, {4}, 0.0, 0},
         {"frame times that are no time add nothing", {0.0, -kStep, kNaN, kInf, -kInf, kStep}, {0, 0, 0, 0, 0, 1}, 0.0, 0},
         {"a bad frame keeps the remainder", {0.5 * kStep, kNaN, 0.0, -1.0, 0.5 * kStep}, {0, 0, 0, 0, 1}, 0.0, 0},
-        {"an absurd frame is capped too", {1e300}, {4}, -1.0, 1000000000000},
+        {"an absurd frame is capped too", {1e300}, {4}, -1.0 /* any */, 1000000000000},
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.name);
         FixedStepClock clock;
         EXPECT_EQ(StepsOf(clock, c.frames), c.steps);
-        if (c.alpha >= 0) EXPECT_NEAR(clock.alpha(), c.alpha, 1e-9);
+        if (c.alpha >= 0) {
+            EXPECT_NEAR(clock.alpha(), c.alpha, 1e-9);
+        }
         EXPECT_GE(clock.alpha(), 0.0);
         EXPECT_LT(clock.alpha(), 1.0);
         EXPECT_EQ(clock.droppedSteps(), c.dropped);
@@ -54,15 +57,18 @@ TEST(FixedStepClock, FramesBecomeWholeStepsWithTheRemainderCarried) {
 }
 
 TEST(FixedStepClock, TenSecondsAtCommonRatesAreSixHundredStepsOnTheRightFrames) {
+    // A world's step is a float: 1/60 rounded up by 9e-10 s must not cost a step either.
+    const std::pair<const char*, double> steps[] = {{"double", kStep}, {"float", double(1.0f / 60.0f)}};
+    for (const auto& [kind, step] : steps)
     for (int hz : {24, 30, 50, 59, 60, 75, 90, 120, 144, 165, 240, 360}) {
-        SCOPED_TRACE(std::to_string(hz) + " Hz");
-        FixedStepClock clock;
+        SCOPED_TRACE(std::to_string(hz) + " Hz, step 1/60 as a " + kind);
+        FixedStepClock clock(step);
         long total = 0;
         for (long frame = 1; frame <= 10L * hz; ++frame) {
             // Frame n ends at n/hz seconds: the steps due by then are floor(n * 60 / hz).
             const int due = clock.Advance(1.0 / hz);
             ASSERT_EQ(due, frame * 60 / hz - (frame - 1) * 60 / hz) << "frame " << frame;
-            ASSERT_NEAR(clock.alpha(), double(frame * 60 % hz) / hz, 1e-6) << "frame " << frame;
+            ASSERT_NEAR(clock.alpha(), double(frame * 60 % hz) / hz, 1e-5) << "frame " << frame;
             total += due;
         }
         EXPECT_EQ(total, 600);
@@ -82,7 +88,7 @@ TEST(FixedStepClock, JitteredFramesLoseNoTimeBelowTheCap) {
         ASSERT_GE(due, 0);
         ASSERT_LE(due, 3);  // 1/20 s is three steps: the cap is never reached
         total += due;
-        ASSERT_NEAR(total * kStep + clock.leftover(), elapsed, 1e-9);
+        ASSERT_NEAR(total * kStep + clock.leftover(), elapsed, 1e-5);  // rounding, never a step
         ASSERT_GE(clock.alpha(), 0.0);
         ASSERT_LT(clock.alpha(), 1.0);
     }

@@ -4,7 +4,6 @@
 #include <imgui.h>
 #include <backends/imgui_impl_sdl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -44,6 +43,7 @@ DesktopApp::~DesktopApp() {
 
 void DesktopApp::Attach(World& world) {
     world.drawsFrames = true;
+    clock_ = FixedStepClock(world.fixedStep);
     world.screenSize = glm::vec2(window_->DrawableSize());
 }
 
@@ -74,6 +74,18 @@ void DesktopApp::RenderFrame(World& world) {
 }
 
 void DesktopApp::Present() { window_->Present(); }
+
+bool DesktopApp::Frame(World& world, double realSeconds) {
+    // Presses stay in the world's input until a step has seen them: World::Step clears them at its
+    // end, so a frame without a step hands them on and a second step of one frame sees none again.
+    if (!PumpEvents(world)) return false;
+    const int due = clock_.Advance(realSeconds);
+    for (int i = 0; i < due; ++i) world.Step();
+    RenderFrame(world);
+    if (screenshotRequested_) SaveScreenshot();
+    Present();
+    return true;
+}
 
 void DesktopApp::SaveScreenshot() {
     screenshotRequested_ = false;
@@ -117,13 +129,9 @@ void DesktopApp::Run(World& world, const std::function<int()>& targetFrameRate) 
     int framesInWindow = 0;
     while (!Device::QuitRequested()) {
         const uint64_t frameStart = SDL_GetPerformanceCounter();
-        if (!PumpEvents(world)) break;
-        const float dt = std::clamp(float(double(frameStart - last) / frequency), 0.0f, kLongestFrame);
+        const double realSeconds = double(frameStart - last) / frequency;
         last = frameStart;
-        world.Step(dt);
-        RenderFrame(world);
-        if (screenshotRequested_) SaveScreenshot();
-        Present();
+        if (!Frame(world, realSeconds)) break;
         ++framesInWindow;
         const double windowSeconds = double(SDL_GetPerformanceCounter() - windowStart) / frequency;
         if (windowSeconds >= 1.0) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FixedStepClock.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/DesktopWindow.h"
 
@@ -14,35 +15,45 @@ class UIRenderer;
 class World;
 
 // The desktop back-end: the window, its input, the 3D scene and interface drawing, and sound.
-// Run steps a world with the real frame time and draws every frame, at the target frame rate,
-// until the window is closed or the game asks to quit (Device::Quit). F12 saves a screenshot.
+// The world only ever advances in whole steps of its fixedStep: each frame the real time that
+// passed is turned into the steps now due (at most FixedStepClock::kDefaultMaxStepsPerFrame; a
+// slower machine slows the game down), those steps run, and the frame is drawn once. Run does this
+// at the target frame rate until the window is closed or the game asks to quit (Device::Quit).
+// F12 saves a screenshot.
 class DesktopApp {
 public:
     struct Options {
         DesktopWindow::Options window;
         bool audio = true;  // without a sound device the game plays silently
     };
-    static constexpr float kLongestFrame = 0.1f;  // seconds; a longer stall slows the game instead
 
     // Null with *error when there is no display (one line naming the cause).
     static std::unique_ptr<DesktopApp> Open(const Options& options, std::string* error);
     ~DesktopApp();
 
     // Makes the world draw its frames: animations pose model parts, and the screen size follows
-    // the window.
+    // the window. The step clock starts afresh at the world's fixedStep.
     void Attach(World& world);
+    // One frame of an attached world after realSeconds of real time: the window's events, then
+    // every step now due (none, one or several, each World::Step of fixedStep), then one drawing
+    // presented. Input gathered in a frame without a step waits for the next step; a press is seen
+    // by exactly one step. False, without stepping or drawing, once the window was asked to close.
+    bool Frame(World& world, double realSeconds);
     // Hands the pending window events to the interface and the world's input; false once the
     // window was asked to close.
     bool PumpEvents(World& world);
     // Draws the world (scene, then interface) into the back buffer without presenting it.
     void RenderFrame(World& world);
     void Present();
-    // targetFrameRate is read every frame; 0 or less runs unpaced.
+    // Frame after Frame with the measured real time. targetFrameRate is read every frame; 0 or less
+    // runs unpaced.
     void Run(World& world, const std::function<int()>& targetFrameRate);
 
     DesktopWindow& window() { return *window_; }
     SceneRenderer& scene() { return *scene_; }
     UIRenderer& ui() { return *ui_; }
+    // How far the drawn frame lies past the world's last step, and the steps dropped when behind.
+    const FixedStepClock& clock() const { return clock_; }
     bool hasAudio() const { return audio_ != nullptr; }
     std::vector<unsigned char> ReadPixels(glm::ivec2* size) const { return window_->ReadPixels(size); }
 
@@ -57,6 +68,7 @@ private:
     std::unique_ptr<UIRenderer> ui_;
     std::unique_ptr<SdlAudioBackend> audio_;
     DesktopInput input_;
+    FixedStepClock clock_;
     std::string title_;
     bool screenshotRequested_ = false;
 };
