@@ -71,9 +71,16 @@ TEST(DesktopFrame, StepsOnlyWhenDueAndEveryPressReachesExactlyOneStep) {
         {"a stall runs four steps and sees it once", {0.5, hz30}, 0, 6, 0},
         {"no time: nothing steps and the press waits", {0.0, -1.0, hz30}, 0, 2, 0},
     };
+    // Each case by the plain frame and by a frame whose owner runs the steps.
+    for (const bool owned : {false, true})
     for (const LoopCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name + (owned ? ", steps run by the owner" : ""));
         World world(1.0f / 60.0f);
+        size_t ownerSteps = 0;
+        const auto step = [&] {
+            ++ownerSteps;
+            world.Step();
+        };
         std::vector<PressRecorder::Seen> seen;
         world.CreateObject("Recorder")->AddComponent<PressRecorder>(&seen);
         app.Attach(world);
@@ -81,8 +88,9 @@ TEST(DesktopFrame, StepsOnlyWhenDueAndEveryPressReachesExactlyOneStep) {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         for (size_t f = 0; f < c.frames.size(); ++f) {
             if (f == c.pressBefore) PushClickAndSpace();
-            ASSERT_TRUE(app.Frame(world, c.frames[f]));
+            ASSERT_TRUE(owned ? app.Frame(world, c.frames[f], step) : app.Frame(world, c.frames[f]));
         }
+        EXPECT_EQ(ownerSteps, owned ? c.steps : 0);
         ASSERT_EQ(seen.size(), c.steps);
         EXPECT_EQ(world.FrameCount(), c.steps);
         for (size_t s = 0; s < seen.size(); ++s) {

@@ -76,11 +76,15 @@ void DesktopApp::RenderFrame(World& world) {
 void DesktopApp::Present() { window_->Present(); }
 
 bool DesktopApp::Frame(World& world, double realSeconds) {
+    return Frame(world, realSeconds, [&world] { world.Step(); });
+}
+
+bool DesktopApp::Frame(World& world, double realSeconds, const std::function<void()>& step) {
     // Presses stay in the world's input until a step has seen them: World::Step clears them at its
     // end, so a frame without a step hands them on and a second step of one frame sees none again.
     if (!PumpEvents(world)) return false;
     const int due = clock_.Advance(realSeconds);
-    for (int i = 0; i < due; ++i) world.Step();
+    for (int i = 0; i < due; ++i) step();
     RenderFrame(world);
     if (screenshotRequested_) SaveScreenshot();
     Present();

@@ -39,6 +39,9 @@ public:
     // presented. Input gathered in a frame without a step waits for the next step; a press is seen
     // by exactly one step. False, without stepping or drawing, once the window was asked to close.
     bool Frame(World& world, double realSeconds);
+    // The same frame for a world driven by an owner with work around each step (a battle session):
+    // step runs once per due step and must advance the world by exactly one World::Step().
+    bool Frame(World& world, double realSeconds, const std::function<void()>& step);
     // Hands the pending window events to the interface and the world's input; false once the
     // window was asked to close.
     bool PumpEvents(World& world);
