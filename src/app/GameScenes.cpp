@@ -2,7 +2,7 @@
 
 #include "app/outgame/OutgameSceneBuilder.h"
 #include "match/BattlefieldMap.h"
-#include "match/IngameScene.h"
+#include "app/IngameScene.h"
 #include "platform/World.h"
 
 void GameScenes::Register(World& world) {

@@ -1,9 +1,14 @@
-#include "match/IngameController.h"
+#include "app/IngameController.h"
 
 #include "app/InterstitialRewardedManager.h"
 #include "app/SoundManager.h"
 #include "backend/SocialPlatformManager.h"
+#include "backend/ServerNetworkManager.h"
 #include "data/CampaignDataManager.h"
+#include "data/FlagDataManager.h"
+#include "match/BattleController.h"
+#include "match/SimVersion.h"
+#include "platform/Random.h"
 #include "match/CampaignController.h"
 #include "match/CharacterListModel.h"
 #include "match/InterSceneDataManager.h"
@@ -24,6 +29,7 @@ constexpr const char* kLoadingCanvas = "Loading Canvas";
 
 void IngameController::ResolveReferences() {
     phase_ = world().Instance<PhaseController>();
+    battle_ = world().Instance<BattleController>();
     spawn_ = world().Instance<SpawnController>();
     campaign_ = world().Instance<CampaignController>();
     sandbox_ = world().Instance<SandboxController>();
@@ -36,22 +42,50 @@ void IngameController::ResolveReferences() {
 
 BattleType IngameController::CurrentBattleType() const { return inter_ ? inter_->CurrentBattleType : BattleType::SANDBOX; }
 
+float IngameController::TimePassedInDeploy() const { return battle_ ? battle_->timePassedInDeploy : 0.0f; }
+
 void IngameController::Start() {
     ResolveReferences();
+    if (battle_) {
+        battle_->onResultDecided.Subscribe([this, alive = alive_](BattleResultType team1) {
+            if (*alive) OnBattleDecided(team1);
+        });
+        // Until the backend says otherwise, the game draws the battle's seed itself.
+        battle_->battleSeed = uint64_t(Random::NextUInt() & 0x7fffffffu);
+    }
     if (!autoSetUp) return;
     if (SoundManager* sound = world().Instance<SoundManager>()) sound->PlayBGMforBattle();
     UIManager* ui = world().Instance<UIManager>();
     if (ui) ui->ShowCanvas(kLoadingCanvas);
     if (startReporter) {
-        startReporter(CurrentBattleType() == BattleType::MULTIPLAYER, [this, alive = alive_] {
-            if (*alive) OnGameStartReported();
-        });
+        startReporter(
+            CurrentBattleType() == BattleType::MULTIPLAYER,
+            [this, alive = alive_](const BattleStartInfo& info) {
+                if (*alive) OnGameStartReported(info);
+            },
+            [this, alive = alive_](const std::string& messageKey) {
+                if (*alive) OnReportFailed(messageKey);
+            });
         return;
     }
     OnGameStartReported();
 }
 
-void IngameController::OnGameStartReported() {
+void IngameController::OnGameStartReported() { OnGameStartReported(BattleStartInfo{}); }
+
+void IngameController::OnGameStartReported(const BattleStartInfo& info) {
+    startInfo_ = info;
+    if (startInfo_.seed >= 0 && battle_) battle_->battleSeed = uint64_t(startInfo_.seed);
+    if (startInfo_.seed < 0 && battle_) startInfo_.seed = int64_t(battle_->battleSeed);
+    if (startInfo_.map >= 1 && startInfo_.map <= 3) {
+        if (sandbox_) sandbox_->mapNumber = startInfo_.map;
+        if (multiplay_) multiplay_->mapNumber = startInfo_.map;
+    }
+    // The opponent the backend handed out with the start.
+    if (ServerNetworkManager* backend = world().Instance<ServerNetworkManager>()) {
+        if (multiplay_ && !multiplay_->opponentLog && backend->enemyMultiplayLog) multiplay_->opponentLog = &*backend->enemyMultiplayLog;
+        if (FlagDataManager* flags = world().Instance<FlagDataManager>()) flags->opponentFlagIdx = backend->enemyFlagId;
+    }
     UIManager* ui = world().Instance<UIManager>();
     if (ui) ui->HideCanvas(kLoadingCanvas);
     if (fade_) fade_->FadeIn();
@@ -77,7 +111,7 @@ void IngameController::OnGameStartReported() {
 
 void IngameController::Update() {
     if (!phase_) return;
-    if (phase_->CurrentGamePhase == GamePhaseType::IN_DEPLOY) timePassedInDeploy += world().DeltaTime();
+    const float timePassedInDeploy = TimePassedInDeploy();
     if (CurrentBattleType() == BattleType::MULTIPLAYER && multiplay_) {
         if (hud_ && multiplay_->IsTeam2DeployFinished()) hud_->TurnOnEnemyReadyCheckMark();
         if (hud_) hud_->UpdateRemainTime(maxTime - timePassedInDeploy);
@@ -86,58 +120,65 @@ void IngameController::Update() {
             TryStartBattle();
         }
     }
-    if (phase_->CurrentGamePhase == GamePhaseType::FINISHED_BATTLE && !isBattleEndChecked) {
-        isBattleEndChecked = true;
-        StartCoroutine(ResultSequence());
-    }
+    if (phase_->CurrentGamePhase == GamePhaseType::FINISHED_BATTLE) isBattleEndChecked = true;
 }
 
 bool IngameController::TryStartBattle() {
-    if (!phase_ || phase_->CurrentGamePhase != GamePhaseType::IN_DEPLOY) return false;
+    if (!phase_ || !battle_ || phase_->CurrentGamePhase != GamePhaseType::IN_DEPLOY) return false;
     UIManager* ui = world().Instance<UIManager>();
-    if (CurrentBattleType() == BattleType::SANDBOX && roster_) {
-        if (roster_->Team1CurrentCost() == 0) {
+    switch (battle_->TryStartBattle()) {
+        case BattleStartRefusal::None: break;
+        case BattleStartRefusal::Team1Empty:
             if (ui) ui->ShowAlertLocalized("UI.Message.deploy_team_1", nullptr, nullptr);
             return false;
-        }
-        if (roster_->Team2CurrentCost() == 0) {
+        case BattleStartRefusal::Team2Empty:
             if (ui) ui->ShowAlertLocalized("UI.Message.deploy_team_2", nullptr, nullptr);
             return false;
-        }
+        default: return false;
     }
-    if (CurrentBattleType() == BattleType::MULTIPLAYER && !(multiplay_ && multiplay_->IsTeam2DeployFinished())) return false;
-    phase_->CurrentGamePhase = GamePhaseType::IN_BATTLE;
     if (SoundManager* sound = world().Instance<SoundManager>()) sound->PlayAmbientBattle();
     return true;
 }
 
-Coroutine IngameController::ResultSequence() {
-    co_await WaitForSeconds(1.0f);
-    DecideResult();
-    Report();
-}
-
-void IngameController::DecideResult() {
-    const int32_t team1 = roster_ ? roster_->Team1CurrentCost() : 0;
-    const int32_t team2 = roster_ ? roster_->Team2CurrentCost() : 0;
-    if (team1 > team2) {
-        team1Result = BattleResultType::WIN;
-        team2Result = BattleResultType::LOSE;
-    } else if (team2 > team1) {
-        team1Result = BattleResultType::LOSE;
-        team2Result = BattleResultType::WIN;
-    } else {
-        team1Result = team2Result = BattleResultType::DRAW;
-    }
+void IngameController::OnBattleDecided(BattleResultType team1) {
+    isBattleEndChecked = true;
+    team1Result = team1;
+    team2Result = battle_ ? battle_->Team2Result() : BattleResultType::DRAW;
     BattleResult result;
     result.battleType = CurrentBattleType();
     result.didWin = team1Result == BattleResultType::WIN;
     result.didDraw = team1Result == BattleResultType::DRAW;
-    if (result.battleType == BattleType::CAMPAIGN && result.didWin) AdvanceCampaignProgress();
+    const bool surrendered = surrendering_;
+    if (result.battleType == BattleType::CAMPAIGN && result.didWin && !surrendered) AdvanceCampaignProgress();
     result.battleDuration = 60.0f;
     if (inter_) inter_->LastBattleResult = result;
+    lastRecord_ = MakeRecord();
     isResultDecided = true;
     onResultDecided.Invoke(team1Result);
+    if (!surrendered) Report();
+}
+
+BattleRecord IngameController::MakeRecord() const {
+    BattleRecord record;
+    record.simVersion = SimVersion::Current();
+    record.contentHash = SimVersion::ContentHash();
+    record.seed = battle_ ? int64_t(battle_->battleSeed) : startInfo_.seed;
+    record.map = multiplay_ && CurrentBattleType() == BattleType::MULTIPLAYER ? multiplay_->mapNumber
+                 : sandbox_ && CurrentBattleType() == BattleType::SANDBOX      ? sandbox_->mapNumber
+                                                                              : startInfo_.map;
+    record.battleType = CurrentBattleType();
+    if (record.battleType == BattleType::CAMPAIGN && inter_) {
+        record.campaignType = int(inter_->campaignType);
+        record.campaignIdx = inter_->currentCampaignIdx;
+        if (campaign_) record.map = campaign_->MapNumber();
+    }
+    if (inter_) record.deploymentList = inter_->LastBattlePlayLog.deploymentList;
+    if (record.battleType == BattleType::SANDBOX && spawn_) record.team2DeploymentList = spawn_->team2Deployment;
+    record.bonusCost = isAdShown && spawn_ && bonusGranted_ ? kAdditionalCost : 0;
+    record.surrenderFrame = battle_ ? battle_->SurrenderFrame() : -1;
+    record.result = BattleResultTypeName(team1Result);
+    record.frames = battle_ ? battle_->Frames() : 0;
+    return record;
 }
 
 void IngameController::AdvanceCampaignProgress() {
@@ -156,21 +197,9 @@ void IngameController::AdvanceCampaignProgress() {
 
 void IngameController::SurrenderGame() {
     isBattleEndChecked = true;
-    if (phase_) phase_->CurrentGamePhase = GamePhaseType::FINISHED_BATTLE;
-    BattleResult result;
-    result.battleType = CurrentBattleType();
-    if (result.battleType == BattleType::SANDBOX) {
-        team1Result = team2Result = BattleResultType::DRAW;
-        result.didDraw = true;
-    } else {
-        team1Result = BattleResultType::LOSE;
-        team2Result = BattleResultType::WIN;
-    }
-    result.didWin = false;
-    result.battleDuration = 60.0f;
-    if (inter_) inter_->LastBattleResult = result;
-    isResultDecided = true;
-    onResultDecided.Invoke(team1Result);
+    if (!battle_ || battle_->IsResultDecided()) return;
+    surrendering_ = true;
+    battle_->Surrender();  // decides at once: OnBattleDecided
     Report();
 }
 
@@ -182,9 +211,14 @@ void IngameController::Report() {
         OnReported();
         return;
     }
-    resultReporter(*inter_->LastBattleResult, [this, alive = alive_] {
-        if (*alive) OnReported();
-    });
+    resultReporter(
+        *inter_->LastBattleResult, lastRecord_ ? *lastRecord_ : MakeRecord(),
+        [this, alive = alive_] {
+            if (*alive) OnReported();
+        },
+        [this, alive = alive_](const std::string& messageKey) {
+            if (*alive) OnReportFailed(messageKey);
+        });
 }
 
 void IngameController::OnReported() {
@@ -196,6 +230,14 @@ void IngameController::OnReported() {
     store.SetInt(kWinAchievement, 1);
     if (SocialPlatformManager* social = world().Instance<SocialPlatformManager>())
         social->CompleteAchievement(SocialPlatformManager::AchievemenType::WIN_1);
+}
+
+void IngameController::OnReportFailed(const std::string& messageKey) {
+    UIManager* ui = world().Instance<UIManager>();
+    if (!ui) return;
+    ui->HideCanvas(kLoadingCanvas);
+    // Only a message the player can act on is shown; other failures are logged by the backend client.
+    if (!messageKey.empty()) ui->ShowAlertLocalized(messageKey, nullptr, nullptr);
 }
 
 void IngameController::ShowAdditionalCostAds() {
@@ -221,6 +263,7 @@ void IngameController::ShowAdditionalCostAds() {
 void IngameController::OnAdditionalCostAdsShown(AdShowResult result) {
     if (result == AdShowResult::FINISHED) {
         if (spawn_) spawn_->AddCost(kAdditionalCost);
+        bonusGranted_ = true;
         if (hud_) hud_->InAtiveBonusButton();
     } else {
         Log::Info("InGameController.OnShowAdditionalCostAds: Ads was not shown.");

@@ -1,8 +1,10 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "match/BattleRecord.h"
 #include "match/BattleTypes.h"
 #include "platform/AdService.h"
 #include "platform/Component.h"
@@ -16,6 +18,7 @@ struct CampaignProgress {
     int monsterCampaignProgress = -1;
 };
 
+class BattleController;
 class CampaignController;
 class CharacterListModel;
 class InterSceneDataManager;
@@ -26,8 +29,10 @@ class SpawnController;
 class UIViewFadeHUD;
 class UIViewIngameHUD;
 
-// Conducts the in-game scene's one battle: the start, the deployment timer, the battle start,
-// noticing the end, deciding the result from the surviving costs, campaign progress and surrender.
+// Conducts the in-game scene's one battle as the player sees it: the start report, handing the
+// set-up to the controller of the battle type, the multiplayer deployment timer, starting the
+// battle, the result and its report with the battle's record, campaign progress and surrender.
+// The battle itself (deployment clock, start, end, result) is the scene's BattleController.
 class IngameController : public Component {
 public:
     using BattleResultType = ::BattleResultType;
@@ -35,7 +40,6 @@ public:
     BattleResultType team1Result = BattleResultType::DRAW;
     BattleResultType team2Result = BattleResultType::DRAW;
     float maxTime = 55.0f;  // seconds of deployment in multiplayer
-    float timePassedInDeploy = 0;
     bool isBattleEndChecked = false;
     bool isAdShown = false;
     bool isResultDecided = false;  // the result of the battle is known (team1Result, LastBattleResult)
@@ -44,10 +48,14 @@ public:
     Event<BattleResultType> onResultDecided;
 
     // Where the match meets the backend client; all optional (headless runs have none).
-    // startReporter(isMultiplayerMode, onSuccess) announces the game; the match goes on in onSuccess.
-    std::function<void(bool, std::function<void()>)> startReporter;
-    // resultReporter(result, onSuccess) reports the battle's result.
-    std::function<void(const BattleResult&, std::function<void()>)> resultReporter;
+    // A failed report hands over the localisation key of what the player is told (empty: nothing
+    // specific, such as "UI.Message.update_required").
+    using ReportFailure = std::function<void(const std::string& messageKey)>;
+    // startReporter(isMultiplayerMode, onSuccess, onFailure) announces the game; the match goes on
+    // in onSuccess with the seed, map and versions the backend handed out.
+    std::function<void(bool, std::function<void(const BattleStartInfo&)>, ReportFailure)> startReporter;
+    // resultReporter(result, record, onSuccess, onFailure) reports the battle's result and its record.
+    std::function<void(const BattleResult&, const BattleRecord&, std::function<void()>, ReportFailure)> resultReporter;
     CampaignProgress* campaignProgress = nullptr;  // advanced after a won campaign battle
 
     static constexpr int kAdditionalCost = 30;
@@ -61,6 +69,15 @@ public:
     void ShowAdditionalCostAds();
     // The start report succeeded: hand the set-up to the controller of the battle type.
     void OnGameStartReported();
+    void OnGameStartReported(const BattleStartInfo& info);
+    // Seconds of deployment so far (the battle's deployment clock).
+    float TimePassedInDeploy() const;
+    // The battle's record once its result is decided: what it was fought with and how it ended.
+    BattleRecord MakeRecord() const;
+    // What the backend handed out with the start (or what the game drew itself).
+    const BattleStartInfo& StartInfo() const { return startInfo_; }
+    // The record of the last decided battle; empty before.
+    const std::optional<BattleRecord>& LastRecord() const { return lastRecord_; }
 
     // false: the scene's owner sets the battle up itself (headless simulations); no start report.
     bool autoSetUp = true;
@@ -71,8 +88,8 @@ public:
 
 private:
     void ResolveReferences();
-    Coroutine ResultSequence();
-    void DecideResult();
+    void OnBattleDecided(BattleResultType team1);
+    void OnReportFailed(const std::string& messageKey);
     void AdvanceCampaignProgress();
     void Report();
     void OnReported();
@@ -80,6 +97,11 @@ private:
     BattleType CurrentBattleType() const;
 
     PhaseController* phase_ = nullptr;
+    BattleController* battle_ = nullptr;
+    BattleStartInfo startInfo_;
+    bool bonusGranted_ = false;
+    bool surrendering_ = false;
+    std::optional<BattleRecord> lastRecord_;
     SpawnController* spawn_ = nullptr;
     CampaignController* campaign_ = nullptr;
     SandboxController* sandbox_ = nullptr;

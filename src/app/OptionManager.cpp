@@ -1,5 +1,7 @@
 #include "app/OptionManager.h"
 
+#include "data/FlagDataManager.h"
+
 #include <cctype>
 #include <nlohmann/json.hpp>
 
@@ -32,6 +34,10 @@ OptionManager* OptionManager::Instance() { return World::Current().Instance<Opti
 PreferenceStore& OptionManager::Store() { return store ? *store : PreferenceStore::Default(); }
 
 void OptionManager::Awake() { EnsureLoaded(); }
+
+void OptionManager::Start() {
+    if (FlagDataManager* flags = world().Instance<FlagDataManager>()) flags->ownFlagIdx = [this] { return int32_t(CurrentFlagIdx()); };
+}
 
 void OptionManager::EnsureLoaded() {
     if (!isValueLoaded_) LoadData();

@@ -46,6 +46,8 @@ public:
     std::shared_ptr<PreferenceStore> store;
 
     void Awake() override;
+    // The flag poles of a battle show the flag chosen here.
+    void Start() override;
 
     // ---- getters (read the stored values first if that has not happened yet)
     LoginModeType LoginMode();

@@ -40,9 +40,11 @@ public:
     // empty model (no enemies, map 1, cost limit 0).
     CampaignModel CurrentCampaignModel();
 
+    // One campaign's battles read from the resources, as the manager lists them.
+    static std::vector<CampaignModel> LoadCampaign(CampaignType campaign);
+
 private:
     void EnsureLoaded();
-    static std::vector<CampaignModel> LoadCampaign(CampaignType campaign);
 
     std::vector<CampaignModel> tutorialCampaignList_;
     std::vector<CampaignModel> humanCampaignList_;

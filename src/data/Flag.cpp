@@ -1,6 +1,5 @@
 #include "data/Flag.h"
 
-#include "app/OptionManager.h"
 #include "data/FlagDataManager.h"
 #include "match/InterSceneDataManager.h"
 #include "platform/GameObject.h"
@@ -13,8 +12,7 @@ void Flag::Refresh() {
     if (!flags) return;
     int32_t idx = flags->opponentFlagIdx;
     if (targetTeam == 1) {
-        OptionManager* options = world().Instance<OptionManager>();
-        idx = options ? options->CurrentFlagIdx() : FlagDataManager::kNotChosenFlagIdx;
+        idx = flags->ownFlagIdx ? flags->ownFlagIdx() : FlagDataManager::kNotChosenFlagIdx;
     }
     mainTexture = flags->GetFlagResource(idx);
 }

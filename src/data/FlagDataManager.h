@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,8 @@ public:
     // The opponent's flag index of the current multiplayer battle, written when the start report
     // hands out the opponent; the placeholder until then.
     int32_t opponentFlagIdx = kNotChosenFlagIdx;
+    // Where the player's own flag comes from (the options, set by the game); none: not chosen.
+    std::function<int32_t()> ownFlagIdx;
 
     std::vector<std::string>& FlagResourceList();
     // Reads the list again from the resource (or the default list).

@@ -1,27 +1,22 @@
 #include "match/BattleSetup.h"
 
-#include "app/SceneChangeManager.h"
 #include "data/Flag.h"
+#include "match/BattleEvents.h"
+#include "match/BattleScene.h"
 #include "match/MapCameraRange.h"
 #include "match/MapData.h"
 #include "match/TileMaker.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
-#include "ui/camera/CameraPosition.h"
-#include "ui/ingame/UIViewIngameHUD.h"
 
 void BattleSetup::LoadMap(World& world, int mapNumber) {
-    if (SceneChangeManager* scenes = world.Instance<SceneChangeManager>()) {
-        scenes->LoadMap(mapNumber);
-        return;
-    }
-    world.LoadScene(MapData::SceneName(mapNumber), LoadSceneMode::Additive);  // runs without the managers (tools, tests)
+    // A battlefield belongs to the in-game scene only.
+    if (Scene* active = world.ActiveScene(); active && active->name != BattleScene::kName) return;
+    world.LoadScene(MapData::SceneName(mapNumber), LoadSceneMode::Additive);
 }
 
 void BattleSetup::FitCamera(World& world) {
-    CameraPosition* camera = world.Instance<CameraPosition>();
-    MapCameraRange* range = world.FindObjectOfType<MapCameraRange>();
-    if (camera && range) camera->maxScreen = range->range;
+    if (BattleEvents* events = BattleEvents::Of(world)) events->MapReady();
 }
 
 TileMaker* BattleSetup::Board(World& world, const char* name) {
@@ -30,7 +25,7 @@ TileMaker* BattleSetup::Board(World& world, const char* name) {
 }
 
 void BattleSetup::LockCampTab(World& world, CampaignType type) {
-    if (UIViewIngameHUD* hud = world.Instance<UIViewIngameHUD>()) hud->SetCampTab(type);
+    if (BattleEvents* events = BattleEvents::Of(world)) events->CampLocked(type);
 }
 
 void BattleSetup::HideFlags(World& world) {

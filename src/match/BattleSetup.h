@@ -11,12 +11,13 @@ public:
     static constexpr const char* kTeam2Touchable = "Team 2 Touchable Tile Maker";
     static constexpr const char* kTeam2Untouchable = "Team 2 Untouchable Tile Maker";
 
-    // Adds the battlefield scene "Map_NN" to the in-game scene (done on the next frame).
+    // Adds the battlefield scene "Map_NN" to the in-game scene (done on the next frame); nothing
+    // while another scene is active.
     static void LoadMap(World& world, int mapNumber);
-    // Copies the loaded map's camera range into the battle camera's bounds, when there is a camera.
+    // Tells the scene that the map is loaded (the battle camera fits itself to its range).
     static void FitCamera(World& world);
     static TileMaker* Board(World& world, const char* name);
-    // Lets the HUD offer only the camp the campaign allows, when there is a HUD.
+    // Tells the scene that only the campaign's camp may be deployed.
     static void LockCampTab(World& world, CampaignType type);
     static void HideFlags(World& world);
     static void RefreshFlags(World& world);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 enum class BattleType : int32_t { CAMPAIGN = 0, SANDBOX = 1, MULTIPLAYER = 2 };
 enum class GamePhaseType : int32_t { IN_DEPLOY = 0, IN_BATTLE = 1, FINISHED_BATTLE = 2 };
@@ -18,6 +19,15 @@ struct BattleResult {
 struct GameCompleteReportResultData {
     int32_t rewardCoin = 1;
     int32_t currentElo = 1500;
+};
+
+// What the backend hands out with a game start: the battle's seed and map and the server's rules
+// and content versions (empty when the backend did not say).
+struct BattleStartInfo {
+    int64_t seed = -1;  // 0 <= seed < 2^31; -1: the game draws one itself
+    int map = 0;        // 1..3; 0: the game draws one itself (a campaign stage keeps its own map)
+    std::string simVersion;
+    std::string contentHash;
 };
 
 const char* BattleResultTypeName(BattleResultType type);

@@ -12,14 +12,18 @@
 #include "platform/World.h"
 #include "units/UnitTemplate.h"
 
+int CampaignController::MapNumber() const {
+    const std::string& mapId = currentCampaignData.campaignMapId;
+    return mapId.empty() ? 1 : std::atoi(mapId.c_str());
+}
+
 void CampaignController::Init() { StartCoroutine(SetUp()); }
 
 Coroutine CampaignController::SetUp() {
     spawn_ = world().Instance<SpawnController>();
     CampaignDataManager* campaigns = world().Instance<CampaignDataManager>();
     if (campaigns) currentCampaignData = campaigns->CurrentCampaignModel();
-    const std::string& mapId = currentCampaignData.campaignMapId;
-    BattleSetup::LoadMap(world(), mapId.empty() ? 1 : std::atoi(mapId.c_str()));
+    BattleSetup::LoadMap(world(), MapNumber());
     co_await NextFrame();
     BattleSetup::FitCamera(world());
     team2TileMaker = BattleSetup::Board(world(), BattleSetup::kTeam2Untouchable);

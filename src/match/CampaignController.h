@@ -11,6 +11,8 @@ class CampaignController : public Component {
 public:
     TileMaker* team2TileMaker = nullptr;
     CampaignModel currentCampaignData;
+    // The stage's battlefield: its campaignMapId as a number (1 when unset).
+    int MapNumber() const;
 
     void Init();
     bool IsSetUp() const { return setUp_; }

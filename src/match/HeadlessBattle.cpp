@@ -4,14 +4,15 @@
 
 #include "data/CampaignModel.h"
 #include "data/MultiplayLogModel.h"
+#include "match/BattleController.h"
+#include "match/BattleScene.h"
 #include "match/BattleSetup.h"
 #include "match/BattlefieldMap.h"
 #include "match/CharacterListModel.h"
-#include "match/IngameController.h"
-#include "match/IngameScene.h"
 #include "match/InterSceneDataManager.h"
 #include "match/MapData.h"
 #include "match/PhaseController.h"
+#include "match/PlayLogReplay.h"
 #include "match/SpawnController.h"
 #include "match/TileInfo.h"
 #include "match/TileMaker.h"
@@ -36,8 +37,9 @@ bool Refuse(std::string* error, const std::string& message) {
 
 std::string Tile(const DeployModel& entry) { return "(" + std::to_string(entry.x) + ", " + std::to_string(entry.y) + ")"; }
 
-// Places an army; the reason of the first broken entry in *error.
-bool Place(World& world, const BattleArmy& army, int team, TileMaker* board, std::string* error) {
+// Places an army at once, as the game places a campaign's enemies or the player's deployment: a
+// large unit reserves its area on areaBoard. The reason of the first broken entry in *error.
+bool Place(World& world, const BattleArmy& army, int team, TileMaker* board, TileMaker* areaBoard, std::string* error) {
     SpawnController* spawn = world.Instance<SpawnController>();
     for (size_t i = 0; i < army.units.size(); ++i) {
         const DeployModel& entry = army.units[i];
@@ -48,13 +50,134 @@ bool Place(World& world, const BattleArmy& army, int team, TileMaker* board, std
         if (!tile) return Refuse(error, where + ": tile " + Tile(entry) + " is outside the board");
         if (tile->unit || (unitTemplate->SizeType() != CharacterSizeType::LARGE && tile->GetIsHolding()))
             return Refuse(error, where + ": tile " + Tile(entry) + " is taken");
-        if (!spawn->PlaceUnit(tile, *unitTemplate, entry.level, team, board))
+        if (!spawn->PlaceUnit(tile, *unitTemplate, entry.level, team, areaBoard))
             return Refuse(error, where + ": a large unit needs a free 3x3 area off the board's edge at " + Tile(entry));
     }
     return true;
 }
 
+// The entries of a timed army that the replay would leave out, refused up front.
+bool CheckTimed(const BattleArmy& army, TileMaker* board, std::string* error) {
+    for (size_t i = 0; i < army.units.size(); ++i) {
+        const DeployModel& entry = army.units[i];
+        const std::string where = army.source + ": entry " + std::to_string(i) + " (" + entry.characterId + ")";
+        if (!UnitTemplate::Find(entry.characterId)) return Refuse(error, where + ": unknown unit");
+        if (!board || !board->TileInfoAt(entry.x, entry.y)) return Refuse(error, where + ": tile " + Tile(entry) + " is outside the board");
+    }
+    return true;
+}
+
 }  // namespace
+
+struct BattleSession::State {
+    BattleSpec spec;
+    std::unique_ptr<World> world;
+    BattleController* battle = nullptr;
+    PhaseController* phase = nullptr;
+    CharacterListModel* roster = nullptr;
+    std::vector<PlayLogReplay*> replays;
+    int64_t maxFrames = 0;
+    bool started = false;
+};
+
+BattleSession::BattleSession() : s_(std::make_unique<State>()) {}
+BattleSession::~BattleSession() = default;
+
+World& BattleSession::world() { return *s_->world; }
+
+std::unique_ptr<BattleSession> BattleSession::Start(const BattleSpec& spec, std::string* error) {
+    std::string mapError;
+    if (!MapData::Load(spec.map, &mapError)) return Fail<std::unique_ptr<BattleSession>>(error, mapError).value_or(nullptr);
+    std::unique_ptr<BattleSession> session(new BattleSession());
+    State& s = *session->s_;
+    s.spec = spec;
+    s.maxFrames = int64_t(double(spec.maxSeconds) * double(BattleController::kFramesPerSecond) + 0.5);
+    Random::InitState(spec.seed);
+    s.world = std::make_unique<World>(HeadlessBattle::kFrameStep);
+    World& world = *s.world;
+    BattlefieldMap::RegisterScenes(world);
+    BattleScene::Register(world);
+    GameObject* managers = world.CreateObject("Managers");
+    world.DontDestroyOnLoad(managers);
+    managers->AddComponent<InterSceneDataManager>()->CurrentBattleType = spec.battleType;
+
+    world.LoadSceneNow(BattleScene::kName);
+    world.LoadSceneNow(MapData::SceneName(spec.map), LoadSceneMode::Additive);
+    world.Step();  // boards build themselves, controllers start
+
+    s.battle = world.Instance<BattleController>();
+    s.phase = world.Instance<PhaseController>();
+    s.roster = world.Instance<CharacterListModel>();
+    s.battle->battleSeed = spec.seed;
+    TileMaker* board1 = BattleSetup::Board(world, BattleSetup::kTeam1Touchable);
+    TileMaker* touchable2 = BattleSetup::Board(world, BattleSetup::kTeam2Touchable);
+    TileMaker* board2 = touchable2;
+    // The sandbox's second army stands on team 2's touchable board; every other opponent on the
+    // untouchable board, sized by its campaign file, with the touchable board put away.
+    if (!spec.team2OnTouchableBoard) {
+        board2 = BattleSetup::Board(world, BattleSetup::kTeam2Untouchable);
+        if (board2 && !board2->IsBuilt()) {
+            if (spec.team2.boardSize) board2->gridWorldSize = *spec.team2.boardSize;
+            board2->Init();
+        }
+        if (touchable2) touchable2->gameObject()->SetActive(false);
+    }
+    TileMaker* area2 = touchable2 ? touchable2 : board2;
+    const struct {
+        const BattleArmy& army;
+        int team;
+        TileMaker* board;
+        TileMaker* area;
+    } sides[] = {{spec.team1, 1, board1, board1}, {spec.team2, 2, board2, area2}};
+    for (const auto& side : sides) {
+        if (side.army.timed && !side.army.leaveOutBroken && !CheckTimed(side.army, side.board, error)) return nullptr;
+        if (side.army.timed) {
+            auto* replay = world.CreateObject("PlayLogReplay " + std::to_string(side.team))->AddComponent<PlayLogReplay>();
+            replay->Begin(side.army.units, side.team, side.board);
+            s.replays.push_back(replay);
+        } else if (!Place(world, side.army, side.team, side.board, side.area, error)) {
+            return nullptr;
+        }
+    }
+    return session;
+}
+
+void BattleSession::Step() {
+    State& s = *s_;
+    World& world = *s.world;
+    if (!s.started) {
+        bool replaying = false;
+        for (PlayLogReplay* r : s.replays) replaying = replaying || !r->Finished();
+        if (!replaying) {
+            s.started = true;
+            s.battle->StartBattleNow();
+        }
+    }
+    world.Step();
+    if (s.started && s.spec.surrenderFrame >= 0 && !s.battle->IsResultDecided() && s.battle->Frames() >= s.spec.surrenderFrame)
+        s.battle->Surrender();
+}
+
+bool BattleSession::Done() const {
+    const State& s = *s_;
+    if (!s.started) return false;
+    return s.battle->IsResultDecided() || s.battle->Frames() >= s.maxFrames;
+}
+
+HeadlessBattleResult BattleSession::Result() const {
+    const State& s = *s_;
+    HeadlessBattleResult out;
+    const bool decided = s.battle->IsResultDecided();
+    out.result = decided ? BattleResultTypeName(s.battle->Team1Result()) : "UNFINISHED";
+    out.team1TotalCost = s.roster->Team1TotalCost();
+    out.team2TotalCost = s.roster->Team2TotalCost();
+    out.team1CurrentCost = decided ? s.battle->Team1CostAtResult() : s.roster->Team1CurrentCost();
+    out.team2CurrentCost = decided ? s.battle->Team2CostAtResult() : s.roster->Team2CurrentCost();
+    out.frames = uint64_t(s.battle->Frames());
+    out.battleSeconds = float(double(s.battle->FramesToEnd()) / double(BattleController::kFramesPerSecond));
+    out.positionsHash = decided ? s.battle->PositionsHash() : std::string();
+    return out;
+}
 
 std::optional<BattleArmy> HeadlessBattle::ReadArmy(const std::string& path, std::string* error) {
     BattleArmy army;
@@ -69,66 +192,32 @@ std::optional<BattleArmy> HeadlessBattle::ReadArmy(const std::string& path, std:
         auto log = MultiplayLogModel::FromJson(*text, &why, &problems);
         if (!log) return Fail<BattleArmy>(error, path + ": " + why);
         if (!problems.empty()) return Fail<BattleArmy>(error, path + ": " + problems.front());
-        for (const DeployModel& entry : log->deploymentList)
-            if (entry.deleteTime == 0) army.units.push_back(entry);  // what stood when the deployment ended
+        army.units = log->deploymentList;
+        army.timed = true;
         return army;
     }
-    if (j.contains("enemyDataList")) {
-        auto campaign = CampaignModel::FromJson(*text, &why, &problems);
-        if (!campaign) return Fail<BattleArmy>(error, path + ": " + why);
-        if (!problems.empty()) return Fail<BattleArmy>(error, path + ": " + problems.front());
-        army.units = campaign->enemyDataList;
-        army.boardSize = campaign->boardSize;
-        return army;
-    }
-    return Fail<BattleArmy>(error, path + ": neither a play log (\"deploymentList\") nor a campaign file (\"enemyDataList\")");
+    auto campaign = CampaignModel::FromJson(*text, &why, &problems);
+    if (!campaign) return Fail<BattleArmy>(error, path + ": " + why);
+    if (!problems.empty()) return Fail<BattleArmy>(error, path + ": " + problems.front());
+    army.units = campaign->enemyDataList;  // none without "enemyDataList": a battle with no enemies
+    army.boardSize = campaign->boardSize;
+    return army;
+}
+
+std::optional<HeadlessBattleResult> HeadlessBattle::Run(const BattleSpec& spec, std::string* error) {
+    auto session = BattleSession::Start(spec, error);
+    if (!session) return std::nullopt;
+    while (!session->Done()) session->Step();
+    return session->Result();
 }
 
 std::optional<HeadlessBattleResult> HeadlessBattle::Run(const BattleArmy& team1, const BattleArmy& team2, uint64_t seed, int mapNumber,
                                                         float maxSeconds, std::string* error) {
-    std::string mapError;
-    if (!MapData::Load(mapNumber, &mapError)) return Fail<HeadlessBattleResult>(error, mapError);
-    Random::InitState(seed);
-    World world(kFrameStep);
-    BattlefieldMap::RegisterScenes(world);
-    IngameScene::Register(world);
-    GameObject* managers = world.CreateObject("Managers");
-    world.DontDestroyOnLoad(managers);
-    managers->AddComponent<InterSceneDataManager>()->CurrentBattleType = BattleType::SANDBOX;
-
-    world.LoadSceneNow(IngameScene::kName);
-    world.Instance<IngameController>()->autoSetUp = false;
-    world.LoadSceneNow(MapData::SceneName(mapNumber), LoadSceneMode::Additive);
-    world.Step();  // boards build themselves, controllers start
-
-    TileMaker* board1 = BattleSetup::Board(world, BattleSetup::kTeam1Touchable);
-    TileMaker* board2 = BattleSetup::Board(world, BattleSetup::kTeam2Untouchable);
-    if (board2 && !board2->IsBuilt()) {
-        if (team2.boardSize) board2->gridWorldSize = *team2.boardSize;
-        board2->Init();
-    }
-    if (TileMaker* sandbox2 = BattleSetup::Board(world, BattleSetup::kTeam2Touchable)) sandbox2->gameObject()->SetActive(false);
-    if (!Place(world, team1, 1, board1, error) || !Place(world, team2, 2, board2, error)) return std::nullopt;
-
-    PhaseController* phase = world.Instance<PhaseController>();
-    IngameController* ingame = world.Instance<IngameController>();
-    CharacterListModel* roster = world.Instance<CharacterListModel>();
-    world.Step();  // units take their first frame: hit points, cool-downs, agents
-    phase->CurrentGamePhase = GamePhaseType::IN_BATTLE;
-    const double battleStart = world.Time();
-    double battleEnd = -1;
-    HeadlessBattleResult out;
-    while (!ingame->isResultDecided) {
-        if (battleEnd < 0 && world.Time() - battleStart >= double(maxSeconds) - 1e-6) break;
-        world.Step();
-        ++out.frames;
-        if (battleEnd < 0 && phase->CurrentGamePhase == GamePhaseType::FINISHED_BATTLE) battleEnd = world.Time();
-    }
-    out.result = ingame->isResultDecided ? BattleResultTypeName(ingame->team1Result) : "UNFINISHED";
-    out.team1TotalCost = roster->Team1TotalCost();
-    out.team1CurrentCost = roster->Team1CurrentCost();
-    out.team2TotalCost = roster->Team2TotalCost();
-    out.team2CurrentCost = roster->Team2CurrentCost();
-    out.battleSeconds = float((battleEnd < 0 ? world.Time() : battleEnd) - battleStart);
-    return out;
+    BattleSpec spec;
+    spec.team1 = team1;
+    spec.team2 = team2;
+    spec.seed = seed;
+    spec.map = mapNumber;
+    spec.maxSeconds = maxSeconds;
+    return Run(spec, error);
 }

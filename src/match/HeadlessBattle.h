@@ -1,17 +1,44 @@
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/DeployModel.h"
+#include "match/BattleTypes.h"
 
-// One army as deployed at the start of a battle.
+class World;
+
+// One army as it is deployed for a battle.
 struct BattleArmy {
     std::string source;                  // file name, for messages
-    std::vector<DeployModel> units;      // tile x, y and level of each unit
+    std::vector<DeployModel> units;      // tile x, y and level of each unit, in the order placed
     std::optional<glm::vec2> boardSize;  // a campaign file sizes the enemy board
+    // false: every unit is placed at once (a campaign's enemies, a record's standing deployment).
+    // true: a play log replayed with its timing during the deployment, as the game replays an
+    // opponent: entries placed at addTime (never when addTime is 0), removed at deleteTime.
+    bool timed = false;
+    // Timed only. false: an entry naming an unknown unit or a tile off the board is refused before
+    // the battle (files given to the tool); true: it is left out when its time comes, as the game
+    // leaves out a broken entry of an opponent's log.
+    bool leaveOutBroken = false;
+};
+
+// What a headless battle fights: the two armies, the seed, the map and how it ends.
+struct BattleSpec {
+    BattleType battleType = BattleType::SANDBOX;
+    BattleArmy team1;
+    BattleArmy team2;
+    uint64_t seed = 1;
+    int map = 1;
+    int bonusCost = 0;
+    int64_t surrenderFrame = -1;  // battle frames after which team 1 gives up; -1: never
+    // false: team 2 stands on the untouchable board (sized by its campaign file), as opponents do;
+    // true: on team 2's touchable board, as the second army a player deploys in a sandbox battle.
+    bool team2OnTouchableBoard = false;
+    float maxSeconds = 600;       // battle seconds after which an undecided battle is UNFINISHED
 };
 
 struct HeadlessBattleResult {
@@ -21,18 +48,43 @@ struct HeadlessBattleResult {
     int32_t team2TotalCost = 0;
     int32_t team2CurrentCost = 0;
     float battleSeconds = 0;  // from the start of the battle to its end (or to the limit)
-    uint64_t frames = 0;      // frames stepped from the start of the battle
+    uint64_t frames = 0;      // frames stepped from the start of the battle until the result was decided
+    // Hex SHA-256 of every unit's team, identifier, hit points and position (x, z) in roster order
+    // when the result was decided: two runs that agree on it fought the same battle.
+    std::string positionsHash;
 };
 
-// A whole battle without a window: the in-game scene and a map, team 1 on its touchable board,
-// team 2 on the untouchable board, fought at the game's frame step until the result is decided
-// or maxSeconds of battle time have passed. Same seed and armies give the same battle.
+// A battle being fought in a world of its own, without a window: the battle part of the in-game
+// scene and a map. Step it (with a fixed step of 1/60 s) until Done().
+class BattleSession {
+public:
+    ~BattleSession();
+    // Builds the world and deploys both armies; timed armies are replayed while the session steps,
+    // and the battle starts once every replay has finished. Empty with the reason when an army
+    // cannot be placed or the map cannot be loaded.
+    static std::unique_ptr<BattleSession> Start(const BattleSpec& spec, std::string* error);
+
+    World& world();
+    void Step();        // one frame of the world's fixed step
+    bool Done() const;  // the result is decided, or maxSeconds of battle passed without one
+    HeadlessBattleResult Result() const;
+
+private:
+    BattleSession();
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// Whole battles from the command line and the tests. Same spec gives the same battle, bit for bit.
 class HeadlessBattle {
 public:
     static constexpr float kFrameStep = 1.0f / 60.0f;
 
-    // A play log (its final deployment: entries never removed) or a campaign file (its enemy army).
+    // A play log (JSON with "deploymentList": replayed with its timing) or else a campaign file (its
+    // "enemyDataList", none for a file without one, placed at once; its boardSize sizes the board).
     static std::optional<BattleArmy> ReadArmy(const std::string& path, std::string* error);
+    static std::optional<HeadlessBattleResult> Run(const BattleSpec& spec, std::string* error);
+    // The older form: both armies placed at once.
     static std::optional<HeadlessBattleResult> Run(const BattleArmy& team1, const BattleArmy& team2, uint64_t seed, int mapNumber,
                                                    float maxSeconds, std::string* error);
 };

@@ -3,11 +3,12 @@
 
 class IngameController;
 struct MultiplayLogModel;
+class PlayLogReplay;
 class SpawnController;
 class TileMaker;
 
 // Sets up a multiplayer battle and replays the opponent's recorded deployment in step with this
-// match's deployment timer, consuming the log as it goes.
+// match's deployment timer.
 class MultiplayController : public Component {
 public:
     static constexpr int kCostLimit = 1300;
@@ -15,18 +16,17 @@ public:
 
     bool isTeam2DeployFinished = false;
     TileMaker* team2TileMaker = nullptr;
-    // The opponent's log to replay (held by the backend client after the start report); none: nothing to replay.
-    MultiplayLogModel* opponentLog = nullptr;
+    // The opponent's log to replay, handed over by the scene's owner before Init (the backend
+    // client's log after the start report); none: nothing to replay. Left unchanged.
+    const MultiplayLogModel* opponentLog = nullptr;
+    int mapNumber = 0;  // the battlefield 1..3, handed over before Init; 0: a random map
 
     bool IsTeam2DeployFinished() const { return isTeam2DeployFinished; }
     void Init();
 
 private:
     Coroutine SetUp();
-    // The log and flag the backend client received with the start report, when there is one.
-    void TakeOpponentFromBackend();
-    // One pass over the log; returns whether anything is still pending.
-    bool ReplayPass();
+    float DeployTimer();
     SpawnController* spawn_ = nullptr;
-    IngameController* ingame_ = nullptr;
+    PlayLogReplay* replay_ = nullptr;
 };

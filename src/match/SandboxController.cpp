@@ -7,7 +7,8 @@
 void SandboxController::Init() { StartCoroutine(SetUp()); }
 
 Coroutine SandboxController::SetUp() {
-    BattleSetup::LoadMap(world(), Random::Range(1, 4));
+    if (mapNumber < 1 || mapNumber > 3) mapNumber = Random::Range(1, 4);
+    BattleSetup::LoadMap(world(), mapNumber);
     co_await NextFrame();
     BattleSetup::FitCamera(world());
     BattleSetup::HideFlags(world());

@@ -4,14 +4,14 @@
 #include "data/UnitDataManager.h"
 #include "match/BattleTypes.h"
 #include "match/CharacterListModel.h"
-#include "match/IngameController.h"
+#include "match/BattleController.h"
+#include "match/BattleEvents.h"
 #include "match/InterSceneDataManager.h"
 #include "match/TileInfo.h"
 #include "match/TileMaker.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
-#include "ui/UIManager.h"
 #include "units/CharacterStat.h"
 #include "units/CharacterState.h"
 #include "units/UnitTemplate.h"
@@ -20,12 +20,16 @@ namespace {
 const char* kTeam1Board = "Team 1 Touchable Tile Maker";
 const char* kTeam2Board = "Team 2 Touchable Tile Maker";
 
-void Alert(World& world, const char* key) {
-    if (UIManager* ui = world.Instance<UIManager>()) ui->ShowAlertLocalized(key, nullptr, nullptr);
+PlacementResult Refused(World& world, int boardNumber, PlacementResult why) {
+    if (BattleEvents* events = BattleEvents::Of(world)) events->PlacementRefused(boardNumber, why);
+    return why;
 }
-
-float DeployTimer(IngameController* ingame) { return ingame ? ingame->timePassedInDeploy : 0.0f; }
 }  // namespace
+
+float SpawnController::DeployTimer() {
+    BattleController* battle = world().Instance<BattleController>();
+    return battle ? battle->timePassedInDeploy : 0.0f;
+}
 
 CharacterListModel* SpawnController::Roster() { return world().Instance<CharacterListModel>(); }
 
@@ -93,97 +97,94 @@ GameObject* SpawnController::CreateUnit(const UnitTemplate& unitTemplate, TileIn
     return unit;
 }
 
-void SpawnController::AddOnBoard(TileInfo* targetTile, int boardNumber) {
-    if (currentSpwanMode == int(SpawnMode::CLEAR) || !targetTile) return;
-    if (boardNumber != 1 && boardNumber != 2) return;
+PlacementResult SpawnController::AddOnBoard(TileInfo* targetTile, int boardNumber) {
+    if (currentSpwanMode == int(SpawnMode::CLEAR)) return PlacementResult::ModeForbids;
+    if (!targetTile || (boardNumber != 1 && boardNumber != 2)) return PlacementResult::NoTile;
     TileMaker* board = boardNumber == 1 ? Team1Board() : Team2Board();
     GameObject* container = boardNumber == 1 ? team1ObjectParent : team2ObjectParent;
     const int limit = boardNumber == 1 ? team1CostLimit : team2CostLimit;
     const int total = Roster() ? (boardNumber == 1 ? Roster()->Team1TotalCost() : Roster()->Team2TotalCost()) : 0;
     UnitDataManager* catalogue = world().Instance<UnitDataManager>();
     const int cost = catalogue ? catalogue->GetUnitCost(currentSelectedCamp, CurrentSelectedUnitId) : 0;
-    if (total + cost > limit) {
-        Alert(world(), "UI.Message.cost_limit");
-        return;
-    }
+    if (total + cost > limit) return Refused(world(), boardNumber, PlacementResult::OverCostLimit);
     x = targetTile->x;
     y = targetTile->y;
     auto unitTemplate = catalogue ? catalogue->GetUnitTemplate(currentSelectedCamp, CurrentSelectedUnitId) : nullptr;
-    if (!unitTemplate) {
-        Alert(world(), "UI.Message.need_select_to_deploy");
-        return;
-    }
+    if (!unitTemplate) return Refused(world(), boardNumber, PlacementResult::NoUnitSelected);
     if (unitTemplate->SizeType() == CharacterSizeType::LARGE) {
-        if (!CheckArea(board, x, y)) return;
+        if (!CheckArea(board, x, y)) return PlacementResult::AreaNotFree;
         MarkArea(board, x, y, true);
     } else {
         targetTile->HandlingOccupy(true);
     }
     GameObject* unit = CreateUnit(*unitTemplate, targetTile, boardNumber == 1 ? 0.0f : 180.0f, container);
-    if (!unit) return;
+    if (!unit) return PlacementResult::NotCreated;
     CharacterState* state = unit->GetComponent<CharacterState>();
+    const int level = catalogue->GetUnitLv(currentSelectedCamp, CurrentSelectedUnitId);
+    DeployModel entry;
+    entry.characterId = CurrentSelectedUnitId;
+    entry.level = level;
+    entry.x = x;
+    entry.y = y;
+    entry.addTime = DeployTimer();
+    entry.deleteTime = 0;
     if (boardNumber == 1) {
         if (state) state->SetTeam(1);
-        const int level = catalogue->GetUnitLv(currentSelectedCamp, CurrentSelectedUnitId);
         if (CharacterStat* stat = unit->GetComponent<CharacterStat>()) stat->SetLevel(level);
-        if (InterSceneDataManager* inter = world().Instance<InterSceneDataManager>()) {
-            DeployModel entry;
-            entry.characterId = CurrentSelectedUnitId;
-            entry.level = level;
-            entry.x = x;
-            entry.y = y;
-            entry.addTime = DeployTimer(world().Instance<IngameController>());
-            entry.deleteTime = 0;
-            inter->LastBattlePlayLog.deploymentList.push_back(entry);
-        }
-    } else if (state) {
-        state->SetTeam(2);
+        if (InterSceneDataManager* inter = world().Instance<InterSceneDataManager>()) inter->LastBattlePlayLog.deploymentList.push_back(entry);
+    } else {
+        // The second army keeps its template's level; the entry says which that is.
+        if (state) state->SetTeam(2);
+        if (CharacterStat* stat = unit->GetComponent<CharacterStat>()) entry.level = stat->level;
+        team2Deployment.push_back(entry);
     }
     if (container) unit->transform.SetParent(&container->transform, true);
     targetTile->unit = state;
     if (Roster()) Roster()->RefreshList();
+    if (state)
+        if (BattleEvents* events = BattleEvents::Of(world())) events->UnitPlaced(*state);
+    return PlacementResult::Placed;
 }
 
 void SpawnController::DeleteOnBoard(TileInfo* targetTile, int boardNumber, bool fromPlayerTouch) {
     if (!targetTile) return;
     if (fromPlayerTouch && currentSpwanMode == int(SpawnMode::DEPLOY)) return;
+    if (boardNumber != 1 && boardNumber != 2) return;
     x = targetTile->x;
     y = targetTile->y;
-    TileMaker* board = nullptr;
-    if (boardNumber == 2) {
-        board = Team2Board();
-    } else if (boardNumber == 1) {
-        board = Team1Board();
-        if (InterSceneDataManager* inter = world().Instance<InterSceneDataManager>())
-            for (DeployModel& entry : inter->LastBattlePlayLog.deploymentList)
-                if (entry.deleteTime == 0 && entry.x == x && entry.y == y) entry.deleteTime = DeployTimer(world().Instance<IngameController>());
-    } else {
-        return;
-    }
-    CharacterState* unit = targetTile->unit;
+    TileMaker* board = boardNumber == 2 ? Team2Board() : Team1Board();
+    std::vector<DeployModel>* log = boardNumber == 2 ? (fromPlayerTouch ? &team2Deployment : nullptr) : nullptr;
+    if (boardNumber == 1)
+        if (InterSceneDataManager* inter = world().Instance<InterSceneDataManager>()) log = &inter->LastBattlePlayLog.deploymentList;
+    if (log)
+        for (DeployModel& entry : *log)
+            if (entry.deleteTime == 0 && entry.x == x && entry.y == y) entry.deleteTime = DeployTimer();
+    if (!targetTile->unit) return;
+    RemoveUnit(targetTile, board);
+    if (Roster()) Roster()->RefreshList();
+}
+
+void SpawnController::RemoveUnit(TileInfo* targetTile, TileMaker* areaBoard) {
+    CharacterState* unit = targetTile ? targetTile->unit : nullptr;
     if (!unit) return;
     CharacterStat* stat = unit->Stat();
     if (stat && stat->GetCharacterSizeType() == CharacterSizeType::LARGE)
-        MarkArea(board, x, y, false);
+        MarkArea(areaBoard, targetTile->x, targetTile->y, false);
     else
         targetTile->HandlingOccupy(false);
     world().DestroyImmediate(unit->gameObject());
     targetTile->unit = nullptr;
-    if (Roster()) Roster()->RefreshList();
 }
 
 void SpawnController::DeleteAllOnBoard(int boardNumber) {
-    TileMaker* board = nullptr;
-    if (boardNumber == 2) {
-        board = Team2Board();
-    } else if (boardNumber == 1) {
-        board = Team1Board();
-        if (InterSceneDataManager* inter = world().Instance<InterSceneDataManager>())
-            for (DeployModel& entry : inter->LastBattlePlayLog.deploymentList)
-                if (entry.deleteTime == 0) entry.deleteTime = DeployTimer(world().Instance<IngameController>());
-    } else {
-        return;
-    }
+    if (boardNumber != 1 && boardNumber != 2) return;
+    TileMaker* board = boardNumber == 2 ? Team2Board() : Team1Board();
+    std::vector<DeployModel>* log = boardNumber == 2 ? &team2Deployment : nullptr;
+    if (boardNumber == 1)
+        if (InterSceneDataManager* inter = world().Instance<InterSceneDataManager>()) log = &inter->LastBattlePlayLog.deploymentList;
+    if (log)
+        for (DeployModel& entry : *log)
+            if (entry.deleteTime == 0) entry.deleteTime = DeployTimer();
     if (!board) return;
     for (int i = 0; i < board->gridSizeX; ++i)
         for (int j = 0; j < board->gridSizeY; ++j) {

@@ -1,7 +1,11 @@
 #pragma once
 #include <string>
 
+#include <vector>
+
 #include "data/Camp.h"
+#include "data/DeployModel.h"
+#include "match/PlacementResult.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 
@@ -17,7 +21,8 @@ class UnitTemplate;
 enum class SpawnMode : int { AUTO = 0, DEPLOY = 1, CLEAR = 2 };
 
 // The only way units get onto the boards and off them again during deployment; records team 1's
-// deployment in the play log.
+// deployment in the play log (and a sandbox's second army beside it). Refusals are returned and
+// raised as battle events; the screen turns them into alerts.
 class SpawnController : public Component {
 public:
     GameObject* team1ObjectParent = nullptr;
@@ -41,7 +46,11 @@ public:
     TileMaker* Team1Board();
     TileMaker* Team2Board();
 
-    void AddOnBoard(TileInfo* targetTile, int boardNumber);
+    // Team 2's placements on its touchable board (the sandbox's second army), in the order made,
+    // with the same timing as the play log.
+    std::vector<DeployModel> team2Deployment;
+
+    PlacementResult AddOnBoard(TileInfo* targetTile, int boardNumber);
     // fromPlayerTouch false: a removal of the multiplayer replay, never held back by the mode.
     void DeleteOnBoard(TileInfo* targetTile, int boardNumber, bool fromPlayerTouch = true);
     void DeleteAllOnBoard(int boardNumber);
@@ -51,10 +60,14 @@ public:
     // tested and reserved on areaBoard at the tile's coordinates. Returns the unit, or null when
     // the area is not free. Team 1 faces yaw 0, every other team yaw 180.
     CharacterState* PlaceUnit(TileInfo* targetTile, const UnitTemplate& unitTemplate, int level, int team, TileMaker* areaBoard);
+    // Takes the unit off the tile it was placed on, freeing its tile or, for a large unit, its 3x3
+    // area on areaBoard. Nothing is recorded.
+    void RemoveUnit(TileInfo* targetTile, TileMaker* areaBoard);
 
     void Start() override;
 
 private:
+    float DeployTimer();
     void MarkArea(TileMaker* board, int cx, int cy, bool occupied);
     GameObject* CreateUnit(const UnitTemplate& unitTemplate, TileInfo* tile, float yaw, GameObject* container);
     CharacterListModel* Roster();

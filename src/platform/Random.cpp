@@ -1,8 +1,8 @@
 #include "platform/Random.h"
 
 namespace {
-uint32_t s[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x7F4A7C15u};
-uint64_t currentSeed = 0;
+thread_local uint32_t s[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x7F4A7C15u};
+thread_local uint64_t currentSeed = 0;
 
 uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// The game's single seedable random generator (xoshiro128**, seeded by splitmix64).
+// The game's single seedable random generator (xoshiro128**, seeded by splitmix64), one state per
+// thread, so that battles fought on several threads at once each repeat exactly.
 // Every random choice of the game goes through here, so a seeded headless run repeats exactly.
 class Random {
 public:

@@ -6,7 +6,7 @@
 #include "platform/Log.h"
 
 namespace {
-World* currentWorld = nullptr;
+thread_local World* currentWorld = nullptr;
 }
 
 World* World::CurrentOrNull() { return currentWorld; }

@@ -2,10 +2,13 @@
 #include <cstdint>
 #include <string>
 
-// `brelvak-tool sim`: one headless battle between two armies read from play logs or campaign files.
+// `brelvak-tool sim`: one headless battle between two armies read from play logs (replayed with
+// their timing) or campaign files, or a battle record fought again as the server fights it.
 struct SimOptions {
     std::string team1File;
     std::string team2File;
+    std::string recordFile;    // a battle record: fought again exactly as the server does
+    std::string opponentFile;  // the record's opponent log (multiplayer)
     uint64_t seed = 1;
     int map = 1;
     float maxSeconds = 600.0f;

@@ -56,8 +56,12 @@ void Define(CLI::App& app, Commands& c) {
     c.unitStats->add_option("--level", c.unitLevel, "Level to write before printing (1 to 1000)")->check(CLI::Range(1, 1000));
 
     c.sim = app.add_subcommand("sim", "One headless battle between two armies");
-    c.sim->add_option("--team1", c.simOptions.team1File, "Team 1's army: a play log or a campaign file")->required();
-    c.sim->add_option("--team2", c.simOptions.team2File, "Team 2's army: a play log or a campaign file")->required();
+    auto* team1 = c.sim->add_option("--team1", c.simOptions.team1File, "Team 1's army: a play log or a campaign file");
+    auto* team2 = c.sim->add_option("--team2", c.simOptions.team2File, "Team 2's army: a play log or a campaign file");
+    auto* record = c.sim->add_option("--record", c.simOptions.recordFile, "A battle record (JSON or compressed text) to fight again");
+    c.sim->add_option("--opponent", c.simOptions.opponentFile, "With --record: the opponent's play log (JSON or compressed text)")
+        ->needs(record);
+    record->excludes(team1)->excludes(team2);
     c.sim->add_option("--seed", c.simOptions.seed, "Random seed");
     c.sim->add_option("--map", c.simOptions.map, "Battlefield map number")->check(CLI::Range(1, 99));
     c.sim->add_option("--max-seconds", c.simOptions.maxSeconds, "Battle seconds before the result is UNFINISHED")

@@ -1,5 +1,7 @@
 #include "units/CharacterState.h"
 
+#include "match/BattleEvents.h"
+
 #include <algorithm>
 
 #include "match/CharacterListModel.h"
@@ -74,6 +76,7 @@ Coroutine CharacterState::DeathSequence() {
     if (agent_) agent_->SetEnabled(false);
     if (isExplosive && weapon_) weapon_->TrySelfExplosionAttack();
     if (roster_) roster_->DecrementCost(team, stat_ ? stat_->Cost() : 0);
+    if (BattleEvents* events = BattleEvents::Of(world())) events->UnitDied(*this);
     co_await WaitForSeconds(1.0f);
     SetCurrentCharacterState(CharacterStateType::DEAD);
     for (GameObject* o : TurnOffList)

@@ -2,7 +2,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/SoundManager.h"
+#include "match/BattleEvents.h"
 #include "match/CharacterListModel.h"
 #include "platform/GameObject.h"
 #include "platform/ParticleEffect.h"
@@ -24,7 +24,6 @@ void CharacterWeapon::Awake() {
     state_ = gameObject()->GetComponent<CharacterState>();
     animation_ = gameObject()->GetComponent<CharacterAnimation>();
     roster_ = world().Instance<CharacterListModel>();
-    sound_ = world().Instance<SoundManager>();
 }
 
 void CharacterWeapon::Start() { currentCoolPassed = stat_ ? stat_->CoolTime() : 0; }
@@ -59,7 +58,8 @@ void CharacterWeapon::TryAttack(CharacterState* targetEnemy) {
 
 void CharacterWeapon::PlayAttackSound() {
     if (!attackSound || !attackSound->clip) return;
-    if (!sound_ || sound_->CountAudioClipPlay(attackSound->clip)) attackSound->Play();
+    BattleEvents* events = BattleEvents::Of(world());
+    if (!events || events->AllowAttackSound(*attackSound->clip)) attackSound->Play();
 }
 
 void CharacterWeapon::TryChargeAttack(CharacterState* targetEnemy) {

@@ -13,7 +13,6 @@ class CharacterStat;
 class CharacterState;
 class ParticleEffect;
 class Projectile;
-class SoundManager;
 
 // Turns the AI's decision to attack into hits: the cool-down, single and splash melee hits,
 // projectile shots, the charge hit and the self-explosion.
@@ -51,5 +50,4 @@ private:
     CharacterState* state_ = nullptr;
     CharacterAnimation* animation_ = nullptr;
     CharacterListModel* roster_ = nullptr;
-    SoundManager* sound_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "units/UnitTemplate.h"
 
+#include <mutex>
+
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -120,9 +122,11 @@ std::shared_ptr<const UnitTemplate> UnitTemplate::Find(const std::string& charac
 }
 
 void UnitTemplate::RegisterLoader() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
+    static std::once_flag registered;
+    std::call_once(registered, [] { RegisterLoaderOnce(); });
+}
+
+void UnitTemplate::RegisterLoaderOnce() {
     Resources::RegisterTemplateLoader("units", [](const std::string& name, const std::string& path) -> ObjectTemplatePtr {
         std::string id = name.substr(name.rfind('/') + 1);
         auto text = ReadFileText(path);

@@ -34,6 +34,7 @@ public:
     ~UnitTemplate() override;
 
 private:
+    static void RegisterLoaderOnce();
     std::string name_;
     nlohmann::json json_;
     std::unique_ptr<CharacterStat> stat_;

@@ -5,8 +5,8 @@
 
 #include "match/BattleSetup.h"
 #include "match/BattlefieldMap.h"
-#include "match/IngameController.h"
-#include "match/IngameScene.h"
+#include "app/IngameController.h"
+#include "app/IngameScene.h"
 #include "match/InterSceneDataManager.h"
 #include "match/PhaseController.h"
 #include "match/SpawnController.h"

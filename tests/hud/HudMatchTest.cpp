@@ -1,3 +1,4 @@
+#include "match/BattleController.h"
 #include "HudFixture.h"
 #include "data/MultiplayLogModel.h"
 #include "match/MultiplayController.h"
@@ -92,7 +93,7 @@ TEST(UIViewIngameHUD, MultiplayerShowsTheOpponentTheCountdownAndStartsOnceTheRep
     EXPECT_EQ(hud->enmeyName->text, "Grimfang");
     EXPECT_FALSE(HudFixture::Shown(hud->readyCheckMark));
     f.world->Step();
-    EXPECT_EQ(hud->timerText->text, UIViewIngameHUD::RemainTimeText(f.ingame()->maxTime - f.ingame()->timePassedInDeploy));
+    EXPECT_EQ(hud->timerText->text, UIViewIngameHUD::RemainTimeText(f.ingame()->maxTime - f.world->Instance<BattleController>()->timePassedInDeploy));
 
     // Start before the replay has finished: the battle layout at once, the battle when it is done.
     hud->startButton->Click();
@@ -103,7 +104,7 @@ TEST(UIViewIngameHUD, MultiplayerShowsTheOpponentTheCountdownAndStartsOnceTheRep
     ASSERT_TRUE(f.world->RunUntil([&] { return f.phase()->CurrentGamePhase == GamePhaseType::IN_BATTLE; }, 5.0f));
     EXPECT_TRUE(f.world->Instance<MultiplayController>()->IsTeam2DeployFinished());
     EXPECT_TRUE(hud->readyCheckMark->gameObject()->activeSelf());
-    EXPECT_LT(f.ingame()->timePassedInDeploy, f.ingame()->maxTime);
+    EXPECT_LT(f.world->Instance<BattleController>()->timePassedInDeploy, f.ingame()->maxTime);
 }
 
 TEST(UIViewIngameHUD, MultiplayerStartsByItselfWhenTheDeploymentTimeIsUp) {
@@ -112,7 +113,7 @@ TEST(UIViewIngameHUD, MultiplayerStartsByItselfWhenTheDeploymentTimeIsUp) {
     f.LoadMultiplayer(log);
     f.ingame()->maxTime = 2.0f;
     ASSERT_TRUE(f.world->RunUntil([&] { return f.phase()->CurrentGamePhase == GamePhaseType::IN_BATTLE; }, 5.0f));
-    EXPECT_GE(f.ingame()->timePassedInDeploy, 2.0f);
+    EXPECT_GE(f.world->Instance<BattleController>()->timePassedInDeploy, 2.0f);
     EXPECT_TRUE(HudFixture::Shown(f.hud()->surrenderButton));
     EXPECT_FALSE(HudFixture::Shown(f.hud()->topPanel));
     EXPECT_TRUE(f.hud()->readyCheckMark->gameObject()->activeSelf());

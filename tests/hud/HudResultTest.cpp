@@ -1,3 +1,4 @@
+#include "match/BattleController.h"
 #include "HudFixture.h"
 
 #include <filesystem>
@@ -130,7 +131,7 @@ TEST(UIPopupBattleResult, ASurrenderOpensItAfterTheReportAndOkReturnsToTheOutgam
     f.Load();
     f.world->RunFor(0.2f);
     std::function<void()> answer;
-    f.ingame()->resultReporter = [&](const BattleResult&, std::function<void()> done) { answer = done; };
+    f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()> done, IngameController::ReportFailure) { answer = done; };
     ASSERT_TRUE(f.ingame()->TryStartBattle());
     f.hud()->SetIngameHUDForBattle();
     f.hud()->surrenderButton->Click();
@@ -165,7 +166,7 @@ TEST(UIViewIngameHUD, BackLeavesForTheOutgameWithoutAReport) {
     f.world->RegisterScene("Outgame", [](World& w, Scene&) { w.CreateObject("Outgame Root"); });
     f.Load();
     int reports = 0;
-    f.ingame()->resultReporter = [&](const BattleResult&, std::function<void()>) { ++reports; };
+    f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()>, IngameController::ReportFailure) { ++reports; };
     ASSERT_TRUE(f.hud()->backButton->Click());
     f.world->Step();
     EXPECT_EQ(f.world->ActiveScene()->name, "Outgame");

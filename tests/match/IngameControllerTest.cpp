@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "match/BattleController.h"
 #include "MatchFixture.h"
 #include "match/CampaignController.h"
 #include "data/Flag.h"
@@ -35,11 +36,11 @@ TEST(IngameController, SandboxNeedsBothSidesAndTheResultFollowsSurvivingCost) {
     f.Select(Camp::HORDE, kPeon);
     f.spawn()->SetTeam2CostLimit(10000);
     f.spawn()->AddOnBoard(f.tile(2, 4, 8), 2);
-    const float deployed = f.ingame()->timePassedInDeploy;
+    const float deployed = f.world->Instance<BattleController>()->timePassedInDeploy;
     EXPECT_GT(deployed, 0.0f);
     ASSERT_TRUE(f.ingame()->TryStartBattle());
     f.world->RunFor(1.0f);
-    EXPECT_EQ(f.ingame()->timePassedInDeploy, deployed);  // the deployment timer stops with the battle
+    EXPECT_EQ(f.world->Instance<BattleController>()->timePassedInDeploy, deployed);  // the deployment timer stops with the battle
 
     EXPECT_TRUE(f.world->RunUntil([&] { return f.ingame()->isResultDecided; }, 120.0f));
     const int t1 = f.roster()->Team1CurrentCost(), t2 = f.roster()->Team2CurrentCost();
@@ -74,7 +75,7 @@ TEST(IngameController, SurrenderLosesOrDrawsAtOnce) {
         f.Load();
         f.phase()->CurrentGamePhase = GamePhaseType::IN_BATTLE;
         int reports = 0;
-        f.ingame()->resultReporter = [&](const BattleResult&, std::function<void()> done) {
+        f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()> done, IngameController::ReportFailure) {
             ++reports;
             done();
         };
@@ -160,18 +161,18 @@ TEST(MultiplayController, ReplaysTheOpponentInStepWithTheDeploymentTimer) {
     EXPECT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::IN_DEPLOY);  // not before the replay is over
 
     ASSERT_TRUE(f.world->RunUntil([&] { return f.roster()->Team2TotalCost() > 0; }, 10.0f));
-    EXPECT_GE(f.ingame()->timePassedInDeploy, 5.0f);
-    EXPECT_LT(f.ingame()->timePassedInDeploy, 5.2f);
+    EXPECT_GE(f.world->Instance<BattleController>()->timePassedInDeploy, 5.0f);
+    EXPECT_LT(f.world->Instance<BattleController>()->timePassedInDeploy, 5.2f);
     ASSERT_TRUE(f.world->RunUntil([&] { return f.roster()->Team2TotalCost() == 0; }, 10.0f));
-    EXPECT_GE(f.ingame()->timePassedInDeploy, 12.0f);
-    EXPECT_LT(f.ingame()->timePassedInDeploy, 12.2f);
+    EXPECT_GE(f.world->Instance<BattleController>()->timePassedInDeploy, 12.0f);
+    EXPECT_LT(f.world->Instance<BattleController>()->timePassedInDeploy, 12.2f);
 
     ASSERT_TRUE(f.world->RunUntil([&] { return f.phase()->CurrentGamePhase != GamePhaseType::IN_DEPLOY; }, 60.0f));
     EXPECT_TRUE(multi->IsTeam2DeployFinished());
-    EXPECT_GE(f.ingame()->timePassedInDeploy, 58.1f);
-    EXPECT_LT(f.ingame()->timePassedInDeploy, 58.35f);
-    EXPECT_EQ(log.deploymentList[0].addTime, 0.0f);  // the replay consumes the log
-    EXPECT_EQ(log.deploymentList[0].deleteTime, 0.0f);
+    EXPECT_GE(f.world->Instance<BattleController>()->timePassedInDeploy, 58.1f);
+    EXPECT_LT(f.world->Instance<BattleController>()->timePassedInDeploy, 58.35f);
+    EXPECT_EQ(log.deploymentList[0].addTime, 5.0f);  // the log is left as handed out, to be fought again
+    EXPECT_EQ(log.deploymentList[0].deleteTime, 12.0f);
 }
 
 TEST(BattleSetup, FlagsAreHiddenOutsideMultiplayer) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "match/BattleController.h"
 #include "MatchFixture.h"
 #include "units/CharacterState.h"
 #include "units/CharacterStat.h"
@@ -81,11 +82,11 @@ TEST(SpawnController, PlayLogRecordsBoardOneWithTimesAndModes) {
     f.spawn()->SetTeam1CostLimit(10000);
     f.spawn()->SetTeam2CostLimit(10000);
     f.Select(Camp::ALLIANCE, kFootMan);
-    f.ingame()->timePassedInDeploy = 2.0f;
+    f.world->Instance<BattleController>()->timePassedInDeploy = 2.0f;
     f.spawn()->AddOnBoard(f.tile(1, 3, 4), 1);
-    f.ingame()->timePassedInDeploy = 3.0f;
+    f.world->Instance<BattleController>()->timePassedInDeploy = 3.0f;
     f.spawn()->DeleteOnBoard(f.tile(1, 3, 4), 1);
-    f.ingame()->timePassedInDeploy = 4.0f;
+    f.world->Instance<BattleController>()->timePassedInDeploy = 4.0f;
     f.spawn()->AddOnBoard(f.tile(1, 3, 4), 1);
     f.spawn()->AddOnBoard(f.tile(1, 5, 5), 1);
     f.spawn()->AddOnBoard(f.tile(2, 5, 5), 2);  // board 2 is never logged
@@ -105,7 +106,7 @@ TEST(SpawnController, PlayLogRecordsBoardOneWithTimesAndModes) {
     f.spawn()->AddOnBoard(f.tile(1, 6, 6), 1);  // CLEAR: a touch on a free tile does nothing
     EXPECT_EQ(log.size(), 3u);
 
-    f.ingame()->timePassedInDeploy = 9.0f;
+    f.world->Instance<BattleController>()->timePassedInDeploy = 9.0f;
     f.spawn()->DeleteAllOnBoard(1);
     EXPECT_EQ(log[0].deleteTime, 3.0f);  // removed earlier: keeps its time
     EXPECT_EQ(log[1].deleteTime, 9.0f);

@@ -6,7 +6,9 @@
 #include "platform/audio/AudioSource.h"
 
 namespace {
-AudioBackend* installed = nullptr;
+// Per thread: only the thread that installed a device back-end plays through it; worlds on other
+// threads (battles fought again on a server) play silently.
+thread_local AudioBackend* installed = nullptr;
 }
 
 AudioBackend& AudioBackend::Current() { return installed ? *installed : SilentAudioBackend::Shared(); }
@@ -14,7 +16,7 @@ AudioBackend& AudioBackend::Current() { return installed ? *installed : SilentAu
 void AudioBackend::Install(AudioBackend* backend) { installed = backend; }
 
 SilentAudioBackend& SilentAudioBackend::Shared() {
-    static SilentAudioBackend shared;
+    static thread_local SilentAudioBackend shared;
     return shared;
 }
 

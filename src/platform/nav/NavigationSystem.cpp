@@ -23,7 +23,8 @@ constexpr float kMinTurnSpeed = 0.1f;  // world units per second
 constexpr float kMinAgentSize = 0.01f;  // world units
 
 std::vector<NavigationSystem*>& Registry() {
-    static std::vector<NavigationSystem*> systems;
+    // Per thread: a world and its objects live on the thread that made them.
+    static thread_local std::vector<NavigationSystem*> systems;
     return systems;
 }
 
@@ -139,6 +140,22 @@ bool NavigationSystem::Init(NavMeshPtr mesh) {
     crowd_ = std::move(crowd);  // the old crowd goes before the mesh it refers to
     query_ = std::move(query);
     mesh_ = std::move(mesh);
+    capacity_ = capacity;
+    maxAgentRadius_ = maxRadius;
+    return true;
+}
+
+bool NavigationSystem::ResetCrowd() {
+    if (!mesh_) return false;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh_.get(), kQueryNodes))) return false;
+    const int capacity = std::max(1, crowdSettings.capacity);
+    const float maxRadius = std::max(0.01f, crowdSettings.maxAgentRadius);
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
+    if (!crowd || !InitCrowd(*crowd, capacity, maxRadius, mesh_.get())) return false;
+    DropAllAgents(/*keepDestinations=*/true);
+    crowd_ = std::move(crowd);
+    query_ = std::move(query);
     capacity_ = capacity;
     maxAgentRadius_ = maxRadius;
     return true;

@@ -35,6 +35,10 @@ public:
     // Takes a mesh built elsewhere. False (with a logged reason) if the query or crowd cannot be made.
     bool Init(NavMeshPtr mesh);
     bool ready() const { return crowd_ != nullptr; }
+    // A fresh query and crowd over the same mesh, exactly as right after Init: nothing of the
+    // crowd's history (agents that left, growth) is kept. Agents still in it rejoin on their next
+    // update. False when there is no mesh.
+    bool ResetCrowd();
 
     // The live system of the world that agents join: the first active, built one.
     static NavigationSystem* For(const World& world);

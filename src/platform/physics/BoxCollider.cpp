@@ -6,7 +6,8 @@
 
 namespace {
 std::vector<BoxCollider*>& Registry() {
-    static std::vector<BoxCollider*> colliders;
+    // Per thread: a world and its objects live on the thread that made them.
+    static thread_local std::vector<BoxCollider*> colliders;
     return colliders;
 }
 }  // namespace

@@ -9,7 +9,7 @@
 #include "data/UnitDataManager.h"
 #include "match/CampaignController.h"
 #include "match/CharacterListModel.h"
-#include "match/IngameController.h"
+#include "app/IngameController.h"
 #include "match/InterSceneDataManager.h"
 #include "match/MultiplayController.h"
 #include "match/PhaseController.h"
