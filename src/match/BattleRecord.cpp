@@ -124,6 +124,6 @@ std::optional<BattleRecord> BattleRecord::FromCompressed(const std::string& text
 
 std::optional<BattleRecord> BattleRecord::FromText(const std::string& text, std::string* error) {
     const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos && text[first] == '{') return FromJson(text, error);
+    if (first != std::string::npos && (text[first] == '{' || text[first] == '[')) return FromJson(text, error);
     return FromCompressed(text, error);
 }

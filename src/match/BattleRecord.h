@@ -43,7 +43,7 @@ struct BattleRecord {
     // The compressed text form (the play log's codec: Base64 of a length and a gzip stream).
     std::string ToCompressed() const;
     static std::optional<BattleRecord> FromCompressed(const std::string& text, std::string* error);
-    // Either form: JSON when the text starts with "{", else compressed.
+    // Either form: JSON when the text starts with "{" or "[", else compressed.
     static std::optional<BattleRecord> FromText(const std::string& text, std::string* error);
 
     bool operator==(const BattleRecord&) const = default;
