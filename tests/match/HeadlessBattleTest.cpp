@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "match/HeadlessBattle.h"
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "platform/Resources.h"
 
 namespace {
@@ -66,4 +70,23 @@ TEST(HeadlessBattle, BrokenArmiesAreRefusedWithFileAndEntry) {
     std::string error;
     EXPECT_FALSE(HeadlessBattle::ReadArmy(Fixture("missing.json"), &error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+// A play log fights with its timing, as the game replays an opponent: what stands at the end of
+// its deployment fights, an entry with addTime 0 never does. A campaign file without
+// "enemyDataList" is an army of nobody.
+TEST(HeadlessBattle, PlayLogsAreReplayedWithTheirTimingAndEmptyCampaignsFieldNobody) {
+    const std::string timed = "/tmp/brelvak_timed_" + std::to_string(::getpid()) + ".json";
+    WriteFileText(timed, R"({"deploymentList": [
+        {"characterId": "CharacterHumanFootMan", "x": 4, "y": 8, "addTime": 1.0, "deleteTime": 0},
+        {"characterId": "CharacterHumanKnight", "x": 6, "y": 8, "addTime": 0, "deleteTime": 0},
+        {"characterId": "CharacterHumanKnight", "x": 2, "y": 8, "addTime": 1.0, "deleteTime": 3.0}]})");
+    const std::string nobody = "/tmp/brelvak_nobody_" + std::to_string(::getpid()) + ".json";
+    WriteFileText(nobody, R"({"campaignType": 1, "costLimit": 100})");
+    HeadlessBattleResult r = Fight(timed, nobody, 3, 30.0f);
+    EXPECT_EQ(r.team1TotalCost, 10);  // the footman alone
+    EXPECT_EQ(r.team2TotalCost, 0);
+    EXPECT_EQ(r.result, "WIN");
+    std::remove(timed.c_str());
+    std::remove(nobody.c_str());
 }

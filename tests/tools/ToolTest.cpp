@@ -207,3 +207,18 @@ TEST(Tool, SimReportsUnreadableArmiesAsRuntimeFailures) {
     EXPECT_EQ(run.code, 1) << run.out << run.err;
     EXPECT_EQ(run.ErrLines(), 1u) << run.err;
 }
+
+// The tool fights a record exactly as the server does: every stored battle ends as stored.
+TEST(Tool, SimFightsStoredRecordsAsStored) {
+    const std::string dir = std::string(BRELVAK_TEST_DIR) + "/../match/battles/";
+    const auto expected = nlohmann::json::parse(ReadFileText(dir + "expected.json").value());
+    for (const auto& [name, want] : expected["battles"].items()) {
+        std::string args = "sim --record " + Quote(dir + name + ".record.json");
+        if (fs::exists(dir + name + ".opponent.json")) args += " --opponent " + Quote(dir + name + ".opponent.json");
+        ToolRun run = RunTool(args, "", BRELVAK_CONTENT_DIR);
+        ASSERT_EQ(run.code, 0) << name << ": " << run.err;
+        const auto got = nlohmann::json::parse(run.out);
+        for (const char* key : {"result", "team1CurrentCost", "team2CurrentCost", "frames", "positionsHash"}) EXPECT_EQ(got[key], want[key]) << name << " " << key;
+    }
+    EXPECT_EQ(RunTool("sim --record a.json --team1 b.json").code, 2);  // a record or two armies, not both
+}
