@@ -69,6 +69,10 @@ void BattleController::Update() {
         return;
     }
     if (decided_) return;
+    if (surrenderAtFrame >= 0 && IsStarted() && Frames() >= surrenderAtFrame) {
+        Surrender();
+        return;
+    }
     if (phase_->CurrentGamePhase == GamePhaseType::IN_BATTLE && Frames() >= kTimeLimitFrames) {
         phase_->CurrentGamePhase = GamePhaseType::FINISHED_BATTLE;
         endChecked_ = true;

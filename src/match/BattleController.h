@@ -26,6 +26,8 @@ public:
 
     float timePassedInDeploy = 0;  // seconds of deployment; stamps team 1's placements, clocks replays
     uint64_t battleSeed = 1;       // the generator is seeded with it when the battle starts
+    // Battle frames after which team 1 gives up on its own (a recorded surrender); -1: never.
+    int64_t surrenderAtFrame = -1;
 
     // Fired once, when the result is known (after the end, or at once on a surrender).
     Event<BattleResultType> onResultDecided;

@@ -109,6 +109,7 @@ std::unique_ptr<BattleSession> BattleSession::Start(const BattleSpec& spec, std:
     s.phase = world.Instance<PhaseController>();
     s.roster = world.Instance<CharacterListModel>();
     s.battle->battleSeed = spec.seed;
+    s.battle->surrenderAtFrame = spec.surrenderFrame;
     TileMaker* board1 = BattleSetup::Board(world, BattleSetup::kTeam1Touchable);
     TileMaker* touchable2 = BattleSetup::Board(world, BattleSetup::kTeam2Touchable);
     TileMaker* board2 = touchable2;
@@ -154,8 +155,6 @@ void BattleSession::Step() {
         }
     }
     world.Step();
-    if (s.started && s.spec.surrenderFrame >= 0 && !s.battle->IsResultDecided() && s.battle->Frames() >= s.spec.surrenderFrame)
-        s.battle->Surrender();
 }
 
 bool BattleSession::Done() const {
