@@ -48,8 +48,29 @@ CREATE UNIQUE INDEX matches_open ON matches(account_id) WHERE closed_at IS NULL;
 CREATE TABLE play_logs(account_id INTEGER PRIMARY KEY REFERENCES accounts(id), log TEXT NOT NULL,
     updated_at INTEGER NOT NULL);
 )SQL",
+    // Version 2 only adds columns (AddedColumns below).
+    "",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == SqliteStorage::kSchemaVersion);
+
+// Columns added to existing tables after they were first created; each is added when the table
+// lacks it, so a database of any earlier version (or one migrated half-way by hand) ends up whole.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* declaration;
+};
+const AddedColumn kAddedColumns[] = {
+    {"matches", "battle_seed", "INTEGER NOT NULL DEFAULT -1"},
+    {"matches", "battle_map", "INTEGER NOT NULL DEFAULT 0"},
+    {"matches", "handed_out_log", "TEXT NOT NULL DEFAULT ''"},
+};
+
+bool HasColumn(SqliteConnection& db, const std::string& table, const std::string& column) {
+    auto q = db.Query("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+    q.Bind(1, table).Bind(2, column);
+    return q.Step();
+}
 
 }  // namespace
 
@@ -128,6 +149,9 @@ void SqliteStorage::Migrate() {
             throw StorageError("database schema version " + std::to_string(version) + " is newer than this server's " +
                                std::to_string(kSchemaVersion));
         for (int64_t v = version; v < kSchemaVersion; ++v) db.Exec(kMigrations[v]);
+        for (const AddedColumn& c : kAddedColumns)
+            if (!HasColumn(db, c.table, c.column))
+                db.Exec(std::string("ALTER TABLE ") + c.table + " ADD COLUMN " + c.column + " " + c.declaration);
         tx.SetMetaInt("schema_version", kSchemaVersion);
         db.Exec("COMMIT");
     } catch (...) {

@@ -25,7 +25,7 @@ public:
     StorageStatus Write(const std::function<bool(StoreTransaction&)>& work) override;
     StorageStatus Read(const std::function<void(StoreTransaction&)>& work) override;
 
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     static constexpr size_t kMaxBatch = 256;       // write transactions per commit
     static constexpr int kCheckpointPages = 1000;  // journal pages that call for a checkpoint
 

@@ -326,19 +326,25 @@ int64_t SqliteTransaction::OpenMatch(const MatchRecord& m) {
         .Bind(1, m.accountId)
         .Bind(2, m.openedAt)
         .Run();
-    db_.Query("INSERT INTO matches(account_id, multiplayer, opponent_id, opponent_elo, opened_at) VALUES (?1, ?2, ?3, ?4, ?5)")
+    db_.Query(
+           "INSERT INTO matches(account_id, multiplayer, opponent_id, opponent_elo, opened_at, battle_seed, battle_map, "
+           "handed_out_log) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
         .Bind(1, m.accountId)
         .Bind(2, int64_t(m.multiplayer ? 1 : 0))
         .Bind(3, m.opponentId)
         .Bind(4, int64_t(m.opponentElo))
         .Bind(5, m.openedAt)
+        .Bind(6, m.battleSeed)
+        .Bind(7, int64_t(m.battleMap))
+        .Bind(8, m.handedOutLog)
         .Run();
     return db_.LastInsertId();
 }
 
 std::optional<MatchRecord> SqliteTransaction::OpenMatchOf(int64_t accountId) {
     auto q = db_.Query(
-        "SELECT id, multiplayer, opponent_id, opponent_elo, opened_at FROM matches WHERE account_id = ?1 AND closed_at IS NULL");
+        "SELECT id, multiplayer, opponent_id, opponent_elo, opened_at, battle_seed, battle_map, handed_out_log FROM matches "
+        "WHERE account_id = ?1 AND closed_at IS NULL");
     q.Bind(1, accountId);
     if (!q.Step()) return std::nullopt;
     MatchRecord m;
@@ -348,6 +354,9 @@ std::optional<MatchRecord> SqliteTransaction::OpenMatchOf(int64_t accountId) {
     if (!q.IsNull(2)) m.opponentId = q.Int(2);
     m.opponentElo = int(q.Int(3));
     m.openedAt = q.Int(4);
+    m.battleSeed = q.Int(5);
+    m.battleMap = int(q.Int(6));
+    m.handedOutLog = q.Text(7);
     return m;
 }
 

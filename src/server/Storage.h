@@ -58,6 +58,12 @@ struct MatchRecord {
     std::optional<int64_t> opponentId;  // absent: a built-in or sparring opponent
     int opponentElo = 0;
     int64_t openedAt = 0;
+    // What gameStart handed out for the battle: its seed (0 <= seed < 2^31; -1 for a match opened
+    // before seeds were handed out), its map (1..3; 0 likewise) and, in multiplayer, the opponent's
+    // play log in compressed text form.
+    int64_t battleSeed = -1;
+    int battleMap = 0;
+    std::string handedOutLog;
 };
 
 // A storage failure inside a transaction (constraint, I/O, busy); the transaction is not kept.
