@@ -30,6 +30,18 @@ std::string Credentials::NewTicket() { return RandomHex(32, false); }
 
 std::string Credentials::NewPlayerId() { return RandomHex(8, true); }
 
+// Rejection sampling: draws that fall in the incomplete last block of `bound` values are drawn again.
+uint64_t Credentials::RandomBelow(uint64_t bound) {
+    if (bound <= 1) return 0;
+    const uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
+    for (;;) {
+        uint64_t value = 0;
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value) != 1)
+            throw std::runtime_error("Credentials::RandomBelow: the system random generator failed");
+        if (value < limit) return value % bound;
+    }
+}
+
 std::string Credentials::TicketHash(const std::string& ticket) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;

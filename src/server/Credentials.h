@@ -11,6 +11,9 @@ public:
     static std::string TicketHash(const std::string& ticket);
     // A public player id: 8 random bytes as 16 upper-case hex digits.
     static std::string NewPlayerId();
+    // A uniform draw from 0..bound-1 (bound >= 1) from the system's generator (battle seeds, maps,
+    // built-in opponents: nothing a player can predict or steer).
+    static uint64_t RandomBelow(uint64_t bound);
 
     // Identity token "<expiry>.<mac>": mac = lower-case hex HMAC-SHA256 under `key` of
     // id + "." + expiry text; expiry in Unix seconds.

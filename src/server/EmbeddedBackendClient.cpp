@@ -18,6 +18,7 @@ std::unique_ptr<EmbeddedBackendClient> EmbeddedBackendClient::Open(const std::st
     client->clock_ = std::make_unique<SystemClock>();
     settings.sessionRatePerSecond = 0;  // one local player: no rate limits
     settings.addressRatePerSecond = 0;
+    settings.resimThreads = 1;  // requests are served one at a time
     client->service_ = std::make_unique<GameService>(*client->storage_, *client->title_, *client->clock_, settings);
     client->worker_ = std::thread([c = client.get()] { c->Work(); });
     return client;

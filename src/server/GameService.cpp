@@ -22,7 +22,8 @@ const std::set<std::string> kOperations = {
 
 GameService::GameService(Storage& storage, const TitleConfig& title, const ServiceClock& clock, ServiceSettings settings)
     : settings_(std::move(settings)),
-      ctx_{storage, title, clock, settings_},
+      referee_(title, metrics_, ResimPool::Options{settings_.resimThreads, settings_.resimQueue, {}}),
+      ctx_{storage, title, clock, settings_, metrics_, referee_},
       accounts_(ctx_),
       players_(ctx_),
       functions_(ctx_),

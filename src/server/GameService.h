@@ -4,10 +4,12 @@
 #include <string>
 
 #include "server/AccountOperations.h"
+#include "server/BattleReferee.h"
 #include "server/PlayerOperations.h"
 #include "server/RateLimiter.h"
 #include "server/ServerFunctions.h"
 #include "server/ServiceContext.h"
+#include "server/ServiceMetrics.h"
 
 // One request of the wire contract: POST /v1/<operation> with a JSON body.
 struct ServiceRequest {
@@ -33,12 +35,17 @@ public:
     static std::string ErrorBody(const ServiceError& error);
     static bool IsOperation(const std::string& name);
 
+    const ServiceContext& Context() const { return ctx_; }
+    ServiceMetrics& Metrics() { return metrics_; }
+
 private:
     Reply Dispatch(const ServiceRequest& request, const nlohmann::json& body);
     Result<Caller> Authenticate(const ServiceRequest& request);
     void EnsureSeason();
 
     ServiceSettings settings_;
+    ServiceMetrics metrics_;
+    BattleReferee referee_;
     ServiceContext ctx_;
     AccountOperations accounts_;
     PlayerOperations players_;

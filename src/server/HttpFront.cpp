@@ -67,6 +67,9 @@ void HttpFront::Routes() {
             Log::Info(fmt::format("brelvak-server: POST /v1/{} {} {:.1f} ms", request.operation, response.status, ms));
         }
     });
+    server_->Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(service_.Metrics().PrometheusText(), "text/plain; version=0.0.4");
+    });
     // Answers httplib made itself (no route, body over the limit, bad HTTP) get the JSON error form.
     httplib::Server::HandlerWithResponse onError = [](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;

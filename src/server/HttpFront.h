@@ -9,7 +9,8 @@ class Server;
 }
 
 // The HTTP/1.1 face of the service core: POST /v1/<Operation> with a JSON body; the session
-// ticket travels as "Authorization: Bearer <ticket>". Keep-alive connections, TCP_NODELAY, one
+// ticket travels as "Authorization: Bearer <ticket>". GET /metrics gives the service's counters in
+// the Prometheus text format. Keep-alive connections, TCP_NODELAY, one
 // worker thread per connection from a pool of `threads`.
 class HttpFront {
 public:

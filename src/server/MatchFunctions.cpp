@@ -2,11 +2,16 @@
 
 #include <fmt/format.h>
 
+#include "data/MultiplayLogModel.h"
+#include "data/StringCompressor.h"
+#include "platform/Log.h"
+#include "server/BattleReferee.h"
+#include "server/CompressedTextReader.h"
 #include "server/EloRating.h"
-#include "server/PlayLogValidator.h"
 #include "server/PlayerUpkeep.h"
 #include "server/RequestFields.h"
 #include "server/ServiceClock.h"
+#include "server/ServiceMetrics.h"
 #include "server/Storage.h"
 #include "server/TitleConfig.h"
 
@@ -27,20 +32,48 @@ int FlagOf(StoreTransaction& tx, int64_t accountId) {
     return flag <= MatchFunctions::kNoFlag ? flag : MatchFunctions::kNoFlag;
 }
 
+// The play log kept for later opponents: the record's deployment, with the player fields empty.
+std::string StoredLogOf(const BattleRecord& record) {
+    MultiplayLogModel log;
+    log.deploymentList = record.deploymentList;
+    return StringCompressor::CompressString(log.ToJson());
+}
+
+// The opponent log a multiplayer match handed out, as the battle replays it.
+Result<MultiplayLogModel> OpponentLogOf(const MatchRecord& match) {
+    std::string error;
+    auto text = StringCompressor::DecompressString(match.handedOutLog, &error);
+    auto log = text ? MultiplayLogModel::FromJson(*text, &error) : std::nullopt;
+    if (!log) return ServiceError::Internal(fmt::format("gameComplete: the opponent log of match {} does not read: {}", match.id, error));
+    return *log;
+}
+
+const char* OutcomeOf(const std::string& battleResult) {
+    if (battleResult == "WIN") return "won";
+    if (battleResult == "LOSE") return "lost";
+    return "draw";
+}
+
 }  // namespace
 
 struct MatchFunctions::Report {
     int64_t mode = 0;
     int64_t campaignType = -1;
     int64_t stage = -1;
-    bool won = false;
+    bool won = false;  // the client's claim until the battle is refought, then the server's result
     int64_t clientEnemyElo = 0;
-    std::string playLog;  // normalised compressed text (multiplayer only)
+    std::string battleResult;        // "WIN", "LOSE" or "DRAW" of the refought battle; empty for sandbox
+    std::optional<int64_t> matchId;  // the match whose battle was refought
+    std::string playLog;             // compressed text kept for later opponents (multiplayer only)
 };
 
 FunctionReply MatchFunctions::GameStart(const Caller& caller, const json& args) {
     auto multiplayer = RequestFields(args, "gameStart").Bool("shouldReturnJson", false);
     if (!multiplayer) return multiplayer.error();
+    const int64_t seed = BattleReferee::DrawSeed();
+    const int map = BattleReferee::DrawMap();
+    const std::optional<std::string> builtIn = *multiplayer ? ctx_.referee.DrawBuiltInLog() : std::nullopt;
+    std::optional<ServiceError> refusal;
     FunctionOutcome out;
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
         PlayerUpkeep::RollSeasonIfDue(tx, ctx_);
@@ -48,36 +81,49 @@ FunctionReply MatchFunctions::GameStart(const Caller& caller, const json& args) 
         match.accountId = caller.accountId;
         match.multiplayer = *multiplayer;
         match.openedAt = ctx_.clock.Now();
+        match.battleSeed = seed;
+        match.battleMap = map;
         out = FunctionOutcome{};
         if (*multiplayer) {
             int ownElo = tx.GetRating(caller.accountId).value_or(RatingRecord{}).elo;
             auto opponent = tx.ClosestOpponent(caller.accountId, ownElo);
-            if (opponent) {
+            std::string storedLog = opponent ? tx.PlayLogOf(opponent->accountId).value_or("") : "";
+            if (!storedLog.empty()) {
                 auto account = tx.GetAccount(opponent->accountId);
                 match.opponentId = opponent->accountId;
                 match.opponentElo = opponent->elo;
-                out.result["previous_play_log"] = tx.PlayLogOf(opponent->accountId).value_or("");
+                match.handedOutLog = storedLog;
+                out.result["previous_play_log"] = storedLog;
                 out.result["opponent_name"] = account && account->displayName ? *account->displayName : "Player#0000";
                 out.result["opponent_elo"] = opponent->elo;
                 out.result["opponent_rank"] = EloRating::TierOfElo(opponent->elo);
                 out.result["flag_id"] = FlagOf(tx, opponent->accountId);
                 out.logs.push_back(fmt::format("gameStart: opponent rated {}", opponent->elo));
-            } else {
+            } else if (builtIn) {
                 match.opponentElo = ownElo;  // a sparring match: an even opponent
-                out.result["previous_play_log"] = "";
+                match.handedOutLog = *builtIn;
+                out.result["previous_play_log"] = *builtIn;
                 out.result["opponent_name"] = ctx_.title.economy.sparringPartnerName;
                 out.result["opponent_elo"] = ownElo;
                 out.result["opponent_rank"] = EloRating::TierOfElo(ownElo);
                 out.result["flag_id"] = kNoFlag;
                 out.logs.push_back("gameStart: no stored play log to hand out; built-in opponent");
+            } else {
+                refusal = ServiceError::Internal("gameStart: no stored or built-in play log can be handed out");
+                return false;
             }
         } else {
             out.logs.push_back("gameStart: match opened");
         }
+        out.result["battle_seed"] = seed;
+        out.result["battle_map"] = map;
+        out.result["sim_version"] = ctx_.referee.SimVersion();
+        out.result["content_hash"] = ctx_.referee.ContentHash();
         tx.OpenMatch(match);
         return true;
     });
     if (!status.ok) return StorageFailure(status, "gameStart");
+    if (refusal) return *refusal;
     return out;
 }
 
@@ -88,23 +134,81 @@ FunctionReply MatchFunctions::GameComplete(const Caller& caller, const json& arg
     auto stage = f.Int("fightCurrentCampaignIdx", -1, 9999, -1);
     auto won = f.Bool("fightResultDidWin", false);
     auto enemyElo = f.Int("fightResultEnemyElo", -1'000'000, 1'000'000, 0);
-    auto log = f.Text("fightResultPlayLog", 0, PlayLogValidator::kMaxCompressedChars, "");
+    // Older games send their play log here; the battle record's deployment is what is kept.
+    auto log = f.Text("fightResultPlayLog", 0, CompressedTextReader::kMaxCompressedChars, "");
+    auto recordText = f.Text("fightResultBattleRecord", 0, CompressedTextReader::kMaxExpandedBytes, "");
     // The progress members carry the client's view only; the stored progress decides.
     auto progress = FirstError(f.Int("fightResultProgressTutorial", -1, 9999, 0), f.Int("fightResultProgressHuman", -1, 9999, 0),
                                f.Int("fightResultProgressMonster", -1, 9999, 0));
-    if (auto e = FirstError(mode, type, stage, won, enemyElo, log)) return *e;
+    if (auto e = FirstError(mode, type, stage, won, enemyElo, log, recordText)) return *e;
     if (progress) return *progress;
-    Report report{*mode, *type, *stage, *won, *enemyElo, ""};
+    Report report{*mode, *type, *stage, *won, *enemyElo, "", std::nullopt, ""};
     if (report.mode == kCampaign) {
         if (report.campaignType < 0 || report.stage < 0 || report.stage > ctx_.title.MaxStageIndex(int(report.campaignType)))
             return ServiceError::BadRequest("gameComplete: a campaign report needs a known campaign type and stage");
     }
-    if (report.mode == kMultiplayer) {
-        auto normalised = PlayLogValidator::Normalize(*log, ctx_.title);
-        if (!normalised) return normalised.error();
-        report.playLog = std::move(*normalised);
+    if (report.mode == kSandbox) return Complete(caller, report);
+    if (recordText->empty())
+        return ServiceError::BadRequest("gameComplete: a campaign or multiplayer report needs its fightResultBattleRecord");
+    auto refereed = Referee(caller, report, *recordText);
+    if (!refereed) return refereed.error();
+    return Complete(caller, *refereed);
+}
+
+// Reads the record, checks it against the open match and the player's units, and fights the battle
+// again; the report that comes back carries the server's result. Nothing is written here.
+Result<MatchFunctions::Report> MatchFunctions::Referee(const Caller& caller, Report report, const std::string& recordText) {
+    BattleReferee& referee = ctx_.referee;
+    auto record = referee.ReadRecord(recordText);
+    if (!record) {
+        ctx_.metrics.invalidRecords.fetch_add(1, std::memory_order_relaxed);
+        return record.error();
     }
-    return Complete(caller, report);
+    if (auto outdated = referee.CheckVersion(*record)) {
+        ctx_.metrics.outdatedRecords.fetch_add(1, std::memory_order_relaxed);
+        return *outdated;
+    }
+    std::optional<MatchRecord> match;
+    std::map<std::string, std::string> readOnly;
+    StorageStatus status = ctx_.storage.Read([&](StoreTransaction& tx) {
+        match = tx.OpenMatchOf(caller.accountId);
+        if (match) readOnly = tx.ReadOnlyData(caller.accountId);
+    });
+    if (!status.ok) return StorageFailure(status, "gameComplete");
+    if (!match || match->multiplayer != (report.mode == kMultiplayer))
+        return ServiceError::Conflict("no_open_match", "gameComplete: no open match of this kind; call gameStart first");
+    std::optional<MultiplayLogModel> opponent;
+    if (report.mode == kMultiplayer) {
+        auto handedOut = OpponentLogOf(*match);
+        if (!handedOut) return handedOut.error();
+        opponent = std::move(*handedOut);
+    }
+    RecordExpectation expected{BattleType(report.mode), int(report.campaignType), int(report.stage), &*match,
+                               opponent ? &*opponent : nullptr, &readOnly};
+    if (auto invalid = referee.Check(*record, expected)) {
+        if (invalid->status == 400) ctx_.metrics.invalidRecords.fetch_add(1, std::memory_order_relaxed);
+        return *invalid;
+    }
+    auto claim = referee.ClaimMatch(match->id);
+    if (!claim) return ServiceError::Conflict("no_open_match", "gameComplete: this match is being reported already");
+    auto fought = referee.Refight(*record, std::move(opponent));
+    if (!fought) {
+        if (fought.error().status == 400) ctx_.metrics.invalidRecords.fetch_add(1, std::memory_order_relaxed);
+        return fought.error();
+    }
+    std::string result = fought->result == "WIN" || fought->result == "LOSE" ? fought->result : "DRAW";
+    bool serverWon = result == "WIN";
+    if (report.won != serverWon || record->result != result) {
+        ctx_.metrics.disputedResults.fetch_add(1, std::memory_order_relaxed);
+        Log::Warning(fmt::format("brelvak-server: gameComplete: player {} claimed fightResultDidWin {} and result {}; the "
+                                 "battle fought again ended {}",
+                                 caller.playerId, report.won, record->result, result));
+    }
+    report.won = serverWon;
+    report.battleResult = result;
+    report.matchId = match->id;
+    if (report.mode == kMultiplayer) report.playLog = StoredLogOf(*record);
+    return report;
 }
 
 FunctionReply MatchFunctions::Complete(const Caller& caller, const Report& report) {
@@ -115,13 +219,15 @@ FunctionReply MatchFunctions::Complete(const Caller& caller, const Report& repor
         out = FunctionOutcome{};
         PlayerUpkeep::RollSeasonIfDue(tx, ctx_);
         auto match = tx.OpenMatchOf(caller.accountId);
-        if (!match || match->multiplayer != (report.mode == kMultiplayer)) {
+        if (!match || match->multiplayer != (report.mode == kMultiplayer) || (report.matchId && match->id != *report.matchId)) {
             refusal = ServiceError::Conflict("no_open_match", "gameComplete: no open match of this kind; call gameStart first");
             return false;
         }
         int64_t now = ctx_.clock.Now();
         RatingRecord rating = tx.GetRating(caller.accountId).value_or(RatingRecord{caller.accountId, rules.eloStart});
         int64_t coins = 0;
+        if (!report.battleResult.empty())
+            out.logs.push_back(fmt::format("gameComplete: the battle fought again ended {}", report.battleResult));
         if (report.mode == kCampaign) {
             const char* key = kProgressKeys[report.campaignType];
             int64_t cleared = std::stoll(tx.ReadOnlyValue(caller.accountId, key).value_or("-1"));
@@ -152,9 +258,10 @@ FunctionReply MatchFunctions::Complete(const Caller& caller, const Report& repor
                 out.logs.push_back(fmt::format("gameComplete: the reported enemy rating {} was not used", report.clientEnemyElo));
         }
         if (coins > 0) tx.AddToBalance(caller.accountId, kCoin, coins, fmt::format("game_complete:{}", report.mode), now);
-        tx.CloseMatch(match->id, now, report.won ? "won" : "lost");
+        tx.CloseMatch(match->id, now, report.battleResult.empty() ? (report.won ? "won" : "lost") : OutcomeOf(report.battleResult));
         out.result["reward_coin"] = coins;
         out.result["current_elo"] = rating.elo;
+        if (!report.battleResult.empty()) out.result["battle_result"] = report.battleResult;
         return true;
     });
     if (!status.ok) return StorageFailure(status, "gameComplete");

@@ -3,10 +3,13 @@
 
 #include "server/ServerFunctions.h"
 
-// "gameStart" opens a match for the player (and, for a multiplayer battle, hands out the stored
-// play log of the player closest in rating); "gameComplete" closes that match once and, in one
-// transaction, pays coins, moves the rating against the matched opponent's rating, keeps the
-// player's play log and advances the campaign progress.
+// "gameStart" opens a match for the player with the battle's seed and map and, for a multiplayer
+// battle, hands out the stored play log of the player closest in rating (a built-in log when none
+// can be handed out). "gameComplete" reads the battle record of a campaign or multiplayer report,
+// checks it against the open match and the player's units and fights the battle again, before and
+// outside the write; then it closes that match once and, in one transaction, pays coins, moves the
+// rating against the matched opponent's rating, keeps the player's deployment as their play log
+// and advances the campaign progress, all by the server's result of the battle.
 class MatchFunctions {
 public:
     explicit MatchFunctions(const ServiceContext& ctx) : ctx_(ctx) {}
@@ -20,6 +23,7 @@ public:
 
 private:
     struct Report;
+    Result<Report> Referee(const Caller& caller, Report report, const std::string& recordText);
     FunctionReply Complete(const Caller& caller, const Report& report);
     const ServiceContext& ctx_;
 };

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     SystemClock clock;
     options->service.maxBodyBytes = options->http.maxBodyBytes;
     GameService service(*storage, *title, clock, options->service);
+    if (!service.Context().referee.ContentProblem().empty()) return Fail(service.Context().referee.ContentProblem());
     HttpFront front(service, options->http);
     if (!front.Bind(options->host, options->port, &error)) return Fail(error);
     std::atomic<bool> signalled{false};

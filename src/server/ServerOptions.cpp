@@ -35,6 +35,10 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
         ->check(CLI::NonNegativeNumber);
     app.add_option("--address-rate", o.service.addressRatePerSecond, "requests per second per address (0: no limit)")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--resim-threads", o.service.resimThreads, "battles re-simulated at once (0: one per hardware thread)")
+        ->check(CLI::Range(0, 1024));
+    app.add_option("--resim-queue", o.service.resimQueue, "battles waiting for re-simulation before reports are turned away (0: 4 per thread)")
+        ->check(CLI::Range(0, 1 << 20));
     app.add_flag("--access-log", o.http.accessLog, "log one line per request");
     try {
         app.parse(argc, argv);

@@ -5,9 +5,11 @@
 
 #include "server/ServiceError.h"
 
+class BattleReferee;
 class ServiceClock;
 class Storage;
 class TitleConfig;
+struct ServiceMetrics;
 struct StorageStatus;
 
 // Settings of the service core that do not belong to the title.
@@ -18,6 +20,8 @@ struct ServiceSettings {
     double addressRatePerSecond = 200;  // requests per second per peer address; 0 = no limit
     double addressBurst = 400;
     size_t maxBodyBytes = 256 * 1024;
+    int resimThreads = 0;     // battles re-simulated at once; 0: the machine's hardware concurrency
+    size_t resimQueue = 0;    // battles waiting for a re-simulation thread; 0: 4 per thread
 };
 
 // What every operation works with.
@@ -26,6 +30,8 @@ struct ServiceContext {
     const TitleConfig& title;
     const ServiceClock& clock;
     const ServiceSettings& settings;
+    ServiceMetrics& metrics;
+    BattleReferee& referee;  // seeds, maps and opponents handed out; reported battles checked and refought
 };
 
 // The signed-in player a request acts for.

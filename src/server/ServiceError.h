@@ -19,6 +19,7 @@ struct ServiceError {
     static ServiceError TooLarge(std::string message) { return {413, "too_large", std::move(message)}; }
     static ServiceError TooMany(std::string message) { return {429, "too_many_requests", std::move(message)}; }
     static ServiceError Internal(std::string message) { return {500, "internal", std::move(message)}; }
+    static ServiceError Unavailable(std::string message) { return {503, "unavailable", std::move(message)}; }
 };
 
 // A value or the reason there is none.

@@ -4,8 +4,8 @@
 #include <latch>
 #include <thread>
 
+#include "BattleRecords.h"
 #include "ServerHarness.h"
-#include "data/StringCompressor.h"
 
 using namespace harness;
 
@@ -99,13 +99,16 @@ TEST(Concurrency, OneTimeRewardsArePaidOnce) {
     EXPECT_EQ(Count(coupon, 200), 1);
     EXPECT_EQ(Count(coupon, 409), 15);
 
-    ASSERT_EQ(server.Fn(t, "gameStart", {{"shouldReturnJson", true}}).status, 200);
-    std::string log = StringCompressor::CompressString("{\"deploymentList\":[]}");
-    auto complete = Together(16, [&](int) {
-        return server
-            .Fn(t, "gameComplete", {{"fightResultMode", 2}, {"fightResultDidWin", true}, {"fightResultPlayLog", log}})
-            .status;
-    });
+    // one multiplayer win, against the empty army another account left at 1500, reported 16 times at once
+    server.StoreOpponentLog(server.SignIn("sparring"), R"({"deploymentList":[]})");
+    Answer start = server.Fn(t, "gameStart", {{"shouldReturnJson", true}});
+    ASSERT_EQ(start.status, 200);
+    const json& r = start.data()["functionResult"];
+    BattleRecord won = records::Fought(records::Record(r, BattleType::MULTIPLAYER, {records::Unit("CharacterOrcPeon", 4, 8)}),
+                                       records::OpponentOf(r));
+    ASSERT_EQ(won.result, "WIN");
+    json report = records::HonestReport(won);
+    auto complete = Together(16, [&](int) { return server.Fn(t, "gameComplete", report).status; });
     EXPECT_EQ(Count(complete, 200), 1);
     EXPECT_EQ(Count(complete, 409), 15);
     EXPECT_EQ(server.Balances(t)["CO"], 1000 + 100 + 1000 + 100);  // daily day 1, coupon, one multiplayer win

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "BattleRecords.h"
 #include "ServerHarness.h"
-#include "data/StringCompressor.h"
 #include "server/EloRating.h"
 #include "server/SeasonCalendar.h"
 
@@ -9,14 +9,15 @@ using namespace harness;
 
 namespace {
 
-json MultiplayerReport(bool won) {
-    return {{"fightResultMode", 2}, {"fightCampaignType", -1}, {"fightCurrentCampaignIdx", -1}, {"fightResultDidWin", won},
-            {"fightResultEnemyElo", 1500}, {"fightResultPlayLog", StringCompressor::CompressString("{\"deploymentList\":[]}")}};
-}
-
-void PlayMultiplayer(ServerHarness& s, const std::string& ticket, bool won) {
-    ASSERT_EQ(s.Fn(ticket, "gameStart", {{"shouldReturnJson", true}}).status, 200);
-    Answer a = s.Fn(ticket, "gameComplete", MultiplayerReport(won));
+// A multiplayer battle won against an empty army, which a third account leaves at 1500.
+void WinMultiplayer(ServerHarness& s, const std::string& ticket) {
+    Answer start = s.Fn(ticket, "gameStart", {{"shouldReturnJson", true}});
+    ASSERT_EQ(start.status, 200);
+    const json& r = start.data()["functionResult"];
+    BattleRecord won = records::Fought(records::Record(r, BattleType::MULTIPLAYER, {records::Unit("CharacterHumanFootMan", 5, 8)}),
+                                       records::OpponentOf(r));
+    ASSERT_EQ(won.result, "WIN");
+    Answer a = s.Fn(ticket, "gameComplete", records::HonestReport(won, 1500));
     ASSERT_EQ(a.status, 200) << a.body;
 }
 
@@ -104,7 +105,8 @@ TEST(Ladder, RankReadGivesTierRatingSeasonAndNextReset) {
 TEST(Ladder, ANewSeasonResetsRatingsAndPaysLastSeasonsRewardOnce) {
     ServerHarness server;
     std::string winner = server.SignIn("winner"), idle = server.SignIn("idle");
-    for (int i = 0; i < 3; ++i) PlayMultiplayer(server, winner, true);
+    server.StoreOpponentLog(server.SignIn("sparring"), R"({"deploymentList":[]})");
+    for (int i = 0; i < 3; ++i) WinMultiplayer(server, winner);
     int finalElo = server.Fn(winner, "rankOfPlayer").data()["functionResult"]["elo"];
     ASSERT_GT(finalElo, 1500);
     json early = server.Fn(winner, "receiveWeeklyReward").data()["functionResult"];

@@ -1,61 +1,83 @@
 #include <gtest/gtest.h>
 
+#include "BattleRecords.h"
 #include "ServerHarness.h"
 #include "data/StringCompressor.h"
 #include "server/EloRating.h"
 
 using namespace harness;
+using records::Unit;
 
 namespace {
 
-json Entry(const std::string& id, int level = 1, int x = 1, int y = 2, double add = 2.5, double del = 0.0) {
-    return {{"characterId", id}, {"level", level}, {"x", x}, {"y", y}, {"addTime", add}, {"deleteTime", del}};
+// Level-1 armies of units every account owns, and the human campaign stages 0..2 they are sent to.
+const std::vector<DeployModel> kStageWinners[] = {
+    {Unit("CharacterHumanFootMan", 3, 8), Unit("CharacterHumanFootMan", 5, 8), Unit("CharacterHumanFootMan", 7, 8)},
+    {Unit("CharacterHumanCavalry", 3, 8), Unit("CharacterHumanFootMan", 5, 8), Unit("CharacterHumanFootMan", 7, 8),
+     Unit("CharacterHumanPeasant", 6, 8)},
+    {Unit("CharacterHumanCavalry", 2, 8), Unit("CharacterHumanCavalry", 5, 8), Unit("CharacterHumanCavalry", 8, 8)},
+};
+const int kStageMaps[] = {1, 2, 3};  // each stage is fought on its own map
+const std::vector<DeployModel> kLoser = {Unit("CharacterHumanPeasant", 5, 0)};
+
+// Forty footmen: more than any army of a few level-1 units can stand.
+std::vector<DeployModel> Horde() {
+    std::vector<DeployModel> army;
+    for (int y = 5; y < 9; ++y)
+        for (int x = 0; x < 10; ++x) army.push_back(Unit("CharacterHumanFootMan", x, y, 1, 1.0f + 0.1f * float(army.size())));
+    return army;
 }
 
-std::string Compressed(const json& deployments, const std::string& name = "") {
-    json log = {{"playerName", name}, {"playerElo", 0}, {"playerRank", 0}, {"deploymentList", deployments}};
-    return StringCompressor::CompressString(log.dump());
+json StartOf(ServerHarness& s, const std::string& ticket, bool multiplayer) {
+    Answer a = s.Fn(ticket, "gameStart", {{"shouldReturnJson", multiplayer}});
+    EXPECT_EQ(a.status, 200) << a.body;
+    return a.data()["functionResult"];
 }
 
-json Report(int mode, bool won, int type = -1, int stage = -1, const std::string& log = "", int enemyElo = 0) {
-    return {{"fightResultMode", mode},
-            {"fightCampaignType", type},
-            {"fightCurrentCampaignIdx", stage},
-            {"fightResultProgressTutorial", 0},
-            {"fightResultProgressHuman", 0},
-            {"fightResultProgressMonster", 0},
-            {"fightResultDidWin", won},
-            {"fightResultEnemyElo", enemyElo},
-            {"fightResultPlayLog", log}};
+// A campaign battle of the human campaign at `stage`, fought by `army`; returns the fought record.
+BattleRecord HumanStage(ServerHarness& s, const std::string& ticket, int stage, const std::vector<DeployModel>& army) {
+    return records::Fought(records::Record(StartOf(s, ticket, false), BattleType::CAMPAIGN, army, 1, stage, kStageMaps[stage]));
 }
 
-Answer Play(ServerHarness& s, const std::string& ticket, const json& report) {
-    EXPECT_EQ(s.Fn(ticket, "gameStart", {{"shouldReturnJson", report["fightResultMode"] == 2}}).status, 200);
-    return s.Fn(ticket, "gameComplete", report);
+// A multiplayer battle against whatever gameStart hands out.
+BattleRecord Multiplayer(ServerHarness& s, const std::string& ticket, const std::vector<DeployModel>& army, json* start = nullptr) {
+    json r = StartOf(s, ticket, true);
+    if (start) *start = r;
+    return records::Fought(records::Record(r, BattleType::MULTIPLAYER, army), records::OpponentOf(r));
+}
+
+json SandboxReport() {
+    return {{"fightResultMode", 1}, {"fightCampaignType", -1}, {"fightCurrentCampaignIdx", -1}, {"fightResultDidWin", false},
+            {"fightResultPlayLog", ""}};
 }
 
 }  // namespace
 
-TEST(Match, CampaignProgressAdvancesOnlyForAWinOfTheNextStage) {
+TEST(Match, CampaignProgressAdvancesOnlyForAReSimulatedWinOfTheNextStage) {
     ServerHarness server;
     std::string t = server.SignIn("d");
     struct Step {
-        int type, stage;
-        bool won;
+        int stage;
+        bool winningArmy;
+        bool claim;  // fightResultDidWin as sent
         int coins;
         const char* progressAfter;  // human campaign (type 1); nullptr = absent
     } steps[] = {
-        {1, 1, true, 0, nullptr},   // stage 1 is not open before stage 0 is cleared
-        {1, 0, false, 10, nullptr},  // a loss
-        {1, 0, true, 200, "0"},      // the next stage, won: cleared
-        {1, 0, true, 50, "0"},       // a cleared stage again
-        {1, 2, true, 0, "0"},        // two ahead
-        {1, 1, true, 200, "1"},
+        {1, true, true, 0, nullptr},    // stage 1 is not open before stage 0 is cleared
+        {0, false, false, 10, nullptr},  // a loss
+        {0, false, true, 10, nullptr},   // a loss claimed as a win
+        {0, true, false, 200, "0"},      // a win claimed as a loss: the battle decides
+        {0, true, true, 50, "0"},        // a cleared stage again
+        {2, true, true, 0, "0"},         // two ahead
+        {1, true, true, 200, "1"},
     };
     for (const Step& s : steps) {
-        Answer a = Play(server, t, Report(0, s.won, s.type, s.stage));
+        BattleRecord fought = HumanStage(server, t, s.stage, s.winningArmy ? kStageWinners[s.stage] : kLoser);
+        ASSERT_EQ(fought.result, s.winningArmy ? "WIN" : "LOSE") << "the test's army at stage " << s.stage;
+        Answer a = server.Fn(t, "gameComplete", records::Report(fought, s.claim));
         ASSERT_EQ(a.status, 200) << a.body;
         EXPECT_EQ(a.data()["functionResult"]["reward_coin"], s.coins) << "stage " << s.stage;
+        EXPECT_EQ(a.data()["functionResult"]["battle_result"], fought.result);
         json ro = server.ReadOnly(t);
         if (s.progressAfter)
             EXPECT_EQ(ro["progress_campaign_human"], s.progressAfter);
@@ -63,24 +85,32 @@ TEST(Match, CampaignProgressAdvancesOnlyForAWinOfTheNextStage) {
             EXPECT_FALSE(ro.contains("progress_campaign_human"));
     }
     EXPECT_FALSE(server.ReadOnly(t).contains("progress_campaign_monster"));
-    EXPECT_EQ(server.Balances(t)["CO"], 1000 + 10 + 200 + 50 + 200);
+    EXPECT_EQ(server.Balances(t)["CO"], 1000 + 10 + 10 + 200 + 50 + 200);
+    EXPECT_EQ(server.service->Metrics().disputedResults.load(), 2);
 }
 
 TEST(Match, GameCompleteClosesTheOpenMatchOnce) {
     ServerHarness server;
     std::string t = server.SignIn("d");
-    EXPECT_EQ(server.Fn(t, "gameComplete", Report(1, false)).status, 409);  // nothing started
-    ASSERT_EQ(server.Fn(t, "gameStart", {{"shouldReturnJson", false}}).status, 200);
-    EXPECT_EQ(server.Fn(t, "gameComplete", Report(2, true, -1, -1, Compressed(json::array()))).status, 409);  // wrong kind
-    Answer done = server.Fn(t, "gameComplete", Report(1, false));
+    EXPECT_EQ(server.Fn(t, "gameComplete", SandboxReport()).status, 409);  // nothing started
+    json start = StartOf(server, t, false);
+    BattleRecord wrongKind = records::Record(start, BattleType::MULTIPLAYER, kLoser);
+    EXPECT_EQ(server.Fn(t, "gameComplete", records::Report(wrongKind, false)).status, 409);
+    Answer done = server.Fn(t, "gameComplete", SandboxReport());
     ASSERT_EQ(done.status, 200);
     EXPECT_EQ(done.data()["functionResult"], (json{{"reward_coin", 0}, {"current_elo", 1500}}));
-    EXPECT_EQ(server.Fn(t, "gameComplete", Report(1, false)).status, 409);
+    EXPECT_EQ(server.Fn(t, "gameComplete", SandboxReport()).status, 409);
     // stage and campaign must be real
-    ASSERT_EQ(server.Fn(t, "gameStart", {{"shouldReturnJson", false}}).status, 200);
-    EXPECT_EQ(server.Fn(t, "gameComplete", Report(0, true, 1, 3)).status, 400);   // the fixture has 3 human stages
-    EXPECT_EQ(server.Fn(t, "gameComplete", Report(0, true, 3, 0)).status, 400);
-    EXPECT_EQ(server.Fn(t, "gameComplete", Report(0, true, 1, 2)).status, 200);  // the match stayed open
+    start = StartOf(server, t, false);
+    json stageThree = records::Report(records::Record(start, BattleType::CAMPAIGN, kLoser, 1, 3), false);
+    json typeThree = records::Report(records::Record(start, BattleType::CAMPAIGN, kLoser, 3, 0), false);
+    EXPECT_EQ(server.Fn(t, "gameComplete", stageThree).status, 400);  // the fixture has 3 human stages
+    EXPECT_EQ(server.Fn(t, "gameComplete", typeThree).status, 400);
+    BattleRecord lost = records::Fought(records::Record(start, BattleType::CAMPAIGN, kLoser, 1, 2, kStageMaps[2]));
+    Answer stillOpen = server.Fn(t, "gameComplete", records::HonestReport(lost));
+    EXPECT_EQ(stillOpen.status, 200) << stillOpen.body;  // the match stayed open
+    // a record of the closed match cannot be reported again
+    EXPECT_EQ(server.Fn(t, "gameComplete", records::HonestReport(lost)).status, 409);
 }
 
 TEST(Match, MultiplayerHandsOutTheClosestStoredLogAndRatesAgainstItsRealRating) {
@@ -89,20 +119,32 @@ TEST(Match, MultiplayerHandsOutTheClosestStoredLogAndRatesAgainstItsRealRating) 
     ASSERT_EQ(server.Call("SetDisplayName", {{"displayName", "Strong#1111"}}, strong).status, 200);
     ASSERT_EQ(server.Call("WritePlayerData", {{"data", {{"flag_id", "12"}}}}, strong).status, 200);
 
-    // with no stored log anywhere, the opponent is the built-in sparring partner at the player's own rating
+    // with no stored log anywhere, the opponent is a built-in log at the player's own rating
     Answer sparring = server.Fn(fresh, "gameStart", {{"shouldReturnJson", true}});
     ASSERT_EQ(sparring.status, 200);
-    EXPECT_EQ(sparring.data()["functionResult"]["previous_play_log"], "");
+    auto builtIn = records::OpponentOf(sparring.data()["functionResult"]);
+    ASSERT_TRUE(builtIn);
+    EXPECT_FALSE(builtIn->deploymentList.empty());
     EXPECT_EQ(sparring.data()["functionResult"]["opponent_elo"], 1500);
 
-    // "strong" wins twice, "weak" loses once; both leave their logs
-    json strongArmy = json::array({Entry("CharacterHumanFootMan", 3, 4, 1, 2.5), Entry("CharacterElfArcher", 2, 5, 1, 3.25, 9.5)});
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(Play(server, strong, Report(2, true, -1, -1, Compressed(strongArmy, "ignored"))).status, 200);
-    ASSERT_EQ(Play(server, weak, Report(2, false, -1, -1, Compressed(json::array({Entry("CharacterOrcPeon")})))).status, 200);
+    // an even-rated account leaves an empty army; "strong" beats it twice (then it moves far away),
+    // "weak" loses to "strong" once
+    std::string dummy = server.SignIn("dummy");
+    server.StoreOpponentLog(dummy, R"({"deploymentList":[]})", 1500);
+    const std::vector<DeployModel> strongArmy = {Unit("CharacterHumanFootMan", 4, 1, 1, 2.5f), Unit("CharacterElfArcher", 5, 1, 1, 3.25f, 9.5f),
+                                                 Unit("CharacterHumanFootMan", 5, 2, 1, 4.0f), Unit("CharacterHumanFootMan", 6, 2, 1, 4.5f)};
+    std::string forgedLog = StringCompressor::CompressString(R"({"deploymentList":[{"characterId":"CharacterHumanKnight","level":9}]})");
+    for (int i = 0; i < 2; ++i) {
+        BattleRecord won = Multiplayer(server, strong, strongArmy);
+        ASSERT_EQ(won.result, "WIN");
+        ASSERT_EQ(server.Fn(strong, "gameComplete", records::Report(won, true, 0, forgedLog)).status, 200);
+    }
+    server.StoreOpponentLog(dummy, R"({"deploymentList":[]})", 100);
+    BattleRecord lost = Multiplayer(server, weak, kLoser);
+    ASSERT_EQ(lost.result, "LOSE");
+    ASSERT_EQ(server.Fn(weak, "gameComplete", records::HonestReport(lost)).status, 200);
 
-    Answer start = server.Fn(fresh, "gameStart", {{"shouldReturnJson", true}});
-    ASSERT_EQ(start.status, 200);
-    const json& r = start.data()["functionResult"];
+    json r = StartOf(server, fresh, true);
     auto eloOf = [&](const std::string& ticket) { return server.Fn(ticket, "rankOfPlayer").data()["functionResult"]["elo"].get<int>(); };
     // the weak player (just below 1500) is closer to 1500 than the strong one (above 1530)
     int weakElo = eloOf(weak);
@@ -113,54 +155,82 @@ TEST(Match, MultiplayerHandsOutTheClosestStoredLogAndRatesAgainstItsRealRating) 
     EXPECT_EQ(r["flag_id"], 195);  // no flag chosen
 
     // after "weak" climbs above "strong", a fresh player at 1500 meets "strong"'s log
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(Play(server, weak, Report(2, true, -1, -1, Compressed(json::array()))).status, 200);
-    start = server.Fn(fresh, "gameStart", {{"shouldReturnJson", true}});
-    const json& r2 = start.data()["functionResult"];
-    EXPECT_EQ(r2["opponent_name"], "Strong#1111");
-    EXPECT_EQ(r2["flag_id"], 12);
-    auto text = StringCompressor::DecompressString(r2["previous_play_log"].get<std::string>());
-    ASSERT_TRUE(text.has_value());
-    json handedOut = json::parse(*text);
-    EXPECT_EQ(handedOut["playerName"], "");  // the stored log carries no player fields
-    EXPECT_EQ(handedOut["deploymentList"], strongArmy);
+    for (int i = 0; i < 3; ++i) {
+        BattleRecord won = Multiplayer(server, weak, Horde());
+        ASSERT_EQ(won.result, "WIN");
+        ASSERT_EQ(server.Fn(weak, "gameComplete", records::HonestReport(won)).status, 200);
+    }
+    json start;
+    BattleRecord freshWin = Multiplayer(server, fresh, Horde(), &start);
+    EXPECT_EQ(start["opponent_name"], "Strong#1111");
+    EXPECT_EQ(start["flag_id"], 12);
+    // the stored log is the deployment of the strong player's record with its timing, not the
+    // play log sent beside it, and it carries no player fields
+    auto handedOut = records::OpponentOf(start);
+    ASSERT_TRUE(handedOut);
+    EXPECT_EQ(handedOut->playerName, "");
+    EXPECT_EQ(handedOut->deploymentList, strongArmy);
 
     // the result is rated against the matched rating, whatever the client says the enemy had
-    int opponent = r2["opponent_elo"];
-    Answer done = server.Fn(fresh, "gameComplete", Report(2, true, -1, -1, Compressed(json::array()), 1500));
+    int opponent = start["opponent_elo"];
+    ASSERT_EQ(freshWin.result, "WIN");
+    Answer done = server.Fn(fresh, "gameComplete", records::HonestReport(freshWin, 1500));
     ASSERT_EQ(done.status, 200);
     EXPECT_EQ(done.data()["functionResult"]["current_elo"], EloRating::Updated(1500, opponent, true, 32));
     EXPECT_EQ(done.data()["functionResult"]["reward_coin"], 100);
 }
 
-TEST(Match, BadPlayLogsAreRefusedAndTheMatchStaysOpen) {
+TEST(Match, BadRecordTextsAreRefusedAndTheMatchStaysOpen) {
     ServerHarness server;
     std::string t = server.SignIn("d");
-    json tooMany = json::array();
-    for (int i = 0; i < 2001; ++i) tooMany.push_back(Entry("CharacterOrcPeon"));
-    std::string gzipOnly = StringCompressor::Base64Encode(StringCompressor::Gzip("{\"deploymentList\":[]}"));
+    json start = StartOf(server, t, true);
+    auto opponent = records::OpponentOf(start);
+    BattleRecord honest = records::Fought(records::Record(start, BattleType::MULTIPLAYER, kLoser), opponent);
+    json report = records::HonestReport(honest);
+    auto withText = [&](const std::string& text) {
+        json r = report;
+        r["fightResultBattleRecord"] = text;
+        return r;
+    };
+    auto withEntries = [&](std::vector<DeployModel> list) {
+        BattleRecord r = honest;
+        r.deploymentList = std::move(list);
+        return records::Report(r, false);
+    };
+    std::string gzipOnly = StringCompressor::Base64Encode(StringCompressor::Gzip(honest.ToJson()));
     std::string wrongLength = StringCompressor::Base64Encode(std::string("\x05\x00\x00\x00", 4) + StringCompressor::Gzip("{}"));
+    std::vector<DeployModel> tooMany(2001, Unit("CharacterOrcPeon", 1, 1));
+    json noRecord = report;
+    noRecord.erase("fightResultBattleRecord");
     struct Case {
         const char* what;
-        std::string log;
+        json report;
     } cases[] = {
-        {"empty text", ""},
-        {"not base64", "!!!not base64!!!"},
-        {"no length prefix", gzipOnly},
-        {"length prefix off", wrongLength},
-        {"not gzip", StringCompressor::Base64Encode(std::string("\x10\x00\x00\x00", 4) + "plain text, no gzip")},
-        {"not json", StringCompressor::CompressString("not json")},
-        {"list not a list", StringCompressor::CompressString("{\"deploymentList\":5}")},
-        {"unknown unit", Compressed(json::array({Entry("CharacterSpaceMarine")}))},
-        {"level 0", Compressed(json::array({Entry("CharacterOrcPeon", 0)}))},
-        {"level 13", Compressed(json::array({Entry("CharacterOrcPeon", 13)}))},
-        {"tile out of range", Compressed(json::array({Entry("CharacterOrcPeon", 1, -1)}))},
-        {"removed before placed", Compressed(json::array({Entry("CharacterOrcPeon", 1, 1, 1, 5.0, 2.0)}))},
-        {"time out of range", Compressed(json::array({Entry("CharacterOrcPeon", 1, 1, 1, 1e9)}))},
-        {"too many entries", Compressed(tooMany)},
-        {"nested too deeply", StringCompressor::CompressString("{\"deploymentList\":" + std::string(50000, '[') + std::string(50000, ']') + "}")},
+        {"no record", noRecord},
+        {"empty text", withText("")},
+        {"not base64", withText("!!!not base64!!!")},
+        {"no length prefix", withText(gzipOnly)},
+        {"length prefix off", withText(wrongLength)},
+        {"not gzip", withText(StringCompressor::Base64Encode(std::string("\x10\x00\x00\x00", 4) + "plain text, no gzip"))},
+        {"not json", withText(StringCompressor::CompressString("not json"))},
+        {"not a record", withText(StringCompressor::CompressString("{\"deploymentList\":5}"))},
+        {"nested too deeply", withText(StringCompressor::CompressString("{\"deploymentList\":" + std::string(50000, '[') +
+                                                                        std::string(50000, ']') + "}"))},
+        {"unknown unit", withEntries({Unit("CharacterSpaceMarine", 1, 1)})},
+        {"a unit without a template", withEntries({Unit("CharacterOrcOgre", 1, 1)})},
+        {"level 0", withEntries({Unit("CharacterOrcPeon", 1, 1, 0)})},
+        {"level 13", withEntries({Unit("CharacterOrcPeon", 1, 1, 13)})},
+        {"tile out of range", withEntries({Unit("CharacterOrcPeon", -1, 1)})},
+        {"removed before placed", withEntries({Unit("CharacterOrcPeon", 1, 1, 1, 5.0f, 2.0f)})},
+        {"time out of range", withEntries({Unit("CharacterOrcPeon", 1, 1, 1, 1e9f)})},
+        {"too many entries", withEntries(tooMany)},
     };
-    ASSERT_EQ(server.Fn(t, "gameStart", {{"shouldReturnJson", true}}).status, 200);
-    for (const Case& c : cases) EXPECT_EQ(server.Fn(t, "gameComplete", Report(2, true, -1, -1, c.log)).status, 400) << c.what;
-    Answer ok = server.Fn(t, "gameComplete", Report(2, true, -1, -1, Compressed(json::array({Entry("CharacterOrcPeon", 12, 255, 0)}))));
+    int64_t coinsBefore = server.Balances(t)["CO"];
+    for (const Case& c : cases) {
+        Answer a = server.Fn(t, "gameComplete", c.report);
+        EXPECT_EQ(a.status, 400) << c.what << ": " << a.body.dump().substr(0, 300);
+    }
+    EXPECT_EQ(server.Balances(t)["CO"], coinsBefore);
+    Answer ok = server.Fn(t, "gameComplete", report);
     EXPECT_EQ(ok.status, 200) << ok.body;
 }

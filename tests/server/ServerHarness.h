@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "data/StringCompressor.h"
 #include "server/Credentials.h"
 #include "server/GameService.h"
 #include "server/HttpFront.h"
@@ -125,6 +127,25 @@ public:
     Answer Fn(const std::string& ticket, const std::string& name, const json& args = json::object()) {
         return Call("CallServerFunction", {{"functionName", name}, {"functionParameter", args}, {"generatePlayStreamEvent", true}},
                     ticket);
+    }
+    // The same server function through the service core in this thread, without HTTP.
+    Answer CoreFn(const std::string& ticket, const std::string& name, const json& args = json::object()) {
+        json body = {{"functionName", name}, {"functionParameter", args}, {"generatePlayStreamEvent", true}};
+        ServiceResponse r = service->Handle({"CallServerFunction", body.dump(), ticket, "core"});
+        return {r.status, json::parse(r.body, nullptr, false)};
+    }
+    // Gives the account a stored play log (JSON text), and a rating when one is given, so that
+    // gameStart hands the log out as the opponent of players rated near it.
+    void StoreOpponentLog(const std::string& ticket, const std::string& logJson, std::optional<int> elo = std::nullopt) {
+        int64_t id = AccountIdOf(ticket);
+        storage->Write([&](StoreTransaction& tx) {
+            RatingRecord r = tx.GetRating(id).value_or(RatingRecord{id, 1500});
+            if (elo) r.elo = *elo;
+            r.hasPlayLog = true;
+            tx.PutRating(r);
+            tx.StorePlayLog(id, StringCompressor::CompressString(logJson), clock.Now());
+            return true;
+        });
     }
     json Balances(const std::string& ticket) { return Call("ReadInventory", json::object(), ticket).data()["virtualCurrency"]; }
     json ReadOnly(const std::string& ticket) {

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <thread>
 
+#include "BattleRecords.h"
 #include "ServerHarness.h"
 
 using namespace harness;
@@ -172,11 +173,14 @@ TEST(ServerProcess, NoAcknowledgedWriteIsLostOnSigkill) {
                     bool ok;
                     if (w % 2 == 0) {
                         ok = Post(port, "/v1/SetDisplayName", json{{"displayName", "n" + std::to_string(i)}}.dump(), ticket).status == 200;
-                    } else {  // a lost campaign battle pays 10 coins
-                        ok = Fn(port, ticket, "gameStart", {{"shouldReturnJson", false}}).status == 200 &&
-                             Fn(port, ticket, "gameComplete", {{"fightResultMode", 0}, {"fightCampaignType", 1}, {"fightCurrentCampaignIdx", 0},
-                                                               {"fightResultDidWin", false}})
-                                     .status == 200;
+                    } else {  // a lost campaign battle (nobody deployed) pays 10 coins
+                        Answer start = Fn(port, ticket, "gameStart", {{"shouldReturnJson", false}});
+                        ok = start.status == 200;
+                        if (ok) {
+                            BattleRecord lost = records::Record(start.data()["functionResult"], BattleType::CAMPAIGN, {}, 1, 0);
+                            lost.result = "LOSE";
+                            ok = Fn(port, ticket, "gameComplete", records::Report(lost, false)).status == 200;
+                        }
                     }
                     if (!ok) break;
                     acknowledged[size_t(w)] = i;

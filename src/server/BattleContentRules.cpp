@@ -1,0 +1,113 @@
+#include "server/BattleContentRules.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "data/CampaignDataManager.h"
+#include "data/CampaignModel.h"
+#include "platform/Resources.h"
+#include "server/TitleConfig.h"
+#include "units/UnitTemplate.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kSceneResource = "scenes/Ingame";
+constexpr int kCampaignTypes = 3;
+
+// Tiles along one side of a board: its world size over the tile's diameter, rounded half to even.
+int TilesAlong(double worldSize, double nodeRadius) {
+    if (!(nodeRadius > 0) || !std::isfinite(worldSize)) return 0;
+    return std::max(0, int(std::nearbyint(worldSize / (2 * nodeRadius))));
+}
+
+bool ReadScene(BattleContentRules& rules, std::vector<std::string>& problems) {
+    auto text = Resources::LoadText(kSceneResource);
+    if (!text) {
+        problems.push_back(fmt::format("{}: cannot be read", kSceneResource));
+        return false;
+    }
+    json scene = json::parse(*text, nullptr, false);
+    if (scene.is_discarded() || !scene.is_object()) {
+        problems.push_back(fmt::format("{}: is not a JSON object", kSceneResource));
+        return false;
+    }
+    json maxTime = scene.value("maxTime", json(55.0));
+    if (maxTime.is_number() && maxTime.get<double>() > 0) rules.deploymentSeconds = maxTime.get<double>();
+    for (const json& board : scene.value("boards", json::array())) {
+        if (!board.is_object() || board.value("name", "") != BattleContentRules::kTeam1Board) continue;
+        json size = board.value("gridWorldSize", json::array({20, 20}));
+        json radius = board.value("nodeRadius", json(1.0));
+        if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number() || !radius.is_number()) break;
+        rules.boardColumns = TilesAlong(size[0].get<double>(), radius.get<double>());
+        rules.boardRows = TilesAlong(size[1].get<double>(), radius.get<double>());
+    }
+    if (rules.boardColumns <= 0 || rules.boardRows <= 0) {
+        problems.push_back(fmt::format("{}: has no usable board \"{}\"", kSceneResource, BattleContentRules::kTeam1Board));
+        return false;
+    }
+    return true;
+}
+
+// Every stage of a campaign, from number 01 up to the first missing file; a broken file ends the
+// list there (a report naming a later stage is refused as unknown).
+std::vector<BattleContentRules::Stage> ReadStages(CampaignType type, std::vector<std::string>& problems) {
+    std::vector<BattleContentRules::Stage> stages;
+    for (int number = 1;; ++number) {
+        std::string name = CampaignDataManager::ResourceName(type, number);
+        auto text = Resources::LoadText(name);
+        if (!text) break;
+        std::string error;
+        std::vector<std::string> entryProblems;
+        auto model = CampaignModel::FromJson(*text, &error, &entryProblems);
+        if (!model) {
+            problems.push_back(name + ": " + error);
+            break;
+        }
+        BattleContentRules::Stage stage;
+        stage.costLimit = model->costLimit;
+        if (!model->campaignMapId.empty()) {
+            const std::string& id = model->campaignMapId;
+            bool digits = id.size() <= 3 && id.find_first_not_of("0123456789") == std::string::npos;
+            stage.map = digits ? std::stoi(id) : 0;
+        }
+        stages.push_back(stage);
+    }
+    return stages;
+}
+
+}  // namespace
+
+std::optional<BattleContentRules> BattleContentRules::Load(const TitleConfig& title, std::string* error) {
+    BattleContentRules rules;
+    std::vector<std::string> problems;
+    ReadScene(rules, problems);
+    for (int type = 0; type < kCampaignTypes; ++type) rules.stages_.push_back(ReadStages(CampaignType(type), problems));
+    // A title unit without a template cannot be fought with; CostOf tells so.
+    for (const TitleUnit& unit : title.units) {
+        if (!Resources::Exists("units/" + unit.characterId)) continue;
+        if (auto unitTemplate = UnitTemplate::Find(unit.characterId)) rules.costs_[unit.characterId] = unitTemplate->Cost();
+    }
+    if (!problems.empty()) {
+        if (error) {
+            *error = "BattleContentRules::Load: ";
+            for (size_t i = 0; i < problems.size(); ++i) *error += (i ? "; " : "") + problems[i];
+        }
+        return std::nullopt;
+    }
+    return rules;
+}
+
+const BattleContentRules::Stage* BattleContentRules::FindStage(int campaignType, int index) const {
+    if (campaignType < 0 || campaignType >= int(stages_.size()) || index < 0) return nullptr;
+    const auto& list = stages_[size_t(campaignType)];
+    return index < int(list.size()) ? &list[size_t(index)] : nullptr;
+}
+
+std::optional<int> BattleContentRules::CostOf(const std::string& characterId) const {
+    auto found = costs_.find(characterId);
+    if (found == costs_.end()) return std::nullopt;
+    return found->second;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TitleConfig;
+
+// The facts of the game's content that a reported battle is checked against, read once from the
+// content folder (Resources): the size of the player's board, the multiplayer deployment time,
+// each campaign stage's cost limit and map, and each unit's cost. Immutable once loaded, so any
+// number of threads may read it.
+class BattleContentRules {
+public:
+    struct Stage {
+        int costLimit = 0;
+        int map = 1;  // the stage's own map (1 when the file names none)
+    };
+
+    // Empty with every problem in *error when the content lacks something a check needs (the scene
+    // file, the team 1 board, a readable campaign file).
+    static std::optional<BattleContentRules> Load(const TitleConfig& title, std::string* error);
+
+    static constexpr const char* kTeam1Board = "Team 1 Touchable Tile Maker";
+
+    int boardColumns = 0;  // tile x runs 0..boardColumns-1
+    int boardRows = 0;     // tile y runs 0..boardRows-1
+    double deploymentSeconds = 55;  // the multiplayer deployment time (the scene's maxTime)
+
+    // The stage of campaign `campaignType` (0 tutorial, 1 ALLIANCE, 2 HORDE) at 0-based `index`.
+    const Stage* FindStage(int campaignType, int index) const;
+    // The cost of a unit of the title; empty for one without a unit template.
+    std::optional<int> CostOf(const std::string& characterId) const;
+
+private:
+    std::vector<std::vector<Stage>> stages_;  // by campaign type, then stage index
+    std::map<std::string, int> costs_;
+};

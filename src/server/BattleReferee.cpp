@@ -1,0 +1,89 @@
+#include "server/BattleReferee.h"
+
+#include <fmt/format.h>
+
+#include "match/SimVersion.h"
+#include "platform/Log.h"
+#include "server/CompressedTextReader.h"
+#include "server/Credentials.h"
+#include "server/RequestFields.h"
+#include "server/ServiceMetrics.h"
+
+namespace {
+const char* kWhat = "gameComplete: battle record";
+}  // namespace
+
+BattleReferee::BattleReferee(const TitleConfig& title, ServiceMetrics& metrics, ResimPool::Options pool)
+    : title_(title),
+      metrics_(metrics),
+      simVersion_(SimVersion::Current()),
+      contentHash_(SimVersion::ContentHash()),
+      rules_(BattleContentRules::Load(title, &contentProblem_)),
+      pool_(pool, &metrics) {
+    std::vector<std::string> problems;
+    builtInLogs_ = BuiltInPlayLogs::Load(&problems);
+    for (const std::string& p : problems) Log::Error("brelvak-server: " + p);
+    if (!rules_) Log::Error("brelvak-server: battle reports cannot be checked: " + contentProblem_);
+    if (builtInLogs_.Empty()) Log::Error("brelvak-server: the content holds no built-in play log to hand out");
+}
+
+int64_t BattleReferee::DrawSeed() { return int64_t(Credentials::RandomBelow(uint64_t(kSeedBound))); }
+
+int BattleReferee::DrawMap() { return 1 + int(Credentials::RandomBelow(kMaps)); }
+
+std::optional<std::string> BattleReferee::DrawBuiltInLog() const {
+    if (builtInLogs_.Empty()) return std::nullopt;
+    return builtInLogs_.Compressed(size_t(Credentials::RandomBelow(builtInLogs_.Count())));
+}
+
+Result<BattleRecord> BattleReferee::ReadRecord(const std::string& text) const {
+    std::string json;
+    if (!text.empty() && text.front() == '{') {
+        if (text.size() > CompressedTextReader::kMaxExpandedBytes) return ServiceError::BadRequest(std::string(kWhat) + " is too long");
+        if (RequestFields::NestingDepth(text) > RequestFields::kMaxDepth)
+            return ServiceError::BadRequest(std::string(kWhat) + " is nested too deeply");
+        json = text;
+    } else {
+        auto expanded = CompressedTextReader::Expand(text, kWhat);
+        if (!expanded) return expanded.error();
+        json = std::move(*expanded);
+    }
+    std::string error;
+    auto record = BattleRecord::FromJson(json, &error);
+    if (!record) return ServiceError::BadRequest(std::string(kWhat) + ": " + error);
+    return *record;
+}
+
+std::optional<ServiceError> BattleReferee::CheckVersion(const BattleRecord& record) const {
+    if (record.simVersion == simVersion_ && record.contentHash == contentHash_) return std::nullopt;
+    return ServiceError::Conflict("update_required", kUpdateRequired);
+}
+
+std::optional<ServiceError> BattleReferee::Check(const BattleRecord& record, const RecordExpectation& expected) const {
+    if (!rules_) return ServiceError::Internal("gameComplete: battle records cannot be checked: " + contentProblem_);
+    return BattleRecordValidator(title_, *rules_).Check(record, expected);
+}
+
+Result<HeadlessBattleResult> BattleReferee::Refight(const BattleRecord& record, std::optional<MultiplayLogModel> opponent) {
+    auto future = pool_.Submit(record, std::move(opponent));
+    if (!future) {
+        metrics_.resimulationsRejected.fetch_add(1, std::memory_order_relaxed);
+        return ServiceError::Unavailable("gameComplete: every battle re-simulation slot is taken; try again shortly");
+    }
+    ResimOutcome outcome = future->get();
+    if (outcome.failed) return ServiceError::Internal("gameComplete: " + outcome.error);
+    if (!outcome.result) return ServiceError::BadRequest(std::string(kWhat) + " describes no battle: " + outcome.error);
+    return *outcome.result;
+}
+
+std::optional<BattleReferee::MatchClaim> BattleReferee::ClaimMatch(int64_t matchId) {
+    std::lock_guard<std::mutex> lock(claimsMutex_);
+    if (!claimed_.insert(matchId).second) return std::nullopt;
+    return std::optional<MatchClaim>(std::in_place, this, matchId);
+}
+
+BattleReferee::MatchClaim::~MatchClaim() {
+    if (!referee_) return;
+    std::lock_guard<std::mutex> lock(referee_->claimsMutex_);
+    referee_->claimed_.erase(matchId_);
+}

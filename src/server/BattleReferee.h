@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "match/BattleRecord.h"
+#include "match/HeadlessBattle.h"
+#include "server/BattleContentRules.h"
+#include "server/BattleRecordValidator.h"
+#include "server/BuiltInPlayLogs.h"
+#include "server/ResimPool.h"
+#include "server/ServiceError.h"
+
+class TitleConfig;
+struct ServiceMetrics;
+
+// The server's authority over reported battles: it hands out the battle's seed, map and built-in
+// opponent at game start, and at game completion reads the battle record, checks it against what
+// was handed out and what the player owns, and fights the battle again on the re-simulation pool.
+// Safe to use from any thread.
+class BattleReferee {
+public:
+    BattleReferee(const TitleConfig& title, ServiceMetrics& metrics, ResimPool::Options pool);
+
+    static constexpr int kMaps = 3;                 // battle maps run 1..kMaps
+    static constexpr int64_t kSeedBound = 1LL << 31;  // seeds run 0..kSeedBound-1
+    static constexpr const char* kUpdateRequired = "UI.Message.update_required";
+
+    // Why battle reports cannot be checked (the content lacks what the checks need); empty when they can.
+    const std::string& ContentProblem() const { return contentProblem_; }
+    const std::string& SimVersion() const { return simVersion_; }
+    const std::string& ContentHash() const { return contentHash_; }
+
+    // Fresh draws from the system's generator.
+    static int64_t DrawSeed();
+    static int DrawMap();
+    // One of the built-in play logs in compressed text form; empty when the content has none.
+    std::optional<std::string> DrawBuiltInLog() const;
+
+    // The record in the text of "fightResultBattleRecord" (JSON or compressed form, within the
+    // request limits); 400 with the reason when it is no record.
+    Result<BattleRecord> ReadRecord(const std::string& text) const;
+    // 409 with the message kUpdateRequired when the record was fought under other rules or content.
+    std::optional<ServiceError> CheckVersion(const BattleRecord& record) const;
+    // 400 when the record is not a battle the player could have fought (BattleRecordValidator);
+    // 500 when the server's own content could not be read.
+    std::optional<ServiceError> Check(const BattleRecord& record, const RecordExpectation& expected) const;
+    // The battle fought again. 503 when the pool's queue is full, 400 when the record describes no
+    // battle (a unit that cannot be placed), 500 when the re-simulation failed.
+    Result<HeadlessBattleResult> Refight(const BattleRecord& record, std::optional<MultiplayLogModel> opponent);
+
+    // Holds a match while its report is refought, so that repeated reports of one match do not
+    // fight it again side by side. Released when destroyed.
+    class MatchClaim {
+    public:
+        MatchClaim(BattleReferee* referee, int64_t matchId) : referee_(referee), matchId_(matchId) {}
+        MatchClaim(MatchClaim&& other) noexcept : referee_(other.referee_), matchId_(other.matchId_) { other.referee_ = nullptr; }
+        MatchClaim(const MatchClaim&) = delete;
+        MatchClaim& operator=(const MatchClaim&) = delete;
+        MatchClaim& operator=(MatchClaim&&) = delete;
+        ~MatchClaim();
+
+    private:
+        BattleReferee* referee_;
+        int64_t matchId_;
+    };
+    // Empty while another report of the same match is being refought.
+    std::optional<MatchClaim> ClaimMatch(int64_t matchId);
+
+    ResimPool& Pool() { return pool_; }
+
+private:
+    const TitleConfig& title_;
+    ServiceMetrics& metrics_;
+    std::string simVersion_;
+    std::string contentHash_;
+    std::optional<BattleContentRules> rules_;
+    std::string contentProblem_;  // why rules_ is empty
+    BuiltInPlayLogs builtInLogs_;
+    ResimPool pool_;
+    std::mutex claimsMutex_;
+    std::set<int64_t> claimed_;
+};
