@@ -69,17 +69,20 @@ struct ServerNetworkManager::GameCompleteRecord {
     bool fightResultDidWin = false;
     int fightResultEnemyElo = 0;
     std::string fightResultPlayLog;
+    std::string fightResultBattleRecord;  // campaign and multiplayer; not sent when empty
 
     nlohmann::ordered_json ToJson() const {
-        return {{"fightResultMode", fightResultMode},
-                {"fightCampaignType", fightCampaignType},
-                {"fightCurrentCampaignIdx", fightCurrentCampaignIdx},
-                {"fightResultProgressTutorial", fightResultProgressTutorial},
-                {"fightResultProgressHuman", fightResultProgressHuman},
-                {"fightResultProgressMonster", fightResultProgressMonster},
-                {"fightResultDidWin", fightResultDidWin},
-                {"fightResultEnemyElo", fightResultEnemyElo},
-                {"fightResultPlayLog", fightResultPlayLog}};
+        nlohmann::ordered_json j = {{"fightResultMode", fightResultMode},
+                                    {"fightCampaignType", fightCampaignType},
+                                    {"fightCurrentCampaignIdx", fightCurrentCampaignIdx},
+                                    {"fightResultProgressTutorial", fightResultProgressTutorial},
+                                    {"fightResultProgressHuman", fightResultProgressHuman},
+                                    {"fightResultProgressMonster", fightResultProgressMonster},
+                                    {"fightResultDidWin", fightResultDidWin},
+                                    {"fightResultEnemyElo", fightResultEnemyElo},
+                                    {"fightResultPlayLog", fightResultPlayLog}};
+        if (!fightResultBattleRecord.empty()) j["fightResultBattleRecord"] = fightResultBattleRecord;
+        return j;
     }
 };
 
@@ -398,29 +401,52 @@ void ServerNetworkManager::RequestDailyReward(std::function<void(int)> onSuccess
 
 // ---------------------------------------------------------------- matches
 
-void ServerNetworkManager::ReportGameStart(bool isMultiplayerMode, Action onSuccess, Action onFailure) {
+namespace {
+// What the player is told about a failed match report.
+std::string ReportFailureKey(const BackendError& e) {
+    return e.status == 409 && e.message == ServerNetworkManager::kUpdateRequired ? ServerNetworkManager::kUpdateRequired : "";
+}
+}  // namespace
+
+void ServerNetworkManager::ReportGameStart(bool isMultiplayerMode, Action onSuccess, ReasonAction onFailure) {
     nlohmann::ordered_json args = {{"shouldReturnJson", isMultiplayerMode}};
     Backend()->CallServerFunction(
         "gameStart", args, true,
-        [this, onSuccess](const BackendFunctionResult& answer) {
+        [this, isMultiplayerMode, onSuccess](const BackendFunctionResult& answer) {
             LogServerLines("ServerNetworkManager.ReportGameStart", answer.logs);
-            OnGameStartAnswer(answer.functionResult);
+            OnGameStartAnswer(isMultiplayerMode, answer.functionResult);
             Invoke(onSuccess);
         },
         [onFailure](const BackendError& e) {
             Log::Error(e.message);
-            Invoke(onFailure);
+            Invoke(onFailure, ReportFailureKey(e));
         });
 }
 
-void ServerNetworkManager::OnGameStartAnswer(const json& r) {
-    if (auto log = TextMember(r, "previous_play_log")) {
+void ServerNetworkManager::OnGameStartAnswer(bool isMultiplayerMode, const json& r) {
+    auto log = TextMember(r, "previous_play_log");
+    // The backend hands out the opponent; an answer without one (an older backend) still gets a
+    // built-in opponent, so that the match does not wait for one that cannot come.
+    if (isMultiplayerMode && (!log || log->empty())) {
+        Log::Warning("ServerNetworkManager.ReportGameStart: the answer hands out no opponent; a built-in log is used");
+        log = "";
+    }
+    if (log) {
         enemyMultiplayLog = OpponentLog(*log);
         if (auto name = TextMember(r, "opponent_name")) enemyMultiplayLog->playerName = *name;
         if (r.contains("opponent_elo")) enemyMultiplayLog->playerElo = IntMember(r, "opponent_elo");
         if (r.contains("opponent_rank")) enemyMultiplayLog->playerRank = IntMember(r, "opponent_rank");
     }
     if (r.contains("flag_id")) enemyFlagId = IntMember(r, "flag_id", enemyFlagId);
+    battleStartInfo = BattleStartInfo{};
+    if (r.contains("battle_seed") && r["battle_seed"].is_number_integer()) {
+        int64_t seed = r["battle_seed"].get<int64_t>();
+        if (seed >= 0 && seed < (int64_t(1) << 31)) battleStartInfo.seed = seed;
+    }
+    int map = IntMember(r, "battle_map");
+    if (map >= 1 && map <= 3) battleStartInfo.map = map;
+    battleStartInfo.simVersion = TextMember(r, "sim_version").value_or("");
+    battleStartInfo.contentHash = TextMember(r, "content_hash").value_or("");
 }
 
 // The handed-out log; a built-in one when there is none, and also when it does not decode (the
@@ -451,8 +477,8 @@ MultiplayLogModel ServerNetworkManager::BuiltInLog() {
 
 void ServerNetworkManager::ReportGameCompleteCampaign(bool didWin, CampaignType campaignType, int currentCampaignIdx,
                                                       int tutorialProgress, int humanProgress, int monsterProgress,
-                                                      std::function<void(const GameCompleteReportResultData&)> onSuccess,
-                                                      Action onFailure) {
+                                                      const std::string& battleRecord, CompleteAction onSuccess,
+                                                      ReasonAction onFailure) {
     GameCompleteRecord r;
     r.fightResultMode = int(BattleType::CAMPAIGN);
     r.fightCampaignType = int(campaignType);
@@ -461,31 +487,31 @@ void ServerNetworkManager::ReportGameCompleteCampaign(bool didWin, CampaignType 
     r.fightResultProgressHuman = humanProgress;
     r.fightResultProgressMonster = monsterProgress;
     r.fightResultDidWin = didWin;
+    r.fightResultBattleRecord = battleRecord;
     ReportGameComplete(r, std::move(onSuccess), std::move(onFailure));
 }
 
-void ServerNetworkManager::ReportGameCompleteSandbox(std::function<void(const GameCompleteReportResultData&)> onSuccess,
-                                                     Action onFailure) {
+void ServerNetworkManager::ReportGameCompleteSandbox(CompleteAction onSuccess, ReasonAction onFailure) {
     GameCompleteRecord r;
     r.fightResultMode = int(BattleType::SANDBOX);
     ReportGameComplete(r, std::move(onSuccess), std::move(onFailure));
 }
 
 void ServerNetworkManager::ReportGameCompleteMultiplayer(bool didWin, int enemyElo, const std::string& playLogJson,
-                                                         std::function<void(const GameCompleteReportResultData&)> onSuccess,
-                                                         Action onFailure) {
+                                                         const std::string& battleRecord, CompleteAction onSuccess,
+                                                         ReasonAction onFailure) {
     GameCompleteRecord r;
     r.fightResultMode = int(BattleType::MULTIPLAYER);
     r.fightResultDidWin = didWin;
     r.fightResultEnemyElo = enemyElo;
     r.fightResultPlayLog = playLogJson;
+    r.fightResultBattleRecord = battleRecord;
     ReportGameComplete(r, std::move(onSuccess), std::move(onFailure));
 }
 
 // The answer, then the inventory and the rank are read again before onSuccess; nothing is retried.
-void ServerNetworkManager::ReportGameComplete(const GameCompleteRecord& record,
-                                              std::function<void(const GameCompleteReportResultData&)> onSuccess,
-                                              Action onFailure) {
+// The backend's answer decides: its coins and rating are the battle's, whatever didWin said.
+void ServerNetworkManager::ReportGameComplete(const GameCompleteRecord& record, CompleteAction onSuccess, ReasonAction onFailure) {
     Backend()->CallServerFunction(
         "gameComplete", record.ToJson(), true,
         [this, onSuccess, onFailure](const BackendFunctionResult& answer) {
@@ -493,12 +519,13 @@ void ServerNetworkManager::ReportGameComplete(const GameCompleteRecord& record,
             GameCompleteReportResultData result;
             result.rewardCoin = IntMember(answer.functionResult, "reward_coin");
             result.currentElo = IntMember(answer.functionResult, "current_elo");
-            GetInventory([this, result, onSuccess, onFailure] { GetRank([result, onSuccess] { Invoke(onSuccess, result); }, onFailure); },
-                         onFailure);
+            auto failed = [onFailure] { Invoke(onFailure, std::string()); };
+            GetInventory([this, result, onSuccess, failed] { GetRank([result, onSuccess] { Invoke(onSuccess, result); }, failed); },
+                         failed);
         },
         [onFailure](const BackendError& e) {
             Log::Error(e.message);
-            Invoke(onFailure);
+            Invoke(onFailure, ReportFailureKey(e));
         });
 }
 

@@ -11,7 +11,7 @@
 #include "data/CampaignType.h"
 #include "data/MultiplayLogModel.h"
 #include "match/BattleTypes.h"
-#include "match/IngameController.h"
+#include "app/IngameController.h"
 #include "platform/BackendClient.h"
 #include "platform/Component.h"
 
@@ -51,6 +51,7 @@ public:
     int tier = 14;
     std::string androidRewardedAdUnitId;
     std::optional<MultiplayLogModel> enemyMultiplayLog;
+    BattleStartInfo battleStartInfo;  // the seed, map and versions the last game start handed out
     int enemyFlagId = 0;
     int numberOfFakeMultiplayLogs = 3;
     std::string newsLink;
@@ -94,13 +95,18 @@ public:
     void RequestDailyReward(std::function<void(int)> onSuccess, Action onFailure);
 
     // ---- matches, rating and leaderboard
-    void ReportGameStart(bool isMultiplayerMode, Action onSuccess, Action onFailure);
+    // The failure callbacks of the match reports receive the localisation key of what the player is
+    // told: kUpdateRequired when the backend fights battles under other rules or content, else empty.
+    static constexpr const char* kUpdateRequired = "UI.Message.update_required";
+    using CompleteAction = std::function<void(const GameCompleteReportResultData&)>;
+    void ReportGameStart(bool isMultiplayerMode, Action onSuccess, ReasonAction onFailure);
+    // `battleRecord`: the battle's record in compressed text form (BattleRecord::ToCompressed).
     void ReportGameCompleteCampaign(bool didWin, CampaignType campaignType, int currentCampaignIdx, int tutorialProgress,
-                                    int humanProgress, int monsterProgress,
-                                    std::function<void(const GameCompleteReportResultData&)> onSuccess, Action onFailure);
-    void ReportGameCompleteSandbox(std::function<void(const GameCompleteReportResultData&)> onSuccess, Action onFailure);
-    void ReportGameCompleteMultiplayer(bool didWin, int enemyElo, const std::string& playLogJson,
-                                       std::function<void(const GameCompleteReportResultData&)> onSuccess, Action onFailure);
+                                    int humanProgress, int monsterProgress, const std::string& battleRecord,
+                                    CompleteAction onSuccess, ReasonAction onFailure);
+    void ReportGameCompleteSandbox(CompleteAction onSuccess, ReasonAction onFailure);
+    void ReportGameCompleteMultiplayer(bool didWin, int enemyElo, const std::string& playLogJson, const std::string& battleRecord,
+                                       CompleteAction onSuccess, ReasonAction onFailure);
     void GetLastWeekReward(std::function<void(bool didReceive, int receiveCoin, int lastElo, int lastRank)> onSuccess,
                            Action onFailure);
     void GetLeaderBoardData(Action onSuccess, Action onFailure);
@@ -121,9 +127,8 @@ private:
     bool HandleSignInResult(const BackendSignInResult& result, ReasonAction onFailure);
     void ReadTitleConfiguration(const BackendClient::TextMap& titleData);
     std::optional<std::string> CheckVersionAndMaintenance(const BackendClient::TextMap& titleData);
-    void ReportGameComplete(const GameCompleteRecord& record, std::function<void(const GameCompleteReportResultData&)> onSuccess,
-                            Action onFailure);
-    void OnGameStartAnswer(const nlohmann::json& result);
+    void ReportGameComplete(const GameCompleteRecord& record, CompleteAction onSuccess, ReasonAction onFailure);
+    void OnGameStartAnswer(bool isMultiplayerMode, const nlohmann::json& result);
     MultiplayLogModel OpponentLog(const std::string& previousPlayLog);
     MultiplayLogModel BuiltInLog();
     static void LogServerLines(const char* operation, const std::vector<std::string>& lines);

@@ -1,5 +1,6 @@
 // ServerNetworkManager over the embedded backend with the shipped title: a player's first
-// session from sign-in through a purchase, a multiplayer match and the leaderboard.
+// session from sign-in through a purchase, a multiplayer match the backend fights again, and the
+// leaderboard.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,8 @@
 #include "backend/SocialPlatformManager.h"
 #include "data/StringCompressor.h"
 #include "data/UnitDataManager.h"
+#include "match/BattleRecord.h"
+#include "match/SimVersion.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Resources.h"
@@ -98,21 +101,36 @@ TEST_F(EmbeddedFlow, AFirstSessionFromSignInToTheLeaderboard) {
     EXPECT_EQ(peon->level, 2);
     EXPECT_LT(manager->coin, 1000);
 
-    // a multiplayer match against a built-in opponent, reported with the player's own log
+    // a multiplayer match against the built-in opponent the backend hands out, reported with the
+    // battle's record: one peon does not beat a built-in army, and the backend's result counts
     bool started = false;
     manager->ReportGameStart(true, [&] { started = true; }, nullptr);
     ASSERT_TRUE(Until([&] { return started; }));
     ASSERT_TRUE(manager->enemyMultiplayLog);
     EXPECT_FALSE(manager->enemyMultiplayLog->deploymentList.empty());
+    const BattleStartInfo& info = manager->battleStartInfo;
+    ASSERT_GE(info.seed, 0);
+    ASSERT_GE(info.map, 1);
+    EXPECT_EQ(info.simVersion, SimVersion::Current());
+    EXPECT_EQ(info.contentHash, SimVersion::ContentHash());
     MultiplayLogModel mine;
     mine.deploymentList.push_back({"CharacterOrcPeon", 2, 3, 1, 2.5f, 0.0f});
+    BattleRecord record;
+    record.simVersion = info.simVersion;
+    record.contentHash = info.contentHash;
+    record.seed = info.seed;
+    record.map = info.map;
+    record.battleType = BattleType::MULTIPLAYER;
+    record.deploymentList = mine.deploymentList;
+    record.result = "WIN";  // claimed
     std::optional<GameCompleteReportResultData> result;
-    manager->ReportGameCompleteMultiplayer(true, 1500, StringCompressor::CompressString(mine.ToJson()),
+    manager->ReportGameCompleteMultiplayer(true, 1500, StringCompressor::CompressString(mine.ToJson()), record.ToCompressed(),
                                            [&](const GameCompleteReportResultData& r) { result = r; }, nullptr);
     ASSERT_TRUE(Until([&] { return result.has_value(); }));
-    EXPECT_EQ(result->rewardCoin, 100);
-    EXPECT_EQ(result->currentElo, 1516);
-    EXPECT_EQ(manager->elo, 1516);  // the rank was read again before the answer
+    const int lostElo = 1484;  // 1500 after a loss against an even opponent
+    EXPECT_EQ(result->rewardCoin, 20);
+    EXPECT_EQ(result->currentElo, lostElo);
+    EXPECT_EQ(manager->elo, lostElo);  // the rank was read again before the answer
 
     bool named = false;
     manager->SetPlayerName("Knight", [&] { named = true; }, nullptr);
@@ -121,7 +139,7 @@ TEST_F(EmbeddedFlow, AFirstSessionFromSignInToTheLeaderboard) {
     manager->GetLeaderBoardData([&] { board = true; }, nullptr);
     ASSERT_TRUE(Until([&] { return board; }));
     ASSERT_EQ(manager->GetRankingData().size(), 1u);
-    EXPECT_EQ(manager->GetRankingData()[0], std::make_pair(*manager->nickName, 1516));
+    EXPECT_EQ(manager->GetRankingData()[0], std::make_pair(*manager->nickName, lostElo));
     EXPECT_EQ(manager->UserRank(), 1);
 }
 

@@ -1,12 +1,15 @@
-// A whole campaign match against the embedded backend: the start report, the battle, the result
-// report with the advanced progress, and the coins it pays.
+// The link between a match and the backend client: what the reports send and hand back, over a
+// scripted backend; and a whole campaign match against the embedded backend: the start report, the
+// battle, the result report with the advanced progress and the battle's record, and the coins it pays.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "FakeBackendClient.h"
 #include "app/OptionManager.h"
+#include "backend/MatchBackendLink.h"
 #include "backend/ServerNetworkManager.h"
 #include "data/CampaignDataManager.h"
 #include "data/UnitDataManager.h"
@@ -37,7 +40,106 @@ bool Until(World& world, const std::function<bool()>& done) {
     }
     return true;
 }
+
+struct LinkFixture : ::testing::Test {
+    World world{0.1f};
+    FakeBackendClient backend;
+    ServerNetworkManager* client = nullptr;
+    InterSceneDataManager* inter = nullptr;
+    IngameController* match = nullptr;
+
+    void SetUp() override {
+        Log::SetSink({});
+        PreferenceStore::SetDefault(PreferenceStore::InMemory());
+        BackendClient::SetCurrent(&backend);
+        GameObject* managers = world.CreateObject("Managers");
+        managers->AddComponent<OptionManager>();
+        managers->AddComponent<UnitDataManager>();
+        inter = managers->AddComponent<InterSceneDataManager>();
+        client = managers->AddComponent<ServerNetworkManager>();
+        match = world.CreateObject("Match")->AddComponent<IngameController>();
+        match->autoSetUp = false;
+        MatchBackendLink::Connect(*match, *client, *inter);
+        backend.functions["rankOfPlayer"].functionResult = {{"rank", 12}, {"elo", 1490}};
+    }
+    void TearDown() override {
+        BackendClient::SetCurrent(nullptr);
+        PreferenceStore::SetDefault(nullptr);
+    }
+    void Run() {
+        for (int i = 0; i < 30; ++i) world.Step();
+    }
+};
+
 }  // namespace
+
+TEST_F(LinkFixture, TheStartHandsTheSeedMapAndVersionsToTheMatch) {
+    backend.functions["gameStart"].functionResult = {{"previous_play_log", ""}, {"battle_seed", 424242}, {"battle_map", 2},
+                                                     {"sim_version", "3"}, {"content_hash", "c0ffee"}};
+    std::optional<BattleStartInfo> handed;
+    match->startReporter(true, [&](const BattleStartInfo& info) { handed = info; }, nullptr);
+    Run();
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->seed, 424242);
+    EXPECT_EQ(handed->map, 2);
+    EXPECT_EQ(handed->simVersion, "3");
+    EXPECT_EQ(handed->contentHash, "c0ffee");
+    EXPECT_EQ(client->battleStartInfo.seed, 424242);
+
+    backend.failures["fn:gameStart"] = {409, "update_required", "UI.Message.update_required"};
+    std::optional<std::string> told;
+    match->startReporter(false, [&](const BattleStartInfo&) { FAIL() << "no start"; }, [&](const std::string& key) { told = key; });
+    Run();
+    EXPECT_EQ(told, "UI.Message.update_required");
+}
+
+TEST_F(LinkFixture, TheResultReportCarriesTheRecordOfCampaignAndMultiplayerBattles) {
+    BattleRecord record;
+    record.seed = 77;
+    record.deploymentList = {{"CharacterHumanFootMan", 1, 4, 8, 2.5f, 0.0f}};
+    record.result = "WIN";
+    inter->campaignType = CampaignType::ALLIANCE;
+    inter->currentCampaignIdx = 4;
+    struct Case {
+        BattleType type;
+        bool carriesRecord;
+    } cases[] = {{BattleType::CAMPAIGN, true}, {BattleType::MULTIPLAYER, true}, {BattleType::SANDBOX, false}};
+    for (const Case& c : cases) {
+        record.battleType = c.type;
+        BattleResult result;
+        result.battleType = c.type;
+        result.didWin = c.type != BattleType::SANDBOX;
+        bool done = false;
+        backend.functions["gameComplete"].functionResult = {{"reward_coin", 50}, {"current_elo", 1490}};
+        match->resultReporter(result, record, [&] { done = true; }, nullptr);
+        Run();
+        EXPECT_TRUE(done) << int(c.type);
+        const auto& sent = *backend.functionArgs["gameComplete"];
+        EXPECT_EQ(sent["fightResultMode"], int(c.type));
+        EXPECT_EQ(sent.contains("fightResultBattleRecord"), c.carriesRecord) << int(c.type);
+        if (c.carriesRecord) {
+            auto back = BattleRecord::FromText(sent["fightResultBattleRecord"].get<std::string>(), nullptr);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(*back, record);
+        }
+    }
+    EXPECT_EQ(client->elo, 1490);  // the answer refreshed the rating
+
+    // an outdated game is told so; any other refusal tells nothing particular
+    const std::pair<BackendError, std::string> failures[] = {
+        {{409, "update_required", "UI.Message.update_required"}, "UI.Message.update_required"},
+        {{400, "invalid_request", "gameComplete: battle record seed 1 is not the seed handed out"}, ""},
+    };
+    for (const auto& [error, key] : failures) {
+        backend.failures["fn:gameComplete"] = error;
+        std::optional<std::string> told;
+        BattleResult result;
+        result.battleType = BattleType::MULTIPLAYER;
+        match->resultReporter(result, record, [] { FAIL() << "no success"; }, [&](const std::string& k) { told = k; });
+        Run();
+        EXPECT_EQ(told, key);
+    }
+}
 
 TEST(MatchBackendLink, ACampaignWinIsReportedWithItsProgressAndPaid) {
     Log::SetSink({});

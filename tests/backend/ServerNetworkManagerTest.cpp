@@ -295,6 +295,66 @@ TEST_F(ManagerFixture, GameStartLoadsTheOpponentOrABuiltInLog) {
     EXPECT_FALSE(manager->enemyMultiplayLog->deploymentList.empty());
     EXPECT_NE(manager->enemyMultiplayLog->deploymentList, stored.deploymentList);
     EXPECT_TRUE(Log::Contains("does not decode"));
+
+    // a multiplayer answer that hands out no log at all (an older backend): a built-in one
+    manager->enemyMultiplayLog.reset();
+    backend.functions["gameStart"].functionResult = {{"opponent_name", "Old#0001"}};
+    manager->ReportGameStart(true, nullptr, nullptr);
+    Run();
+    ASSERT_TRUE(manager->enemyMultiplayLog);
+    EXPECT_FALSE(manager->enemyMultiplayLog->deploymentList.empty());
+    EXPECT_EQ(manager->enemyMultiplayLog->playerName, "Old#0001");
+}
+
+TEST_F(ManagerFixture, GameStartKeepsTheHandedOutSeedMapAndVersions) {
+    ASSERT_EQ(Login(), "");
+    struct Case {
+        const char* what;
+        json answer;
+        int64_t seed;
+        int map;
+        const char* simVersion;
+    } cases[] = {
+        {"all handed out", {{"battle_seed", 2147483647}, {"battle_map", 3}, {"sim_version", "7"}, {"content_hash", "ab"}}, 2147483647, 3, "7"},
+        {"nothing handed out", json::object(), -1, 0, ""},
+        {"out of range", {{"battle_seed", int64_t(1) << 31}, {"battle_map", 4}}, -1, 0, ""},
+        {"negative seed, map 1", {{"battle_seed", -5}, {"battle_map", 1}}, -1, 1, ""},
+        {"wrong types", {{"battle_seed", "12"}, {"battle_map", "2"}, {"sim_version", 7}}, -1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        backend.functions["gameStart"].functionResult = c.answer;
+        manager->ReportGameStart(false, nullptr, nullptr);
+        Run();
+        const BattleStartInfo& info = manager->battleStartInfo;
+        EXPECT_EQ(info.seed, c.seed) << c.what;
+        EXPECT_EQ(info.map, c.map) << c.what;
+        EXPECT_EQ(info.simVersion, c.simVersion) << c.what;
+        EXPECT_EQ(info.contentHash, c.answer.value("content_hash", "")) << c.what;
+    }
+}
+
+TEST_F(ManagerFixture, MatchReportFailuresNameTheUpdateKeyOnlyForAnUpdate) {
+    ASSERT_EQ(Login(), "");
+    struct Case {
+        BackendError error;
+        const char* key;
+    } cases[] = {
+        {{409, "update_required", "UI.Message.update_required"}, "UI.Message.update_required"},
+        {{409, "no_open_match", "gameComplete: no open match"}, ""},
+        {{400, "invalid_request", "UI.Message.update_required"}, ""},
+        {{503, "unavailable", "busy"}, ""},
+        {{0, "network", "no answer"}, ""},
+    };
+    for (const Case& c : cases) {
+        backend.failures = {{"fn:gameStart", c.error}, {"fn:gameComplete", c.error}};
+        std::vector<std::string> keys;
+        manager->ReportGameStart(true, nullptr, [&](const std::string& key) { keys.push_back(key); });
+        manager->ReportGameCompleteMultiplayer(false, 0, "", "record", nullptr, [&](const std::string& key) { keys.push_back(key); });
+        manager->ReportGameCompleteCampaign(false, CampaignType::HORDE, 0, 0, 0, 0, "record", nullptr,
+                                            [&](const std::string& key) { keys.push_back(key); });
+        Run();
+        EXPECT_EQ(keys, std::vector<std::string>(3, c.key)) << c.error.message;
+    }
 }
 
 TEST_F(ManagerFixture, GameCompleteSendsTheRecordThenRefreshesInventoryAndRank) {
@@ -315,25 +375,27 @@ TEST_F(ManagerFixture, GameCompleteSendsTheRecordThenRefreshesInventoryAndRank) 
               R"("fightResultProgressHuman":0,"fightResultProgressMonster":0,"fightResultDidWin":false,"fightResultEnemyElo":0,)"
               R"("fightResultPlayLog":""})");
 
-    manager->ReportGameCompleteCampaign(true, CampaignType::HORDE, 3, 1, 2, 3, nullptr, nullptr);
+    manager->ReportGameCompleteCampaign(true, CampaignType::HORDE, 3, 1, 2, 3, "H4sIrecord", nullptr, nullptr);
     Run();
     EXPECT_EQ(backend.functionArgs["gameComplete"]->dump(),
               R"({"fightResultMode":0,"fightCampaignType":2,"fightCurrentCampaignIdx":3,"fightResultProgressTutorial":1,)"
               R"("fightResultProgressHuman":2,"fightResultProgressMonster":3,"fightResultDidWin":true,"fightResultEnemyElo":0,)"
-              R"("fightResultPlayLog":""})");
-    manager->ReportGameCompleteMultiplayer(false, 1500, "eAAAAB+LC", nullptr, nullptr);
+              R"("fightResultPlayLog":"","fightResultBattleRecord":"H4sIrecord"})");
+    manager->ReportGameCompleteMultiplayer(false, 1500, "eAAAAB+LC", "H4sImultiplayer", nullptr, nullptr);
     Run();
     const auto& mp = *backend.functionArgs["gameComplete"];
     EXPECT_EQ(mp["fightResultMode"], 2);
     EXPECT_EQ(mp["fightResultEnemyElo"], 1500);
     EXPECT_EQ(mp["fightResultPlayLog"], "eAAAAB+LC");
+    EXPECT_EQ(mp["fightResultBattleRecord"], "H4sImultiplayer");
 
-    // a failing refresh fails the report
+    // a failing refresh fails the report, with nothing particular to tell the player
     backend.failures["fn:rankOfPlayer"] = {0, "network", "gone"};
-    bool failed = false, succeeded = false;
-    manager->ReportGameCompleteSandbox([&](const auto&) { succeeded = true; }, [&] { failed = true; });
+    bool succeeded = false;
+    std::optional<std::string> failedWith;
+    manager->ReportGameCompleteSandbox([&](const auto&) { succeeded = true; }, [&](const std::string& key) { failedWith = key; });
     Run();
-    EXPECT_TRUE(failed);
+    EXPECT_EQ(failedWith, "");
     EXPECT_FALSE(succeeded);
 }
 
