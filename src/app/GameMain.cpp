@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/BattleArchive.h"
 #include "app/GameScenes.h"
+#include "app/IngameController.h"
 #include "app/PlayOptions.h"
 #include "app/Screen.h"
 #include "platform/AdService.h"
@@ -72,6 +74,15 @@ int main(int argc, char** argv) {
         app->window().SetSize(width, height, fullScreen);
         w.screenSize = glm::vec2(app->window().DrawableSize());
     });
+    if (!options.replayFile.empty()) {
+        auto replay = BattleReplay::FromFiles(options.replayFile, options.opponentFile, &error);
+        if (!replay) {
+            std::fprintf(stderr, "brelvak play: %s\n", error.c_str());
+            return 1;
+        }
+        IngameController::SetStartupReplay(std::move(*replay));
+    }
+    BattleArchive::SetEnabled(true);
     GameScenes::Register(world);
     world.LoadScene(GameScenes::kFirstScene);
     app->Run(world, [] { return Screen::targetFrameRate(); });

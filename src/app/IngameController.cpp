@@ -3,10 +3,16 @@
 #include "app/InterstitialRewardedManager.h"
 #include "app/SoundManager.h"
 #include "backend/SocialPlatformManager.h"
+#include "app/BattleArchive.h"
+#include "app/IngameScene.h"
+#include "app/SceneChangeManager.h"
 #include "backend/ServerNetworkManager.h"
 #include "data/CampaignDataManager.h"
 #include "data/FlagDataManager.h"
 #include "match/BattleController.h"
+#include "match/TileInfo.h"
+#include "match/TileMaker.h"
+#include "units/UnitTemplate.h"
 #include "match/SimVersion.h"
 #include "platform/Random.h"
 #include "match/CampaignController.h"
@@ -55,6 +61,10 @@ void IngameController::Start() {
     }
     if (!autoSetUp) return;
     if (SoundManager* sound = world().Instance<SoundManager>()) sound->PlayBGMforBattle();
+    if (inter_ && inter_->pendingReplay) {
+        BeginReplay();
+        return;
+    }
     UIManager* ui = world().Instance<UIManager>();
     if (ui) ui->ShowCanvas(kLoadingCanvas);
     if (startReporter) {
@@ -72,6 +82,92 @@ void IngameController::Start() {
 }
 
 void IngameController::OnGameStartReported() { OnGameStartReported(BattleStartInfo{}); }
+
+// ---------------------------------------------------------------- watching a recorded battle
+
+void IngameController::BeginReplay() {
+    replay_ = std::move(*inter_->pendingReplay);
+    inter_->pendingReplay.reset();
+    const BattleRecord& record = replay_->record;
+    inter_->CurrentBattleType = record.battleType;
+    if (record.battleType == BattleType::CAMPAIGN) {
+        inter_->campaignType = CampaignType(record.campaignType);
+        inter_->currentCampaignIdx = record.campaignIdx;
+        if (CampaignDataManager* campaigns = world().Instance<CampaignDataManager>()) {
+            campaigns->SetCurrentCamp(CampaignType(record.campaignType));
+            campaigns->SetCurrentCampaignIndex(record.campaignIdx);
+        }
+    }
+    if (multiplay_) {
+        multiplay_->opponentLog = replay_->opponent ? &*replay_->opponent : nullptr;
+        multiplay_->instantReplay = true;  // the opponent stands at once: only the end of a deployment matters
+    }
+    if (battle_) battle_->surrenderAtFrame = record.surrenderFrame;
+    BattleStartInfo info;
+    info.seed = record.seed;
+    info.map = record.map;
+    OnGameStartReported(info);
+    StartCoroutine(ReplaySetUp());
+}
+
+Coroutine IngameController::ReplaySetUp() {
+    // The opponent's set-up of the battle type finishes first: the map, the boards and team 2.
+    const BattleType type = CurrentBattleType();
+    for (int frames = 0; frames < 600; ++frames) {
+        if (type == BattleType::CAMPAIGN && campaign_ && campaign_->IsSetUp()) break;
+        if (type == BattleType::MULTIPLAYER && multiplay_ && multiplay_->IsTeam2DeployFinished()) break;
+        if (type == BattleType::SANDBOX && frames >= 2) break;
+        co_await NextFrame();
+    }
+    const BattleRecord& record = replay_->record;
+    auto place = [&](const std::vector<DeployModel>& entries, int team, TileMaker* board) {
+        for (const DeployModel& e : entries) {
+            if (e.deleteTime != 0) continue;
+            TileInfo* tile = board ? board->TileInfoAt(e.x, e.y) : nullptr;
+            auto unitTemplate = UnitTemplate::Find(e.characterId);
+            if (!tile || !unitTemplate || !spawn_ || !spawn_->PlaceUnit(tile, *unitTemplate, e.level, team, board))
+                Log::Error("IngameController.Replay: " + e.characterId + " cannot be placed again");
+        }
+    };
+    if (spawn_) {
+        place(record.deploymentList, 1, spawn_->Team1Board());
+        if (type == BattleType::SANDBOX) place(record.team2DeploymentList, 2, spawn_->Team2Board());
+    }
+    if (hud_) hud_->SetIngameHUDForBattle();
+    if (battle_) battle_->StartBattleNow();
+    if (SoundManager* sound = world().Instance<SoundManager>()) sound->PlayAmbientBattle();
+}
+
+namespace {
+std::optional<BattleReplay>& StartupReplay() {
+    static std::optional<BattleReplay> replay;
+    return replay;
+}
+}  // namespace
+
+void IngameController::SetStartupReplay(BattleReplay replay) { StartupReplay() = std::move(replay); }
+
+std::optional<BattleReplay> IngameController::TakeStartupReplay() {
+    std::optional<BattleReplay> taken = std::move(StartupReplay());
+    StartupReplay().reset();
+    return taken;
+}
+
+bool IngameController::WatchAgain() {
+    if (!lastRecord_) return false;
+    InterSceneDataManager* inter = world().Instance<InterSceneDataManager>();
+    if (!inter) return false;
+    BattleReplay again;
+    again.record = *lastRecord_;
+    if (replay_) again.opponent = replay_->opponent;
+    else if (multiplay_ && multiplay_->opponentLog) again.opponent = *multiplay_->opponentLog;
+    inter->pendingReplay = std::move(again);
+    if (SceneChangeManager* scenes = world().Instance<SceneChangeManager>())
+        scenes->LoadInGame();
+    else
+        world().LoadScene(IngameScene::kName);
+    return true;
+}
 
 void IngameController::OnGameStartReported(const BattleStartInfo& info) {
     startInfo_ = info;
@@ -144,6 +240,14 @@ void IngameController::OnBattleDecided(BattleResultType team1) {
     isBattleEndChecked = true;
     team1Result = team1;
     team2Result = battle_ ? battle_->Team2Result() : BattleResultType::DRAW;
+    if (replay_) {
+        // A battle watched again changes nothing: no result, no progress, no report.
+        lastRecord_ = replay_->record;
+        isResultDecided = true;
+        onResultDecided.Invoke(team1Result);
+        if (hud_) hud_->ShowResultPopup(team1Result);
+        return;
+    }
     BattleResult result;
     result.battleType = CurrentBattleType();
     result.didWin = team1Result == BattleResultType::WIN;
@@ -153,9 +257,18 @@ void IngameController::OnBattleDecided(BattleResultType team1) {
     result.battleDuration = 60.0f;
     if (inter_) inter_->LastBattleResult = result;
     lastRecord_ = MakeRecord();
+    Archive();
     isResultDecided = true;
     onResultDecided.Invoke(team1Result);
     if (!surrendered) Report();
+}
+
+void IngameController::Archive() {
+    if (!lastRecord_ || !BattleArchive::Enabled()) return;
+    BattleReplay kept;
+    kept.record = *lastRecord_;
+    if (CurrentBattleType() == BattleType::MULTIPLAYER && multiplay_ && multiplay_->opponentLog) kept.opponent = *multiplay_->opponentLog;
+    BattleArchive::Save(kept);
 }
 
 BattleRecord IngameController::MakeRecord() const {

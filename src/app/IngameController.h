@@ -5,6 +5,7 @@
 #include <string>
 
 #include "match/BattleRecord.h"
+#include "match/BattleReplay.h"
 #include "match/BattleTypes.h"
 #include "platform/AdService.h"
 #include "platform/Component.h"
@@ -76,6 +77,13 @@ public:
     BattleRecord MakeRecord() const;
     // What the backend handed out with the start (or what the game drew itself).
     const BattleStartInfo& StartInfo() const { return startInfo_; }
+    // Watches the battle just fought again: the in-game scene is loaded anew and fights it from its
+    // record. False when no battle was decided yet.
+    bool WatchAgain();
+    bool IsReplay() const { return replay_.has_value(); }
+    // A recorded battle to show once the game has started (./brelvak play --replay FILE).
+    static void SetStartupReplay(BattleReplay replay);
+    static std::optional<BattleReplay> TakeStartupReplay();
     // The record of the last decided battle; empty before.
     const std::optional<BattleRecord>& LastRecord() const { return lastRecord_; }
 
@@ -89,6 +97,9 @@ public:
 private:
     void ResolveReferences();
     void OnBattleDecided(BattleResultType team1);
+    void BeginReplay();
+    Coroutine ReplaySetUp();
+    void Archive();
     void OnReportFailed(const std::string& messageKey);
     void AdvanceCampaignProgress();
     void Report();
@@ -102,6 +113,7 @@ private:
     bool bonusGranted_ = false;
     bool surrendering_ = false;
     std::optional<BattleRecord> lastRecord_;
+    std::optional<BattleReplay> replay_;  // set while a recorded battle is watched
     SpawnController* spawn_ = nullptr;
     CampaignController* campaign_ = nullptr;
     SandboxController* sandbox_ = nullptr;

@@ -17,6 +17,8 @@ ParsedPlayOptions PlayOptions::Parse(int argc, const char* const* argv) {
     app.add_option("--backend", o.backendUrl, "backend server address http://HOST:PORT (default: the embedded backend)");
     app.add_option("--data-dir", o.dataDir, "folder for the player's local files");
     auto* seedOption = app.add_option("--seed", seed, "random seed (whole number)");
+    auto* replay = app.add_option("--replay", o.replayFile, "a recorded battle to watch (a saved battle or a battle record)");
+    app.add_option("--opponent", o.opponentFile, "with --replay: the opponent's play log")->needs(replay);
     ParsedPlayOptions parsed;
     try {
         app.parse(argc, argv);

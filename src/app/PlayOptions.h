@@ -5,11 +5,13 @@
 
 struct ParsedPlayOptions;
 
-// The command line of the game: brelvak [--backend URL] [--data-dir DIR] [--seed N].
+// The command line of the game: brelvak [--backend URL] [--data-dir DIR] [--seed N] [--replay FILE [--opponent FILE]].
 struct PlayOptions {
     std::string backendUrl;        // "http://HOST:PORT" of a backend server; "" runs the embedded backend
     std::string dataDir;           // the player's data folder; "" keeps the default
     std::optional<uint64_t> seed;  // the random seed; none picks one from the clock
+    std::string replayFile;        // a recorded battle to watch first; "" for none
+    std::string opponentFile;      // with replayFile: the opponent's play log
 
     static ParsedPlayOptions Parse(int argc, const char* const* argv);
 };

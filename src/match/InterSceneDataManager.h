@@ -3,6 +3,7 @@
 
 #include "data/CampaignModel.h"
 #include "data/MultiplayLogModel.h"
+#include "match/BattleReplay.h"
 #include "match/BattleTypes.h"
 #include "platform/Component.h"
 
@@ -15,4 +16,6 @@ public:
     MultiplayLogModel LastBattlePlayLog;           // team 1's deployment of the current match
     CampaignType campaignType = CampaignType::TUTORIAL;
     int currentCampaignIdx = 0;  // 0-based within its campaign
+    // A recorded battle the next in-game scene shows instead of a new match; taken by the scene.
+    std::optional<BattleReplay> pendingReplay;
 };

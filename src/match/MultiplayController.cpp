@@ -1,5 +1,7 @@
 #include "match/MultiplayController.h"
 
+#include <limits>
+
 #include "data/MultiplayLogModel.h"
 #include "match/BattleController.h"
 #include "match/BattleSetup.h"
@@ -36,7 +38,10 @@ Coroutine MultiplayController::SetUp() {
     // The log is taken at the first pass; without one there is nothing to replay.
     if (opponentLog) {
         replay_->Load(opponentLog->deploymentList, 2, team2TileMaker);
-        while (replay_->Pass(DeployTimer())) co_await WaitForSeconds(kReplayStep);
+        if (instantReplay)
+            replay_->Pass(std::numeric_limits<float>::max());
+        else
+            while (replay_->Pass(DeployTimer())) co_await WaitForSeconds(kReplayStep);
     }
     isTeam2DeployFinished = true;
 }

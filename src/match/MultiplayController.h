@@ -19,6 +19,8 @@ public:
     // The opponent's log to replay, handed over by the scene's owner before Init (the backend
     // client's log after the start report); none: nothing to replay. Left unchanged.
     const MultiplayLogModel* opponentLog = nullptr;
+    // true: the whole log is laid out at the first pass (a recorded battle watched again).
+    bool instantReplay = false;
     int mapNumber = 0;  // the battlefield 1..3, handed over before Init; 0: a random map
 
     bool IsTeam2DeployFinished() const { return isTeam2DeployFinished; }

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "MatchFixture.h"
+#include "app/BattleArchive.h"
+#include "platform/DataFolder.h"
+#include "platform/Resources.h"
 #include "data/MultiplayLogModel.h"
 #include "match/BattleController.h"
 #include "match/BattleRecord.h"
@@ -47,7 +54,19 @@ struct GameBattle {
     HeadlessBattleResult seen;
 };
 
-GameBattle FightInTheGame(BattleType type, float waitBefore, float waitAfter, const MultiplayLogModel* opponent) {
+HeadlessBattleResult Seen(World& world) {
+    BattleController* battle = world.Instance<BattleController>();
+    HeadlessBattleResult seen;
+    seen.result = BattleResultTypeName(battle->Team1Result());
+    seen.team1CurrentCost = battle->Team1CostAtResult();
+    seen.team2CurrentCost = battle->Team2CostAtResult();
+    seen.frames = uint64_t(battle->Frames());
+    seen.positionsHash = battle->PositionsHash();
+    return seen;
+}
+
+GameBattle FightInTheGame(BattleType type, float waitBefore, float waitAfter, const MultiplayLogModel* opponent,
+                          std::optional<HeadlessBattleResult>* watchedAgain = nullptr) {
     MatchFixture f(type, 7);
     f.world->fixedStep = 1.0f / 60.0f;
     if (type == BattleType::CAMPAIGN) {
@@ -83,12 +102,16 @@ GameBattle FightInTheGame(BattleType type, float waitBefore, float waitAfter, co
     EXPECT_TRUE(f.world->RunUntil([&] { return f.ingame()->isResultDecided; }, 600.0f));
     GameBattle out;
     out.record = *f.ingame()->LastRecord();
-    BattleController* battle = f.world->Instance<BattleController>();
-    out.seen.result = BattleResultTypeName(battle->Team1Result());
-    out.seen.team1CurrentCost = battle->Team1CostAtResult();
-    out.seen.team2CurrentCost = battle->Team2CostAtResult();
-    out.seen.frames = uint64_t(battle->Frames());
-    out.seen.positionsHash = battle->PositionsHash();
+    out.seen = Seen(*f.world);
+    if (watchedAgain) {
+        // The result popup's "watch again": the scene is loaded anew and fights the record.
+        EXPECT_TRUE(f.ingame()->WatchAgain());
+        f.world->Step();
+        f.world->Step();
+        EXPECT_TRUE(f.ingame() && f.ingame()->IsReplay());
+        if (f.world->RunUntil([&] { return f.ingame()->isResultDecided; }, 600.0f)) *watchedAgain = Seen(*f.world);
+        EXPECT_TRUE(f.inter->LastBattleResult);  // watching changes no result
+    }
     return out;
 }
 
@@ -115,7 +138,10 @@ TEST(BattleRecord, TheGamesBattleIsAPureFunctionOfItsRecord) {
                  {"sandbox", BattleType::SANDBOX, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const GameBattle quick = FightInTheGame(c.type, 0.2f, 0.5f, c.opponent);
+        std::optional<HeadlessBattleResult> watched;
+        const GameBattle quick = FightInTheGame(c.type, 0.2f, 0.5f, c.opponent, &watched);
+        ASSERT_TRUE(watched);
+        ExpectSameBattle(*watched, quick.seen);
         const GameBattle slow = FightInTheGame(c.type, 3.7f, 9.1f, c.opponent);
         EXPECT_EQ(quick.record.result, quick.seen.result);
         EXPECT_EQ(quick.record.frames, int64_t(quick.seen.frames));
@@ -184,4 +210,34 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheReason) {
         EXPECT_FALSE(BattleRecord::FromText(c.text, &error));
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
     }
+}
+
+TEST(BattleArchive, KeepsTheLastTwentyBattlesAndReadsThemBack) {
+    const std::string folder = "/tmp/brelvak_archive_" + std::to_string(::getpid());
+    SetDataFolder(folder);
+    BattleReplay replay;
+    replay.record.battleType = BattleType::MULTIPLAYER;
+    replay.record.seed = 99;
+    replay.opponent = OpponentLog();
+    std::optional<std::string> last;
+    for (int i = 0; i < 22; ++i) {
+        replay.record.frames = i;
+        last = BattleArchive::Save(replay);
+        ASSERT_TRUE(last);
+    }
+    const auto kept = BattleArchive::List();
+    ASSERT_EQ(kept.size(), BattleArchive::kKept);
+    EXPECT_EQ(kept.back(), *last);
+    std::string error;
+    auto back = BattleReplay::FromFiles(kept.front(), "", &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->record.frames, 2);  // the two oldest went
+    ASSERT_TRUE(back->opponent);
+    EXPECT_EQ(back->opponent->deploymentList, replay.opponent->deploymentList);
+    replay.opponent.reset();
+    WriteFileText(folder + "/bare.json", replay.record.ToJson());
+    EXPECT_FALSE(BattleReplay::FromFiles(folder + "/bare.json", "", &error));  // a multiplayer battle needs its opponent
+    EXPECT_NE(error.find("--opponent"), std::string::npos);
+    SetDataFolder("");
+    std::filesystem::remove_all(folder);
 }

@@ -1,5 +1,7 @@
 #include "app/outgame/OutgameController.h"
 
+#include "app/IngameController.h"
+
 #include "app/InterstitialRewardedManager.h"
 #include "app/OptionManager.h"
 #include "app/SceneChangeManager.h"
@@ -44,6 +46,12 @@ std::string OutgameController::SeasonAlertKey(int eloVersion) { return kSeasonAl
 void OutgameController::Start() {
     pauseSubscription_ = world().applicationPause.Subscribe([this](bool paused) { OnApplicationPause(paused); });
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGMforMain();
+    // A recorded battle asked for on the command line is shown first.
+    if (auto replay = IngameController::TakeStartupReplay()) {
+        const BattleType type = replay->record.battleType;
+        if (InterSceneDataManager* inter = world().Instance<InterSceneDataManager>()) inter->pendingReplay = std::move(*replay);
+        StartIngame(type);
+    }
     RetrieveAuthKey();
 }
 

@@ -345,10 +345,14 @@ UIPopupBattleResult* IngameHUDLayout::BuildResultPopup(World& world, GameObject*
     Label(world, "Elo Caption", root, kCentre, {120.0f, -110.0f}, {80.0f, 44.0f}, 24)->text = "Elo";
     popup->rewardELO = Label(world, "Reward Elo", root, kCentre, {250.0f, -110.0f}, {150.0f, 44.0f}, 26, TextAlignment::Left);
 
-    auto ok = MakeButton(world, "OK Button", root, kCentre, {0.0f, -205.0f}, {200.0f, 64.0f}, kStart, 26);
+    auto ok = MakeButton(world, "OK Button", root, kCentre, {-115.0f, -205.0f}, {200.0f, 64.0f}, kStart, 26);
     ok.label->text = texts->Get("UI.Common.OK");
     popup->okButton = ok.button;
     ok.button->onClick.Subscribe([popup] { popup->OnOkButtonClick(); });
+    auto again = MakeButton(world, "Watch Again Button", root, kCentre, {115.0f, -205.0f}, {200.0f, 64.0f}, kStart, 22);
+    again.label->text = texts->Get("UI.Result.WatchAgain");
+    popup->watchAgainButton = again.button;
+    again.button->onClick.Subscribe([popup] { popup->OnWatchAgainButtonClick(); });
     root->transform.localScale = glm::vec3(0.0f);
     return popup;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "app/IngameController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -55,6 +56,15 @@ void UIPopupBattleResult::OnOkButtonClick() {
     left_ = true;
     if (okButton) okButton->interactable = false;
     IngameExit::LoadOutGame(world());
+}
+
+void UIPopupBattleResult::OnWatchAgainButtonClick() {
+    if (left_) return;
+    IngameController* match = world().Instance<IngameController>();
+    if (!match || !match->WatchAgain()) return;
+    left_ = true;
+    if (okButton) okButton->interactable = false;
+    if (watchAgainButton) watchAgainButton->interactable = false;
 }
 
 void UIPopupBattleResult::Close() {}

@@ -32,6 +32,7 @@ public:
     Text* rewardCoin = nullptr;
     Text* rewardELO = nullptr;
     Button* okButton = nullptr;
+    Button* watchAgainButton = nullptr;  // fights the same battle again from its record, to watch
 
     void SettingBattleReultText(const std::string& text);
     // Shows the icon of that result; the other two keep their state.
@@ -43,6 +44,7 @@ public:
                             int winnerLostCost);
     void SettingRewardText(const std::string& coinCnt, const std::string& elo);
     void OnOkButtonClick();
+    void OnWatchAgainButtonClick();
 
     void Close() override;  // refused: only OK leaves the result
 
