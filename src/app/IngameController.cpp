@@ -163,7 +163,7 @@ bool IngameController::WatchAgain() {
     else if (multiplay_ && multiplay_->opponentLog) again.opponent = *multiplay_->opponentLog;
     inter->pendingReplay = std::move(again);
     if (SceneChangeManager* scenes = world().Instance<SceneChangeManager>())
-        scenes->LoadInGame();
+        scenes->ReloadInGame();
     else
         world().LoadScene(IngameScene::kName);
     return true;
@@ -313,7 +313,7 @@ void IngameController::SurrenderGame() {
     if (!battle_ || battle_->IsResultDecided()) return;
     surrendering_ = true;
     battle_->Surrender();  // decides at once: OnBattleDecided
-    Report();
+    if (!replay_) Report();  // giving up a battle watched again only ends the showing
 }
 
 void IngameController::Report() {

@@ -28,6 +28,8 @@ void SceneChangeManager::LoadInGame() {
     if (ActiveSceneName() != kIngame) ChangeTo(kIngame);
 }
 
+void SceneChangeManager::ReloadInGame() { ChangeTo(kIngame); }
+
 void SceneChangeManager::LoadMap(int mapID) {
     if (ActiveSceneName() != kIngame) return;
     world().LoadScene(MapSceneName(mapID), LoadSceneMode::Additive);

@@ -25,6 +25,8 @@ public:
     void LoadOutGame(bool forceRestart);
     // Loads the in-game scene in place of every loaded scene, unless it is already active.
     void LoadInGame();
+    // Loads the in-game scene anew, also from the in-game scene itself (a battle watched again).
+    void ReloadInGame();
     // Adds the map scene on top of the in-game scene, which stays active; only while the in-game
     // scene is active, and without counting a scene change.
     void LoadMap(int mapID);
