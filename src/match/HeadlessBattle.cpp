@@ -1,5 +1,6 @@
 #include "match/HeadlessBattle.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "data/CampaignModel.h"
@@ -75,7 +76,6 @@ struct BattleSession::State {
     BattleController* battle = nullptr;
     PhaseController* phase = nullptr;
     CharacterListModel* roster = nullptr;
-    std::vector<PlayLogReplay*> replays;
     int64_t maxFrames = 0;
     bool started = false;
 };
@@ -133,9 +133,12 @@ std::unique_ptr<BattleSession> BattleSession::Start(const BattleSpec& spec, std:
     for (const auto& side : sides) {
         if (side.army.timed && !side.army.leaveOutBroken && !CheckTimed(side.army, side.board, error)) return nullptr;
         if (side.army.timed) {
+            // What stands at the end of a replay does not depend on when its passes ran, and the
+            // battle starts from a fresh line-up: the whole log is laid out in one pass, with no
+            // deployment to sit through.
             auto* replay = world.CreateObject("PlayLogReplay " + std::to_string(side.team))->AddComponent<PlayLogReplay>();
-            replay->Begin(side.army.units, side.team, side.board);
-            s.replays.push_back(replay);
+            replay->Load(side.army.units, side.team, side.board);
+            replay->Pass(std::numeric_limits<float>::max());
         } else if (!Place(world, side.army, side.team, side.board, side.area, error)) {
             return nullptr;
         }
@@ -147,12 +150,8 @@ void BattleSession::Step() {
     State& s = *s_;
     World& world = *s.world;
     if (!s.started) {
-        bool replaying = false;
-        for (PlayLogReplay* r : s.replays) replaying = replaying || !r->Finished();
-        if (!replaying) {
-            s.started = true;
-            s.battle->StartBattleNow();
-        }
+        s.started = true;
+        s.battle->StartBattleNow();
     }
     world.Step();
 }

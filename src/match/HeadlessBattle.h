@@ -59,9 +59,9 @@ struct HeadlessBattleResult {
 class BattleSession {
 public:
     ~BattleSession();
-    // Builds the world and deploys both armies; timed armies are replayed while the session steps,
-    // and the battle starts once every replay has finished. Empty with the reason when an army
-    // cannot be placed or the map cannot be loaded.
+    // Builds the world and deploys both armies (a timed army as it stands at the end of its
+    // replay); the battle starts with the first step. Empty with the reason when an army cannot
+    // be placed or the map cannot be loaded.
     static std::unique_ptr<BattleSession> Start(const BattleSpec& spec, std::string* error);
 
     World& world();
