@@ -185,6 +185,10 @@ void IngameController::OnGameStartReported(const BattleStartInfo& info) {
     UIManager* ui = world().Instance<UIManager>();
     if (ui) ui->HideCanvas(kLoadingCanvas);
     if (fade_) fade_->FadeIn();
+    // A server of other battle rules or content would refuse this battle's report: say so now.
+    const bool outdated = (!info.simVersion.empty() && info.simVersion != SimVersion::Current()) ||
+                          (!info.contentHash.empty() && info.contentHash != SimVersion::ContentHash());
+    if (outdated && CurrentBattleType() != BattleType::SANDBOX && ui) ui->ShowAlertLocalized("UI.Message.update_required", nullptr, nullptr);
     switch (CurrentBattleType()) {
         case BattleType::CAMPAIGN:
             if (campaign_) campaign_->Init();

@@ -12,6 +12,7 @@
 #include "match/BattleController.h"
 #include "match/BattleRecord.h"
 #include "match/BattleResimulator.h"
+#include "match/SimVersion.h"
 #include "match/MultiplayController.h"
 
 namespace {
@@ -240,4 +241,24 @@ TEST(BattleArchive, KeepsTheLastTwentyBattlesAndReadsThemBack) {
     EXPECT_NE(error.find("--opponent"), std::string::npos);
     SetDataFolder("");
     std::filesystem::remove_all(folder);
+}
+
+// A game whose rules or content differ from the server's says so before the battle.
+TEST(BattleRecord, AnOutdatedGameSaysSoAtTheStart) {
+    const struct {
+        const char* simVersion;
+        bool contentMatches;
+        bool told;
+    } cases[] = {{"", true, false}, {"1", true, false}, {"0", true, true}, {"1", false, true}};
+    for (const auto& c : cases) {
+        MatchFixture f(BattleType::CAMPAIGN);
+        f.Load();
+        BattleStartInfo info;
+        info.seed = 5;
+        info.simVersion = std::string(c.simVersion).empty() ? "" : (c.simVersion == std::string("1") ? SimVersion::Current() : "0");
+        info.contentHash = c.contentMatches ? SimVersion::ContentHash() : "feed";
+        f.ingame()->OnGameStartReported(info);
+        const auto alerts = f.Alerts();
+        EXPECT_EQ(!alerts.empty() && alerts.front() == f.Localized("UI.Message.update_required"), c.told) << c.simVersion;
+    }
 }
