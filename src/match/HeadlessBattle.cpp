@@ -77,7 +77,6 @@ struct BattleSession::State {
     PhaseController* phase = nullptr;
     CharacterListModel* roster = nullptr;
     int64_t maxFrames = 0;
-    bool started = false;
 };
 
 BattleSession::BattleSession() : s_(std::make_unique<State>()) {}
@@ -143,22 +142,18 @@ std::unique_ptr<BattleSession> BattleSession::Start(const BattleSpec& spec, std:
             return nullptr;
         }
     }
+    s.battle->StartBattleNow();  // both armies stand: the battle starts with the next step
     return session;
 }
 
 void BattleSession::Step() {
     State& s = *s_;
     World& world = *s.world;
-    if (!s.started) {
-        s.started = true;
-        s.battle->StartBattleNow();
-    }
     world.Step();
 }
 
 bool BattleSession::Done() const {
     const State& s = *s_;
-    if (!s.started) return false;
     return s.battle->IsResultDecided() || s.battle->Frames() >= s.maxFrames;
 }
 

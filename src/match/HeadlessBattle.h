@@ -59,8 +59,8 @@ struct HeadlessBattleResult {
 class BattleSession {
 public:
     ~BattleSession();
-    // Builds the world and deploys both armies (a timed army as it stands at the end of its
-    // replay); the battle starts with the first step. Empty with the reason when an army cannot
+    // Builds the world, deploys both armies (a timed army as it stands at the end of its replay)
+    // and starts the battle: stepping the world (or Step) fights it. Empty with the reason when an army cannot
     // be placed or the map cannot be loaded.
     static std::unique_ptr<BattleSession> Start(const BattleSpec& spec, std::string* error);
 

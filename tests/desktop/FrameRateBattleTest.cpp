@@ -85,7 +85,7 @@ TEST(FrameRateBattle, TheDesktopLoopFightsTheHeadlessBattleAtEveryFrameRate) {
         const int mostFrames = int((spec.maxSeconds + 10) * 200);
         int frames = 0;
         while (!session->Done() && frames < mostFrames) {
-            ASSERT_TRUE(app.Frame(session->world(), pattern.next(), [&] { session->Step(); }));
+            ASSERT_TRUE(app.Frame(session->world(), pattern.next()));
             ++frames;
         }
         ASSERT_TRUE(session->Done()) << "undecided after " << frames << " frames";
