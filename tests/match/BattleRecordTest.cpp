@@ -262,3 +262,30 @@ TEST(BattleRecord, AnOutdatedGameSaysSoAtTheStart) {
         EXPECT_EQ(!alerts.empty() && alerts.front() == f.Localized("UI.Message.update_required"), c.told) << c.simVersion;
     }
 }
+
+// A battle that cannot end (nobody on either side) is a draw at the game's time limit, never a hang.
+TEST(BattleRecord, ABattleThatCannotEndIsADrawAtTheTimeLimit) {
+    BattleRecord record;
+    record.battleType = BattleType::SANDBOX;
+    std::string error;
+    auto fought = BattleResimulator::Run(record, nullptr, &error);
+    ASSERT_TRUE(fought) << error;
+    EXPECT_EQ(fought->result, "DRAW");
+    EXPECT_EQ(int64_t(fought->frames), BattleController::kTimeLimitFrames);
+}
+
+// A report refused because the game is outdated tells the player so.
+TEST(BattleRecord, ARefusedReportShowsTheServersMessage) {
+    MatchFixture f(BattleType::CAMPAIGN);
+    f.Load();
+    std::string sent;
+    f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord& record, std::function<void()>,
+                                     IngameController::ReportFailure onFailure) {
+        sent = record.ToJson();
+        onFailure("UI.Message.update_required");
+    };
+    f.ingame()->TryStartBattle();
+    f.ingame()->SurrenderGame();
+    EXPECT_NE(sent.find("\"surrenderFrame\":0"), std::string::npos) << sent;
+    EXPECT_EQ(f.Alerts(), std::vector<std::string>{f.Localized("UI.Message.update_required")});
+}

@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "MatchFixture.h"
 #include "data/MultiplayLogModel.h"
+#include "match/BattleController.h"
+#include "match/BattleReplay.h"
 #include "match/BattleRecord.h"
 #include "match/BattleResimulator.h"
 #include "match/SimVersion.h"
@@ -32,5 +35,30 @@ TEST(StoredBattles, EveryStoredBattleEndsAsStored) {
         EXPECT_EQ(fought->team2CurrentCost, want["team2CurrentCost"].get<int>());
         EXPECT_EQ(fought->frames, want["frames"].get<uint64_t>());
         EXPECT_EQ(fought->positionsHash, want["positionsHash"].get<std::string>());
+    }
+}
+
+// The game's own in-game scene, watching each stored battle again from its record, ends it as stored.
+TEST(StoredBattles, TheGameWatchingThemAgainEndsEachAsStored) {
+    const std::string dir = std::string(BRELVAK_TEST_DIR) + "/battles/";
+    const auto expected = nlohmann::json::parse(ReadFileText(dir + "expected.json").value());
+    for (const auto& [name, want] : expected["battles"].items()) {
+        SCOPED_TRACE(name);
+        std::string error;
+        const std::string opponent = ReadFileText(dir + name + ".opponent.json") ? dir + name + ".opponent.json" : "";
+        auto replay = BattleReplay::FromFiles(dir + name + ".record.json", opponent, &error);
+        ASSERT_TRUE(replay) << error;
+        MatchFixture f(replay->record.battleType);
+        f.world->fixedStep = 1.0f / 60.0f;
+        f.inter->pendingReplay = *replay;
+        f.Load();
+        ASSERT_TRUE(f.ingame()->IsReplay());
+        ASSERT_TRUE(f.world->RunUntil([&] { return f.ingame()->isResultDecided; }, 700.0f));
+        BattleController* battle = f.world->Instance<BattleController>();
+        EXPECT_EQ(BattleResultTypeName(battle->Team1Result()), want["result"].get<std::string>());
+        EXPECT_EQ(battle->Team1CostAtResult(), want["team1CurrentCost"].get<int>());
+        EXPECT_EQ(battle->Team2CostAtResult(), want["team2CurrentCost"].get<int>());
+        EXPECT_EQ(battle->Frames(), want["frames"].get<int64_t>());
+        EXPECT_EQ(battle->PositionsHash(), want["positionsHash"].get<std::string>());
     }
 }
