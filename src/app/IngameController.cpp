@@ -24,7 +24,12 @@
 #include "match/SpawnController.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/LocalizationService.h"
 #include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "ui/UIPopupAlert.h"
+#include "ui/ingame/IngameExit.h"
 #include "ui/UIManager.h"
 #include "ui/UIViewFadeHUD.h"
 #include "ui/ingame/UIViewIngameHUD.h"
@@ -68,17 +73,26 @@ void IngameController::Start() {
     UIManager* ui = world().Instance<UIManager>();
     if (ui) ui->ShowCanvas(kLoadingCanvas);
     if (startReporter) {
-        startReporter(
-            CurrentBattleType() == BattleType::MULTIPLAYER,
-            [this, alive = alive_](const BattleStartInfo& info) {
-                if (*alive) OnGameStartReported(info);
-            },
-            [this, alive = alive_](const std::string& messageKey) {
-                if (*alive) OnReportFailed(messageKey);
-            });
+        ReportStart();
         return;
     }
     OnGameStartReported();
+}
+
+void IngameController::ReportStart() {
+    UIManager* ui = world().Instance<UIManager>();
+    if (ui) ui->ShowCanvas(kLoadingCanvas);
+    startReporter(
+        CurrentBattleType() == BattleType::MULTIPLAYER,
+        [this, alive = alive_](const BattleStartInfo& info) {
+            if (*alive) {
+                failedAttempts_ = 0;
+                OnGameStartReported(info);
+            }
+        },
+        [this, alive = alive_](const std::string& messageKey) {
+            if (*alive) OnReportFailed(ReportKind::Start, messageKey);
+        });
 }
 
 void IngameController::OnGameStartReported() { OnGameStartReported(BattleStartInfo{}); }
@@ -334,11 +348,12 @@ void IngameController::Report() {
             if (*alive) OnReported();
         },
         [this, alive = alive_](const std::string& messageKey) {
-            if (*alive) OnReportFailed(messageKey);
+            if (*alive) OnReportFailed(ReportKind::Result, messageKey);
         });
 }
 
 void IngameController::OnReported() {
+    failedAttempts_ = 0;
     if (UIManager* ui = world().Instance<UIManager>()) ui->HideCanvas(kLoadingCanvas);
     if (hud_) hud_->ShowResultPopup(team1Result);
     if (CurrentBattleType() != BattleType::MULTIPLAYER || team1Result != BattleResultType::WIN) return;
@@ -349,12 +364,55 @@ void IngameController::OnReported() {
         social->CompleteAchievement(SocialPlatformManager::AchievemenType::WIN_1);
 }
 
-void IngameController::OnReportFailed(const std::string& messageKey) {
+void IngameController::OnReportFailed(ReportKind kind, const std::string& messageKey) {
     UIManager* ui = world().Instance<UIManager>();
+    // A refusal that no retry can mend (a game of other rules): say why, then back to the main page.
+    if (!messageKey.empty()) {
+        if (ui) {
+            ui->HideCanvas(kLoadingCanvas);
+            ui->ShowAlertLocalized(messageKey, [this, alive = alive_] {
+                if (*alive) IngameExit::LoadOutGame(world());
+            }, nullptr);
+        }
+        return;
+    }
+    // The backend did not answer: a few quiet retries with a growing wait, then the player decides.
+    ++failedAttempts_;
+    if (failedAttempts_ <= kQuietRetries) {
+        StartCoroutine(RetryLater(kind, kRetryDelaySeconds * float(1 << (failedAttempts_ - 1))));
+        return;
+    }
     if (!ui) return;
     ui->HideCanvas(kLoadingCanvas);
-    // Only a message the player can act on is shown; other failures are logged by the backend client.
-    if (!messageKey.empty()) ui->ShowAlertLocalized(messageKey, nullptr, nullptr);
+    UIPopupAlert* alert = ui->ShowAlertLocalized(
+        "UI.Message.network",
+        [this, alive = alive_, kind] {
+            if (!*alive) return;
+            failedAttempts_ = 0;
+            if (kind == ReportKind::Start)
+                ReportStart();
+            else
+                Report();
+        },
+        [this, alive = alive_] {
+            // The battle's result stays with the backend client until it is delivered.
+            if (*alive) IngameExit::LoadOutGame(world());
+        });
+    if (alert) {
+        LocalizationService* texts = LocalizationService::Instance();
+        if (alert->acceptButton)
+            if (Text* label = alert->acceptButton->gameObject()->GetComponentInChildren<Text>()) label->text = texts->Get("UI.Common.Retry");
+        if (alert->cancelButton)
+            if (Text* label = alert->cancelButton->gameObject()->GetComponentInChildren<Text>()) label->text = texts->Get("UI.Common.BackToMain");
+    }
+}
+
+Coroutine IngameController::RetryLater(ReportKind kind, float seconds) {
+    co_await WaitForSecondsRealtime(seconds);
+    if (kind == ReportKind::Start)
+        ReportStart();
+    else
+        Report();
 }
 
 void IngameController::ShowAdditionalCostAds() {

@@ -60,6 +60,10 @@ public:
     CampaignProgress* campaignProgress = nullptr;  // advanced after a won campaign battle
 
     static constexpr int kAdditionalCost = 30;
+    // A report the backend did not answer is sent again after 1 s, then 2 s, then 4 s of real
+    // time; after that the player chooses between trying again and the main page.
+    static constexpr int kQuietRetries = 3;
+    static constexpr float kRetryDelaySeconds = 1.0f;
     static constexpr const char* kWinAchievement = "WIN_1";
 
     bool TryStartBattle();
@@ -100,7 +104,11 @@ private:
     void BeginReplay();
     Coroutine ReplaySetUp();
     void Archive();
-    void OnReportFailed(const std::string& messageKey);
+    enum class ReportKind { Start, Result };
+    void ReportStart();
+    void OnReportFailed(ReportKind kind, const std::string& messageKey);
+    Coroutine RetryLater(ReportKind kind, float seconds);
+    int failedAttempts_ = 0;
     void AdvanceCampaignProgress();
     void Report();
     void OnReported();

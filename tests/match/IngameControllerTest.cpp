@@ -8,6 +8,9 @@
 #include "match/MultiplayController.h"
 #include "units/CharacterState.h"
 #include "units/UnitTemplate.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "ui/UIPopupAlert.h"
 
 namespace {
 constexpr const char* kFootMan = "CharacterHumanFootMan";
@@ -181,4 +184,36 @@ TEST(BattleSetup, FlagsAreHiddenOutsideMultiplayer) {
     f.world->RunFor(0.2f);
     EXPECT_TRUE(f.world->FindObjectsOfType<Flag>().empty());  // hidden poles are inactive
     EXPECT_FALSE(f.world->FindObjectsOfType<Flag>(true).empty());
+}
+
+// A backend that does not answer never strands the player: a few quiet retries, then an alert
+// that offers to try again or to go back to the main page.
+TEST(IngameController, AFailingStartReportIsRetriedThenOffersRetryOrTheMainPage) {
+    MatchFixture f(BattleType::SANDBOX);
+    LocalizationService::Instance()->SetCurrentLanguage("en");
+    int attempts = 0;
+    bool answer = false;
+    f.world->sceneLoaded.push_back([&](Scene& scene) {
+        if (IngameController* match = f.world->Instance<IngameController>(); match && scene.name == "Ingame")
+            match->startReporter = [&](bool, std::function<void(const BattleStartInfo&)> onSuccess, IngameController::ReportFailure onFailure) {
+                ++attempts;
+                if (answer)
+                    onSuccess(BattleStartInfo{});
+                else
+                    onFailure("");
+            };
+    });
+    f.Load();
+    f.world->RunFor(10.0f);
+    EXPECT_EQ(attempts, 1 + IngameController::kQuietRetries);
+    ASSERT_EQ(f.Alerts(), std::vector<std::string>{f.Localized("UI.Message.network")});
+    UIPopupAlert* alert = f.world->FindObjectOfType<UIPopupAlert>();
+    ASSERT_TRUE(alert && alert->acceptButton && alert->cancelButton);
+    EXPECT_EQ(alert->acceptButton->gameObject()->GetComponentInChildren<Text>()->text, f.Localized("UI.Common.Retry"));
+    EXPECT_EQ(alert->cancelButton->gameObject()->GetComponentInChildren<Text>()->text, f.Localized("UI.Common.BackToMain"));
+    answer = true;
+    alert->OnAcceptButton();
+    f.world->RunFor(0.5f);
+    EXPECT_EQ(attempts, 2 + IngameController::kQuietRetries);
+    EXPECT_TRUE(f.world->GetScene("Map_01") || f.world->GetScene("Map_02") || f.world->GetScene("Map_03"));  // the set-up went on
 }
