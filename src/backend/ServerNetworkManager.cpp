@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/OptionManager.h"
+#include "backend/SocialPlatformManager.h"
 #include "backend/AppVersion.h"
 #include "data/JsonHelper.h"
 #include "data/StartTier.h"
@@ -14,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/SocialService.h"
 #include "platform/World.h"
 
 using nlohmann::json;
@@ -169,6 +171,7 @@ void ServerNetworkManager::Login(Action onSuccess, ReasonAction onFailure) {
     std::string key = AuthKey.value_or("");
     if (options && options->LoginMode() == OptionManager::LoginModeType::PLATFORM_DEFAULT) {
         Log::Info("ServerNetworkManager.Login: Custom for Generic Social Platform");
+        UsePlatformIdentityTokens();
         backend->SignInWithCustomId(key, true, info, onSignedIn, onError);
     } else {
         Log::Info("ServerNetworkManager.Login: Android Device");
@@ -584,32 +587,54 @@ void ServerNetworkManager::GetLeaderBoardData(Action onSuccess, Action onFailure
 
 // ---------------------------------------------------------------- account, name and flag
 
-void ServerNetworkManager::LinkAccountWithCustomAuthkey(const std::string& newAuthkey, Action onSuccess, Action onFailure) {
-    AuthKey = newAuthkey;
+void ServerNetworkManager::UsePlatformIdentityTokens() {
+    SocialPlatformManager* platform = SocialPlatformManager::Instance();
+    SocialService* social = platform && platform->service ? platform->service : SocialService::Current();
+    if (!social) return;
+    Backend()->SetIdentityTokenSource([social](const std::string& id) { return social->IdentityTokenFor(id); });
+}
+
+std::string ServerNetworkManager::LinkFailureReason(const BackendError& error) {
+    if (error.status == 0 || error.status >= 500 || error.code == "network") return "UI.Message.network";
+    return "UI.Message.binding_failure";
+}
+
+void ServerNetworkManager::LinkCustomId(const std::string& newAuthkey, Action onSuccess, ReasonAction onFailure) {
+    UsePlatformIdentityTokens();
     Backend()->AttachCustomId(
-        *AuthKey, false,
-        [onSuccess] {
+        newAuthkey, false,
+        [this, newAuthkey, onSuccess] {
+            AuthKey = newAuthkey;
             Log::Info("ServerNetworkManager.LinkAccountWithCustomAuthkey");
             Invoke(onSuccess);
         },
         [onFailure](const BackendError& e) {
             Log::Error(e.message);
-            Invoke(onFailure);
+            Invoke(onFailure, LinkFailureReason(e));
         });
 }
 
-void ServerNetworkManager::LinkAccountWithGameCenterAuthkey(const std::string& newAuthkey, Action onSuccess, Action onFailure) {
-    AuthKey = newAuthkey;
+void ServerNetworkManager::LinkPlatformAccount(const std::string& newAuthkey, Action onSuccess, ReasonAction onFailure) {
+    UsePlatformIdentityTokens();
     Backend()->AttachPlatformAccount(
-        *AuthKey, false,
-        [onSuccess] {
+        newAuthkey, false,
+        [this, newAuthkey, onSuccess] {
+            AuthKey = newAuthkey;
             Log::Info("ServerNetworkManager.LinkAccountWithGameCenterAuthkey");
             Invoke(onSuccess);
         },
         [onFailure](const BackendError& e) {
             Log::Error(e.message);
-            Invoke(onFailure);
+            Invoke(onFailure, LinkFailureReason(e));
         });
+}
+
+void ServerNetworkManager::LinkAccountWithCustomAuthkey(const std::string& newAuthkey, Action onSuccess, Action onFailure) {
+    LinkCustomId(newAuthkey, std::move(onSuccess), [onFailure](const std::string&) { Invoke(onFailure); });
+}
+
+void ServerNetworkManager::LinkAccountWithGameCenterAuthkey(const std::string& newAuthkey, Action onSuccess, Action onFailure) {
+    LinkPlatformAccount(newAuthkey, std::move(onSuccess), [onFailure](const std::string&) { Invoke(onFailure); });
 }
 
 void ServerNetworkManager::SetPlayerName(const std::string& nickNameToUse, Action onSuccess, Action onFailure) {

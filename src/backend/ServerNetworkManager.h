@@ -112,8 +112,17 @@ public:
     void GetLeaderBoardData(Action onSuccess, Action onFailure);
 
     // ---- account, name and flag
+    // Binds the platform user id to the signed-in account, vouched for by the platform's identity
+    // token. AuthKey becomes the new key only once the backend agreed; a refused or failed link
+    // leaves it as it was. onFailure gets the localisation key of the reason: UI.Message.network
+    // when the backend could not be reached or failed, UI.Message.binding_failure when it refused.
+    void LinkCustomId(const std::string& newAuthkey, Action onSuccess, ReasonAction onFailure);
+    void LinkPlatformAccount(const std::string& newAuthkey, Action onSuccess, ReasonAction onFailure);
+    // The same, for callers that do not show the reason.
     void LinkAccountWithCustomAuthkey(const std::string& newAuthkey, Action onSuccess, Action onFailure);
     void LinkAccountWithGameCenterAuthkey(const std::string& newAuthkey, Action onSuccess, Action onFailure);
+    // The localisation key of the reason a link failed (see above).
+    static std::string LinkFailureReason(const BackendError& error);
     void SetPlayerName(const std::string& nickNameToUse, Action onSuccess, Action onFailure);
     void SetPlayerFlag(int flagId, Action onSuccess, Action onFailure);
 
@@ -124,6 +133,9 @@ public:
 private:
     struct GameCompleteRecord;
     BackendClient* Backend() const;
+    // Lets the backend client ask the platform game services for identity tokens, when there are
+    // such services; otherwise the client keeps the source it has.
+    void UsePlatformIdentityTokens();
     bool HandleSignInResult(const BackendSignInResult& result, ReasonAction onFailure);
     void ReadTitleConfiguration(const BackendClient::TextMap& titleData);
     std::optional<std::string> CheckVersionAndMaintenance(const BackendClient::TextMap& titleData);
