@@ -10,6 +10,7 @@
 #include "server/EloRating.h"
 #include "server/PlayerUpkeep.h"
 #include "server/RequestFields.h"
+#include "server/SeasonCalendar.h"
 #include "server/ServiceClock.h"
 #include "server/ServiceMetrics.h"
 #include "server/Storage.h"
@@ -55,6 +56,15 @@ const char* OutcomeOf(const std::string& battleResult) {
 }
 
 }  // namespace
+
+// The opponent's rating a match is rated against: the one of the season the match completes in.
+// A match opened before the weekly reset is rated against the opponent's rating after the reset
+// (the sparring partner is always an even opponent), never against last season's.
+int MatchFunctions::OpponentEloNow(StoreTransaction& tx, const MatchRecord& match, int ownEloNow) const {
+    if (SeasonCalendar::SeasonOf(match.openedAt) == SeasonCalendar::SeasonOf(ctx_.clock.Now())) return match.opponentElo;
+    if (!match.opponentId) return ownEloNow;
+    return tx.GetRating(*match.opponentId).value_or(RatingRecord{*match.opponentId, ctx_.title.economy.eloStart}).elo;
+}
 
 struct MatchFunctions::Report {
     int64_t mode = 0;
@@ -246,15 +256,16 @@ FunctionReply MatchFunctions::Complete(const Caller& caller, const Report& repor
             coins = rules.battleRewards.sandbox;
         } else {
             int before = rating.elo;
-            rating.elo = EloRating::Updated(before, match->opponentElo, report.won, rules.eloKFactor, rules.eloFloor);
+            const int opponentElo = OpponentEloNow(tx, *match, rating.elo);
+            rating.elo = EloRating::Updated(before, opponentElo, report.won, rules.eloKFactor, rules.eloFloor);
             rating.reachedSeq = tx.NextSequence("rating_seq");
             rating.gamesThisSeason += 1;
             rating.hasPlayLog = true;
             tx.PutRating(rating);
             tx.StorePlayLog(caller.accountId, report.playLog, now);
             coins = report.won ? rules.battleRewards.multiplayerWin : rules.battleRewards.multiplayerLoss;
-            out.logs.push_back(fmt::format("gameComplete: rating {} -> {} against {}", before, rating.elo, match->opponentElo));
-            if (report.clientEnemyElo != match->opponentElo)
+            out.logs.push_back(fmt::format("gameComplete: rating {} -> {} against {}", before, rating.elo, opponentElo));
+            if (report.clientEnemyElo != opponentElo)
                 out.logs.push_back(fmt::format("gameComplete: the reported enemy rating {} was not used", report.clientEnemyElo));
         }
         if (coins > 0) tx.AddToBalance(caller.accountId, kCoin, coins, fmt::format("game_complete:{}", report.mode), now);

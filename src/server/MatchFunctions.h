@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/ServerFunctions.h"
+#include "server/Storage.h"
 
 // "gameStart" opens a match for the player with the battle's seed and map and, for a multiplayer
 // battle, hands out the stored play log of the player closest in rating (a built-in log when none
@@ -25,5 +26,6 @@ private:
     struct Report;
     Result<Report> Referee(const Caller& caller, Report report, const std::string& recordText);
     FunctionReply Complete(const Caller& caller, const Report& report);
+    int OpponentEloNow(StoreTransaction& tx, const MatchRecord& match, int ownEloNow) const;
     const ServiceContext& ctx_;
 };
