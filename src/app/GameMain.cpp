@@ -28,7 +28,7 @@ std::unique_ptr<BackendClient> OpenBackend(const PlayOptions& options, const std
     if (!options.backendUrl.empty()) return std::make_unique<HttpBackendClient>(options.backendUrl);
     ServiceSettings settings;
     settings.platformKey = platformKey;
-    return EmbeddedBackendClient::Open(DataFilePath("embedded_backend.db"), Resources::ContentRoot() + "/title", settings, error);
+    return EmbeddedBackendClient::Open(OwnerOnlyDataFilePath("embedded_backend.db"), Resources::ContentRoot() + "/title", settings, error);
 }
 
 uint64_t ClockSeed() { return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()); }

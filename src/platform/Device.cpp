@@ -3,9 +3,11 @@
 #include <openssl/rand.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -134,7 +136,25 @@ bool Device::OpenURL(const std::string& url) {
         S().urls.push_back(url);
         opener = S().opener;
     }
-    return opener ? opener(url) : true;
+    if (!opener || opener(url)) return true;
+    Log::Warning("Device.OpenURL: nothing could open " + url +
+                 (SystemOpensLinks() ? "" : " (no program opens links: install xdg-utils)"));
+    return false;
+}
+
+bool Device::SystemOpensLinks() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        std::string folder = folders.substr(start, end - start);
+        if (folder.empty()) folder = ".";
+        if (::access((folder + "/xdg-open").c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 std::vector<std::string> Device::OpenedURLs() {

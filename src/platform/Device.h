@@ -23,9 +23,12 @@ public:
     static void Vibrate();
     static int VibrationCount();
 
-    // Asks the system to open the address; false when it is empty or nothing could open it.
-    // Without an installed opener (headless) the address is only recorded and true is answered.
+    // Asks the system to open the address; false when it is empty or nothing could open it, which
+    // is logged as a warning. Without an installed opener (headless) the address is only recorded
+    // and true is answered.
     static bool OpenURL(const std::string& url);
+    // Whether the system has a program that opens links (xdg-open on PATH).
+    static bool SystemOpensLinks();
     static std::vector<std::string> OpenedURLs();
     using LinkOpener = std::function<bool(const std::string&)>;
     static void SetLinkOpener(LinkOpener opener);  // the desktop back-end's way to open a link

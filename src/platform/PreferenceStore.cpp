@@ -43,7 +43,7 @@ private:
 
 PreferenceStore& PreferenceStore::Default() {
     std::lock_guard<std::mutex> lock(defaultMutex);
-    if (!defaultStore) defaultStore = Open(DataFilePath("preferences.db"));
+    if (!defaultStore) defaultStore = Open(OwnerOnlyDataFilePath("preferences.db"));
     return *defaultStore;
 }
 
@@ -95,6 +95,9 @@ bool PreferenceStore::OpenFile(const std::string& file) {
         sqlite3_close(db_);
         db_ = nullptr;
     }
+    // The file and its journals are the owner's only (SQLite gives journals the file's mode); when
+    // the file cannot be made, opening it fails below and says why.
+    if (file != ":memory:") MakeOwnerOnlyFile(file);
     lastError_ = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (lastError_ != SQLITE_OK) {
         if (db_) Log::Error("PreferenceStore: cannot open " + file + ": " + sqlite3_errmsg(db_));

@@ -12,12 +12,13 @@ struct sqlite3;
 // Safe to use from any thread.
 class PreferenceStore {
 public:
-    // The process-wide store, opened on first use at DataFilePath("preferences.db").
+    // The process-wide store, opened on first use at OwnerOnlyDataFilePath("preferences.db").
     static PreferenceStore& Default();
     // Replaces the process-wide store (tests, --data-dir); null goes back to the data-folder file.
     static void SetDefault(std::shared_ptr<PreferenceStore> store);
 
-    // A store on the given file, created when missing. A damaged file (not a database) is moved
+    // A store on the given file, created when missing; the file and its journals are readable and
+    // writable by their owner only (0600). A damaged file (not a database) is moved
     // aside to "<path>.broken" and a fresh one is made; when the file cannot be used at all the
     // store keeps its values in memory only (IsPersistent() is false). Failures are logged.
     static std::shared_ptr<PreferenceStore> Open(const std::string& path);

@@ -126,6 +126,33 @@ TEST_F(PreferenceStoreTest, UnusableFolderFallsBackToMemory) {
     EXPECT_TRUE(store->HasKey("WIN_1"));
 }
 
+// Settings sit beside the player's sign-in: the file and its journals are the owner's only, also
+// when an older run left the file open to others.
+TEST_F(PreferenceStoreTest, TheFileAndItsJournalsAreTheOwnersOnly) {
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    for (bool existed : {false, true}) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::shared_ptr<PreferenceStore> older;  // open, so that its journals are there
+        if (existed) {
+            older = PreferenceStore::Open(path);
+            older->SetInt("stat_play_count", 2);
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                ASSERT_TRUE(fs::exists(path + suffix)) << suffix;
+                fs::permissions(path + suffix, fs::perms::all, fs::perm_options::replace);
+            }
+        }
+        auto store = PreferenceStore::Open(path);
+        ASSERT_TRUE(store->IsPersistent());
+        store->SetInt("stat_play_count", 3);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            ASSERT_TRUE(fs::exists(path + suffix)) << suffix;
+            EXPECT_EQ(fs::status(path + suffix).permissions() & fs::perms::mask, ownerOnly) << suffix << (existed ? " (old file)" : " (new file)");
+        }
+        EXPECT_EQ(store->GetInt("stat_play_count"), 3);
+    }
+}
+
 TEST_F(PreferenceStoreTest, DefaultCanBeReplaced) {
     auto memory = PreferenceStore::InMemory();
     PreferenceStore::SetDefault(memory);

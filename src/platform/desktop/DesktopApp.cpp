@@ -32,7 +32,8 @@ std::unique_ptr<DesktopApp> DesktopApp::Open(const Options& options, std::string
         else
             Log::Warning("DesktopApp: " + why + "; the game plays silently");
     }
-    Device::SetLinkOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    // SDL hands the link to xdg-open and answers success also when there is none.
+    Device::SetLinkOpener([](const std::string& url) { return Device::SystemOpensLinks() && SDL_OpenURL(url.c_str()) == 0; });
     return app;
 }
 

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -12,12 +14,30 @@
 #include "platform/desktop/ToneGenerator.h"
 
 namespace {
+// On a machine without a sound card the ALSA library writes its own lines ("ALSA lib
+// confmisc.c:...") to stderr while SDL looks for a device; the game says itself, in one line, that
+// it runs without sound. Its messages are dropped through the library's error handler, set on the
+// library SDL loads (libasound.so.2) when it is installed.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!library) return;  // kept loaded: the library keeps the handler
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) set(&IgnoreAlsaMessage);
+    });
+}
+
 int MixVolume(const AudioSource& source) {
     return std::clamp(int(source.EffectiveVolume() * SdlAudioBackend::kMasterVolume * float(MIX_MAX_VOLUME) + 0.5f), 0, MIX_MAX_VOLUME);
 }
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = std::string("no audio (") + SDL_GetError() + ")";
         return nullptr;
