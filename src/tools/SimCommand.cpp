@@ -1,5 +1,6 @@
 #include "tools/SimCommand.h"
 
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -99,7 +100,9 @@ int RunSimCommand(const SimOptions& options) {
     out["team1CurrentCost"] = result->team1CurrentCost;
     out["team2TotalCost"] = result->team2TotalCost;
     out["team2CurrentCost"] = result->team2CurrentCost;
-    out["battleSeconds"] = result->battleSeconds;
+    // Game time to the frame: a 1/60 s step shows as three decimals (5.067, not the float's
+    // 5.066667079925537).
+    out["battleSeconds"] = std::round(double(result->battleSeconds) * 1000.0) / 1000.0;
     out["frames"] = result->frames;
     out["seed"] = seed;
     out["positionsHash"] = result->positionsHash;

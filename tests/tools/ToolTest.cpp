@@ -3,8 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <nlohmann/json.hpp>
 
 #include "data/JsonFormatter.h"
@@ -219,6 +221,12 @@ TEST(Tool, SimFightsStoredRecordsAsStored) {
         ASSERT_EQ(run.code, 0) << name << ": " << run.err;
         const auto got = nlohmann::json::parse(run.out);
         for (const char* key : {"result", "team1CurrentCost", "team2CurrentCost", "frames", "positionsHash"}) EXPECT_EQ(got[key], want[key]) << name << " " << key;
+        // The battle's time is printed to the frame, three decimals at most.
+        std::smatch seconds;
+        ASSERT_TRUE(std::regex_search(run.out, seconds, std::regex(R"("battleSeconds":\s*([0-9]+(\.[0-9]{1,3})?)[,}])"))) << run.out;
+        const double value = std::stod(seconds[1].str());
+        EXPECT_NEAR(value, std::round(value * 60.0) / 60.0, 0.0005) << name << ": " << run.out;
+        EXPECT_GT(value, 0.0) << name;
     }
     EXPECT_EQ(RunTool("sim --record a.json --team1 b.json").code, 2);  // a record or two armies, not both
 }
