@@ -1,5 +1,7 @@
 #include "backend/ServerNetworkManager.h"
 
+#include "backend/PendingResultReport.h"
+
 #include <charconv>
 #include <fmt/format.h>
 
@@ -160,6 +162,7 @@ void ServerNetworkManager::Login(Action onSuccess, ReasonAction onFailure) {
     info.readOnlyDataKeys.assign(std::begin(kProgressKeys), std::end(kProgressKeys));
     auto onSignedIn = [this, onSuccess, onFailure](const BackendSignInResult& result) {
         if (!HandleSignInResult(result, onFailure)) return;
+        DeliverPendingReport();
         GetCatalog([this, onSuccess, onFailure] { GetInventory(onSuccess, [onFailure] { Invoke(onFailure, std::string("network")); }); },
                    [onFailure] { Invoke(onFailure, std::string("network")); });
     };
@@ -515,9 +518,13 @@ void ServerNetworkManager::ReportGameCompleteMultiplayer(bool didWin, int enemyE
 // The answer, then the inventory and the rank are read again before onSuccess; nothing is retried.
 // The backend's answer decides: its coins and rating are the battle's, whatever didWin said.
 void ServerNetworkManager::ReportGameComplete(const GameCompleteRecord& record, CompleteAction onSuccess, ReasonAction onFailure) {
+    const nlohmann::ordered_json arguments = record.ToJson();
+    // Kept until the backend has answered, so that no battle is lost to a backend that is down.
+    if (backendPlayerId) PendingResultReport::Keep(*backendPlayerId, arguments);
     Backend()->CallServerFunction(
-        "gameComplete", record.ToJson(), true,
+        "gameComplete", arguments, true,
         [this, onSuccess, onFailure](const BackendFunctionResult& answer) {
+            PendingResultReport::Clear();
             LogServerLines("ServerNetworkManager.ReportGameComplete", answer.logs);
             GameCompleteReportResultData result;
             result.rewardCoin = IntMember(answer.functionResult, "reward_coin");
@@ -528,7 +535,26 @@ void ServerNetworkManager::ReportGameComplete(const GameCompleteRecord& record, 
         },
         [onFailure](const BackendError& e) {
             Log::Error(e.message);
+            if (PendingResultReport::IsFinal(e.status)) PendingResultReport::Clear();
             Invoke(onFailure, ReportFailureKey(e));
+        });
+}
+
+void ServerNetworkManager::DeliverPendingReport() {
+    auto pending = PendingResultReport::Load();
+    if (!pending) return;
+    if (!backendPlayerId || pending->playerId != *backendPlayerId) return;  // another player's: kept for them
+    Log::Info("ServerNetworkManager.DeliverPendingReport: a battle's result is sent again");
+    Backend()->CallServerFunction(
+        "gameComplete", pending->arguments, true,
+        [this](const BackendFunctionResult& answer) {
+            PendingResultReport::Clear();
+            LogServerLines("ServerNetworkManager.DeliverPendingReport", answer.logs);
+            GetInventory(nullptr, nullptr);
+        },
+        [](const BackendError& e) {
+            Log::Error(e.message);
+            if (PendingResultReport::IsFinal(e.status)) PendingResultReport::Clear();
         });
 }
 

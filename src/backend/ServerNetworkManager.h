@@ -140,6 +140,8 @@ private:
     void ReadTitleConfiguration(const BackendClient::TextMap& titleData);
     std::optional<std::string> CheckVersionAndMaintenance(const BackendClient::TextMap& titleData);
     void ReportGameComplete(const GameCompleteRecord& record, CompleteAction onSuccess, ReasonAction onFailure);
+    // Sends the result report a failed attempt (or a closed game) left behind, for this player.
+    void DeliverPendingReport();
     void OnGameStartAnswer(bool isMultiplayerMode, const nlohmann::json& result);
     MultiplayLogModel OpponentLog(const std::string& previousPlayLog);
     MultiplayLogModel BuiltInLog();

@@ -6,6 +6,7 @@
 #include "app/OptionManager.h"
 #include "backend/AppVersion.h"
 #include "backend/ServerNetworkManager.h"
+#include "backend/PendingResultReport.h"
 #include "data/StringCompressor.h"
 #include "data/UnitDataManager.h"
 #include "platform/Log.h"
@@ -473,4 +474,32 @@ TEST_F(ManagerFixture, NameFlagAndLinking) {
     EXPECT_TRUE(linked);
     EXPECT_EQ(*manager->AuthKey, "platform-user-secret");
     EXPECT_FALSE(Log::Contains("platform-user-secret"));
+}
+
+// A result report the backend did not answer is kept on disk and sent again at the player's next
+// sign-in; an answer that can never change (refused, conflicting) drops it.
+TEST_F(ManagerFixture, AnUnansweredResultReportIsKeptAndDeliveredAtTheNextSignIn) {
+    const struct {
+        int status;
+        bool kept;
+    } cases[] = {{0, true}, {503, true}, {500, true}, {400, false}, {409, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        backend.signedIn = false;
+        backend.failures.clear();
+        ASSERT_EQ(Login(), "");
+        backend.failures["fn:gameComplete"] = {c.status, "error", "down"};
+        manager->ReportGameCompleteMultiplayer(true, 1500, "", "H4sIrecord", nullptr, nullptr);
+        Run();
+        EXPECT_EQ(PendingResultReport::Load().has_value(), c.kept);
+        // the game starts again: the report goes out with the sign-in
+        backend.failures.clear();
+        backend.signedIn = false;
+        backend.functionArgs.erase("gameComplete");
+        ASSERT_EQ(Login(), "");
+        Run();
+        EXPECT_EQ(backend.functionArgs.count("gameComplete"), c.kept ? 1u : 0u);
+        if (c.kept) EXPECT_EQ((*backend.functionArgs["gameComplete"])["fightResultBattleRecord"], "H4sIrecord");
+        EXPECT_FALSE(PendingResultReport::Load());
+    }
 }
