@@ -434,7 +434,12 @@ void OutgameController::ReceiveFreeCoin() {
                                 OutgameUI::Alert(OutgameUI::LocalizedFormat("UI.Message.thank_you_with_rewards", {std::to_string(freeCoin)}),
                                                  guard_([this] { OnFreeCoinAlertAccepted(); }));
                             }),
-                            guard_([this] { HideLoading(); }));
+                            guard_([this] {
+                                // The video was watched but the coins did not arrive: say so, as
+                                // for any other purchase that failed.
+                                HideLoading();
+                                OutgameUI::AlertLocalized("UI.Message.purchase_failed");
+                            }));
 }
 
 void OutgameController::OnFreeCoinAlertAccepted() {
