@@ -167,12 +167,13 @@ TEST_F(Actions, AWatchedVideoOpensTheNicknamePopup) {
     EXPECT_TRUE(Alerts().empty());
 }
 
-TEST_F(Actions, AFailedFreeCoinGrantOnlyEndsTheWait) {
+// The video was watched but the coins did not arrive: the player is told, as for any failed purchase.
+TEST_F(Actions, AFailedFreeCoinGrantEndsTheWaitAndSaysSo) {
     backend.failures["BuyItem"] = BackendError{400, "bad", "no ticket"};
     controller()->ShowFreeCoinAds();
     Seconds(0.5f);
     EXPECT_FALSE(Loading());
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{Text("UI.Message.purchase_failed")});
 }
 
 TEST_F(Actions, TheFreeCoinButtonNeedsAVideoAndAnAdTicket) {
