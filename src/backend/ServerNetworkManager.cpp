@@ -223,6 +223,18 @@ void ServerNetworkManager::ReadTitleConfiguration(const BackendClient::TextMap& 
     }
     auto news = titleData.find("news_link");
     if (news != titleData.end()) newsLink = news->second;
+    auto daily = titleData.find("daily_reward_coins");
+    if (daily != titleData.end()) {
+        auto board = nlohmann::json::parse(daily->second, nullptr, false);
+        std::vector<int> amounts;
+        if (board.is_array())
+            for (const auto& v : board)
+                if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 1'000'000'000) amounts.push_back(v.get<int>());
+        if (!board.is_array() || amounts.size() != board.size())
+            Log::Error("ServerNetworkManager.OnLogin: daily_reward_coins is not a list of amounts");
+        else
+            dailyRewardCoins = amounts;
+    }
 }
 
 // The refusal reason ("in_maintenence" before "below_min_version"), or none when play may go on.

@@ -51,6 +51,9 @@ public:
     int tier = 14;
     std::string androidRewardedAdUnitId;
     std::optional<MultiplayLogModel> enemyMultiplayLog;
+    // The daily reward board the backend pays, by day (title data "daily_reward_coins"); empty
+    // until the title data said.
+    std::vector<int> dailyRewardCoins;
     BattleStartInfo battleStartInfo;  // the seed, map and versions the last game start handed out
     int enemyFlagId = 0;
     int numberOfFakeMultiplayLogs = 3;

@@ -252,6 +252,8 @@ void TitleConfig::BuildTitleData(const std::map<std::string, std::string>& extra
     titleData["start_tier"] = json{{"items", items}}.dump();
     for (size_t i = 0; i < priceOfTier.size(); ++i)
         titleData[fmt::format("price_tier_{:02}", i + 1)] = std::to_string(priceOfTier[i]);
+    // The daily reward board as the server pays it, so that every client shows the same amounts.
+    titleData["daily_reward_coins"] = json(economy.dailyRewardCoins).dump();
 }
 
 const TitleUnit* TitleConfig::FindUnit(const std::string& characterId) const {

@@ -503,3 +503,19 @@ TEST_F(ManagerFixture, AnUnansweredResultReportIsKeptAndDeliveredAtTheNextSignIn
         EXPECT_FALSE(PendingResultReport::Load());
     }
 }
+
+// The daily reward board comes from the title data; a broken board is logged and ignored.
+TEST_F(ManagerFixture, TheDailyRewardBoardIsReadFromTheTitleData) {
+    const struct {
+        const char* text;
+        std::vector<int> board;
+    } cases[] = {{"[10,20,30,40,55]", {10, 20, 30, 40, 55}}, {"[10,\"x\"]", {}}, {"not json", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        manager->dailyRewardCoins.clear();
+        backend.signedIn = false;
+        backend.titleData["daily_reward_coins"] = c.text;
+        ASSERT_EQ(Login(), "");
+        EXPECT_EQ(manager->dailyRewardCoins, c.board);
+    }
+}

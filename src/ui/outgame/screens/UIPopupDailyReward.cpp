@@ -1,5 +1,7 @@
 #include "ui/outgame/screens/UIPopupDailyReward.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "backend/ServerNetworkManager.h"
@@ -21,6 +23,9 @@ void UIPopupDailyReward::BuildBoard() {
     DestroyRows();
     ServerNetworkManager* server = ServerNetworkManager::Instance();
     const int today = server ? server->DailyCount() : 0;
+    // The amounts the backend pays, when its title data said them.
+    if (server && server->dailyRewardCoins.size() == size_t(kDays))
+        std::copy(server->dailyRewardCoins.begin(), server->dailyRewardCoins.end(), rewardCoinList.begin());
     if (!listItemReward || !listItemRewardParent) return;
     for (int i = 0; i < kDays; ++i) {
         GameObject* object = listItemReward->Instantiate(world(), listItemRewardParent);

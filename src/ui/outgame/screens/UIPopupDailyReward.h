@@ -25,6 +25,7 @@ public:
     Text* claimButtonText = nullptr;
     Button* claimButton = nullptr;
     // Coins of day 1 to day 5; must match what the backend's daily reward grants.
+    // Shown until the backend says its board (title data "daily_reward_coins").
     std::array<int, kDays> rewardCoinList{100, 150, 200, 300, 500};
     std::shared_ptr<OutgameScreenHooks> hooks;
 
