@@ -589,7 +589,8 @@ void ServerNetworkManager::GetLastWeekReward(std::function<void(bool, int, int, 
         });
 }
 
-// Rows without a name, and rows repeating a name already listed, are left out of the map.
+// A row without a name is listed under the fallback name the server gives such a player as an
+// opponent; a named row repeating a name already listed is left out.
 void ServerNetworkManager::GetLeaderBoardData(Action onSuccess, Action onFailure) {
     auto onError = [onFailure](const BackendError& e) {
         Log::Error(e.message);
@@ -602,9 +603,13 @@ void ServerNetworkManager::GetLeaderBoardData(Action onSuccess, Action onFailure
             Log::Info("GetLeaderboard data Success");
             leaderBoardData.clear();
             for (const BackendLeaderboardRow& row : rows) {
+                if (!row.displayName || row.displayName->empty()) {
+                    leaderBoardData.emplace_back(kNamelessPlayer, row.statValue);
+                    continue;
+                }
                 bool repeated = false;
-                for (const auto& [name, value] : leaderBoardData) repeated = repeated || (row.displayName && name == *row.displayName);
-                if (!row.displayName || repeated) continue;
+                for (const auto& [name, value] : leaderBoardData) repeated = repeated || name == *row.displayName;
+                if (repeated) continue;
                 leaderBoardData.emplace_back(*row.displayName, row.statValue);
             }
             Log::Info("Try to get LeaderBoard Data");

@@ -60,6 +60,8 @@ public:
     std::string newsLink;
     int userRank = -1;
     std::vector<std::pair<std::string, int>> leaderBoardData;  // display name -> elo, in rank order
+    // The name a player who never chose one is listed under (the server's opponent naming).
+    static constexpr const char* kNamelessPlayer = "Player#0000";
     int dailyCount = 0;
 
     void Awake() override;

@@ -415,7 +415,9 @@ TEST_F(ManagerFixture, WeeklyRewardAndLeaderboard) {
     manager->GetLeaderBoardData([&] { loaded = true; }, nullptr);
     Run();
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(manager->GetRankingData(), (std::vector<std::pair<std::string, int>>{{"A#1000", 1700}, {"B#1000", 1600}}));
+    // the nameless player keeps the row under the fallback name; a repeated name is left out
+    EXPECT_EQ(manager->GetRankingData(),
+              (std::vector<std::pair<std::string, int>>{{"A#1000", 1700}, {"B#1000", 1600}, {"Player#0000", 1550}}));
     EXPECT_EQ(manager->UserRank(), 12);
     EXPECT_TRUE(Log::Contains("My Rank Info : 12"));
     backend.top.clear();
