@@ -216,7 +216,9 @@ TEST(TestRun, UsesATemporaryDataFolderOfItsOwn) {
     ASSERT_NE(env, nullptr);
     EXPECT_EQ(DataFolder(), env);
     EXPECT_EQ(fs::path(env).parent_path(), fs::temp_directory_path());
-    if (const char* home = std::getenv("HOME")) EXPECT_NE(DataFolder(), (fs::path(home) / ".local" / "share" / "brelvak").string());
+    if (const char* home = std::getenv("HOME")) {
+        EXPECT_NE(DataFolder(), (fs::path(home) / ".local" / "share" / "brelvak").string());
+    }
     EXPECT_EQ(Mode(env), fs::perms::owner_all);
 }
 
