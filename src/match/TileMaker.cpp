@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/physics/BoxCollider.h"
 
 int TileMaker::RoundHalfToEven(float value) { return int(std::nearbyint(value)); }
 
@@ -47,7 +48,11 @@ void TileMaker::Init() {
             for (Transform* child : tile->transform.children()) child->gameObject()->layer = gameObject()->layer;
             glm::vec3 center = TileCenter(i, j);
             tile->transform.SetPosition({center.x, transform().position().y, center.z});
-            tile->transform.localScale = {nodeDiameter - 0.1f, 0.05f, nodeDiameter - 0.1f};
+            const glm::vec3 scale{nodeDiameter - kTileGap, kTileHeight, nodeDiameter - kTileGap};
+            tile->transform.localScale = scale;
+            // The drawn tile leaves a gap to its neighbours; its collider covers the whole square
+            // of the node, so that a touch anywhere on the board reaches the tile under it.
+            if (auto* box = tile->GetComponent<BoxCollider>()) box->size = {nodeDiameter / scale.x, box->size.y, nodeDiameter / scale.z};
             tile->transform.SetParent(&parent->transform, true);
             TileInfo* info = tile->GetComponent<TileInfo>();
             if (!info) info = tile->AddComponent<TileInfo>();

@@ -11,6 +11,8 @@ class TileInfo;
 // Builds one board as a grid of tiles addressable by integer coordinates.
 class TileMaker : public Component {
 public:
+    static constexpr float kTileGap = 0.1f;      // world units between two drawn tiles
+    static constexpr float kTileHeight = 0.05f;  // world units
     bool showGridOnStart = true;
     glm::vec2 gridWorldSize{20.0f, 20.0f};  // extent along world x and world z
     float nodeRadius = 1.0f;                 // half the width of a tile

@@ -1,11 +1,14 @@
 #include "platform/desktop/UIInteraction.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "platform/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/PointerDragHandler.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
@@ -26,6 +29,15 @@ Selectable* WidgetAt(const UIDrawList& list, glm::vec2 p) {
 const UIDrawItem* WidgetItem(const UIDrawList& list, const Selectable* widget) {
     return widget ? list.ItemOf(widget->gameObject()) : nullptr;
 }
+
+// The drag handler of the item's object or of the nearest object above it that has one.
+std::pair<PointerDragHandler*, const GameObject*> HandlerOf(const UIDrawItem* item) {
+    for (const GameObject* o = item ? item->object : nullptr; o; o = o->parentObject())
+        for (const auto& component : o->components())
+            if (auto* handler = dynamic_cast<PointerDragHandler*>(component.get()); handler && component->isActiveAndEnabled())
+                return {handler, o};
+    return {nullptr, nullptr};
+}
 }  // namespace
 
 void UIInteraction::Forget(const UIDrawList& list) {
@@ -33,6 +45,7 @@ void UIInteraction::Forget(const UIDrawList& list) {
     if (!Drawn(list, dragging_)) dragging_ = nullptr;
     if (!Drawn(list, openDropdown_)) openDropdown_ = nullptr;
     if (!Drawn(list, editing_)) editing_ = nullptr;
+    if (handler_ && !list.ItemOf(handlerObject_)) handler_ = nullptr, handlerObject_ = nullptr;
 }
 
 bool UIInteraction::PointerOverUI(const UIDrawList& list, glm::vec2 p) const {
@@ -49,16 +62,22 @@ bool UIInteraction::PointerDown(const UIDrawList& list, glm::vec2 p) {
         return true;
     }
     pressed_ = WidgetAt(list, p);
+    const UIDrawItem* hit = list.HitTest(p);
+    if (!pressed_) {
+        std::tie(handler_, handlerObject_) = HandlerOf(hit);
+        if (handler_) handler_->OnInterfacePointerDown(p);
+    }
     if (auto* slider = dynamic_cast<Slider*>(pressed_)) {
         dragging_ = slider;
         DragSlider(list, p);
     }
-    return list.HitTest(p) != nullptr;
+    return hit != nullptr;
 }
 
 void UIInteraction::PointerHeld(const UIDrawList& list, glm::vec2 p) {
     Forget(list);
     if (dragging_) DragSlider(list, p);
+    if (handler_) handler_->OnInterfaceDrag(p);
 }
 
 bool UIInteraction::PointerUp(const UIDrawList& list, glm::vec2 p) {
@@ -67,6 +86,11 @@ bool UIInteraction::PointerUp(const UIDrawList& list, glm::vec2 p) {
     Selectable* pressed = pressed_;
     pressed_ = nullptr;
     dragging_ = nullptr;
+    if (PointerDragHandler* handler = handler_) {
+        handler_ = nullptr;
+        handlerObject_ = nullptr;
+        handler->OnInterfacePointerUp();
+    }
     if (!pressed || released != pressed) return list.HitTest(p) != nullptr;
     if (auto* button = dynamic_cast<Button*>(pressed)) {
         button->Click();

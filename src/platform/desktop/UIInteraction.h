@@ -6,15 +6,18 @@
 #include "platform/desktop/UIDrawList.h"
 
 class Dropdown;
+class GameObject;
 class InputField;
+class PointerDragHandler;
 class Selectable;
 class Slider;
 
 // The pointer's dealings with the drawn interface, given the last frame's draw list. A press and
 // a release over the same button or toggle click it; a press on a slider drags it until release;
 // a release on a drop-down opens its list (the next press picks an entry or closes it); a release
-// on an input field starts editing it, finished by FinishEditing. The wheel scrolls the scroll
-// view under the pointer. Widgets that left the interface are forgotten. Positions are screen
+// on an input field starts editing it, finished by FinishEditing. A press on an object with a
+// PointerDragHandler (or under one) hands that handler the press, the held pointer and the
+// release. The wheel scrolls the scroll view under the pointer. Widgets that left the interface are forgotten. Positions are screen
 // pixels with the origin at the bottom left.
 class UIInteraction {
 public:
@@ -36,6 +39,7 @@ public:
     const Selectable* pressed() const { return pressed_; }
     Dropdown* openDropdown() const { return openDropdown_; }
     InputField* editing() const { return editing_; }
+    PointerDragHandler* dragHandler() const { return handler_; }
 
     // The open list's entries, one rectangle per option, below the drop-down (above it when there
     // is no room below).
@@ -56,4 +60,6 @@ private:
     Slider* dragging_ = nullptr;
     Dropdown* openDropdown_ = nullptr;
     InputField* editing_ = nullptr;
+    PointerDragHandler* handler_ = nullptr;
+    const GameObject* handlerObject_ = nullptr;  // the handler's object, to forget it once not drawn
 };

@@ -43,8 +43,31 @@ void UIViewIngameJoystick::PlaceKnob() {
 }
 
 void UIViewIngameJoystick::Update() {
+    if (heldByInterface_) return;
     FollowFinger();
     if (!heldByFinger_) FollowMouse();
+}
+
+void UIViewIngameJoystick::OnDisable() {
+    if (!held_) return;
+    held_ = heldByFinger_ = heldByInterface_ = false;
+    OnPointerUp();
+}
+
+void UIViewIngameJoystick::OnInterfacePointerDown(glm::vec2 screenPoint) {
+    if (held_) return;
+    held_ = heldByInterface_ = true;
+    OnPointerDown(screenPoint);
+}
+
+void UIViewIngameJoystick::OnInterfaceDrag(glm::vec2 screenPoint) {
+    if (heldByInterface_) OnDrag(screenPoint);
+}
+
+void UIViewIngameJoystick::OnInterfacePointerUp() {
+    if (!heldByInterface_) return;
+    held_ = heldByInterface_ = false;
+    OnPointerUp();
 }
 
 void UIViewIngameJoystick::FollowMouse() {

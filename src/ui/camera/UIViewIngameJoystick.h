@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
+#include "platform/ui/PointerDragHandler.h"
 
 class Image;
 
@@ -10,9 +11,11 @@ class Image;
 // direction and its edges a full one. InputDirection has x left-right, z down-up, y always 0, and
 // is never longer than 1; the knob follows it up to a third of the background's size.
 //
-// The pointer events come from the mouse (left button) or from one finger, starting on the
+// The pointer events come from the interface's pointer (a press the interface takes on the
+// background), from the game's mouse (left button) or from one finger, starting on the
 // background: a press there is a pointer-down, moving while held a drag, the release a pointer-up.
-class UIViewIngameJoystick : public Component {
+// One source holds the stick at a time.
+class UIViewIngameJoystick : public Component, public PointerDragHandler {
 public:
     Image* bgImg = nullptr;
     Image* joyStickImg = nullptr;
@@ -29,6 +32,11 @@ public:
     bool Contains(glm::vec2 screenPoint) const;
 
     void Update() override;
+    void OnDisable() override;
+
+    void OnInterfacePointerDown(glm::vec2 screenPoint) override;
+    void OnInterfaceDrag(glm::vec2 screenPoint) override;
+    void OnInterfacePointerUp() override;
 
 private:
     void FollowMouse();
@@ -37,5 +45,6 @@ private:
     glm::vec3 inputDirection_{0.0f};
     bool held_ = false;
     bool heldByFinger_ = false;
+    bool heldByInterface_ = false;
     int fingerId_ = 0;
 };
