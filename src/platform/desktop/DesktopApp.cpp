@@ -55,7 +55,10 @@ bool DesktopApp::PumpEvents(World& world) {
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        ImGui_ImplSDL2_ProcessEvent(&event);
+        if (InterfaceKeyQueue::IsKeyboard(event))
+            interfaceKeys_.Push(event);
+        else
+            ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat) screenshotRequested_ = true;
         // A minimised window is the desktop's background: the game hears it leave and return.
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED) world.applicationPause.Invoke(true);
@@ -63,6 +66,17 @@ bool DesktopApp::PumpEvents(World& world) {
         if (input_.Handle(event, world.GetInput(), *ui_, ImGui::GetIO().WantTextInput)) quit = true;
     }
     input_.EndEvents(world.GetInput(), *ui_);
+    // The text editor acts on the keys of ImGui's key map; on letters only with Ctrl.
+    const auto isEditingKey = [](const SDL_KeyboardEvent& key) {
+        const SDL_Scancode code = key.keysym.scancode;
+        if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return (key.keysym.mod & KMOD_CTRL) != 0;
+        const ImGuiIO& io = ImGui::GetIO();
+        for (int i = 0; i < ImGuiKey_COUNT; ++i)
+            if (io.KeyMap[i] == int(code)) return true;
+        return false;
+    };
+    interfaceKeys_.Deliver(ui_->IsEditingText() && !ui_->EditorTakesKeys(), isEditingKey,
+                           [](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
     return !quit;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/FixedStepClock.h"
 #include "platform/desktop/DesktopInput.h"
+#include "platform/desktop/InterfaceKeyQueue.h"
 #include "platform/desktop/DesktopWindow.h"
 
 class SceneRenderer;
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<UIRenderer> ui_;
     std::unique_ptr<SdlAudioBackend> audio_;
     DesktopInput input_;
+    InterfaceKeyQueue interfaceKeys_;
     FixedStepClock clock_;
     std::string title_;
     bool screenshotRequested_ = false;

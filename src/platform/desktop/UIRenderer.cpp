@@ -277,6 +277,7 @@ void UIRenderer::DrawEditor() {
             editorFocus_ = true;
         }
     }
+    editorActive_ = false;
     if (!field) return;
     const UIDrawItem* item = list_.ItemOf(field->gameObject());
     if (!item) return;
@@ -296,6 +297,7 @@ void UIRenderer::DrawEditor() {
         editorFocus_ = false;
     }
     const bool entered = ImGui::InputText("##text", editBuffer_, sizeof editBuffer_, ImGuiInputTextFlags_EnterReturnsTrue);
+    editorActive_ = ImGui::IsItemActive();
     fonts_.Note(editBuffer_);
     const bool escaped = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
     if (fonts_.font()) ImGui::PopFont();

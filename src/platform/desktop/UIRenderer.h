@@ -32,6 +32,8 @@ public:
     bool Wheel(glm::vec2 p, float notches) { return interaction_.Wheel(list_, p, notches); }
     bool PointerOverUI(glm::vec2 p) const { return interaction_.PointerOverUI(list_, p); }
     bool IsEditingText() const { return interaction_.editing() != nullptr; }
+    // The field being edited has its text editor, and the editor took the keyboard in the last frame.
+    bool EditorTakesKeys() const { return IsEditingText() && editorActive_ && editorFor_ == interaction_.editing(); }
 
 private:
     struct Picture {
@@ -63,4 +65,5 @@ private:
     const InputField* editorFor_ = nullptr;
     char editBuffer_[1024] = {0};
     bool editorFocus_ = false;
+    bool editorActive_ = false;
 };
