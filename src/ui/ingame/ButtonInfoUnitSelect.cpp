@@ -19,6 +19,7 @@ void ButtonInfoUnitSelect::SettingThumbnail() {
 
 void ButtonInfoUnitSelect::TurnOnLockDisplay() {
     if (lockDisplay) lockDisplay->SetActive(true);
+    if (unitThumbnail) unitThumbnail->color = kLockedThumbnail;
     SetInteractable(false);
 }
 

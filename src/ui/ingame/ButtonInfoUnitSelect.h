@@ -3,6 +3,7 @@
 
 #include "data/Camp.h"
 #include "platform/Component.h"
+#include "platform/ui/Color.h"
 
 class Button;
 class GameObject;
@@ -13,6 +14,8 @@ class Text;
 class ButtonInfoUnitSelect : public Component {
 public:
     static constexpr const char* kThumbnailFolder = "Shop Thumbnail/";
+    // The picture of a unit the player does not own: greyed and faded behind the padlock.
+    static constexpr Color kLockedThumbnail{0.38f, 0.38f, 0.40f, 0.45f};
 
     std::string unitClassId;
     Image* unitThumbnail = nullptr;

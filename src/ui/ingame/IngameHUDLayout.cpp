@@ -94,7 +94,7 @@ LabelledButton MakeButton(World& world, const std::string& name, GameObject* par
     return {button, label};
 }
 
-// A unit button: picture, name and the lock overlay (hidden).
+// A unit button: picture, name and the padlock (hidden).
 GameObject* BuildUnitButton(World& world, GameObject* parent) {
     GameObject* root = Widget(world, "Unit Button", parent, kLeft, {0.0f, 0.0f}, {110.0f, 120.0f});
     root->AddComponent<Image>("", kButton);
@@ -102,8 +102,8 @@ GameObject* BuildUnitButton(World& world, GameObject* parent) {
     info->button = root->AddComponent<Button>();
     info->unitThumbnail = Widget(world, "Thumbnail", root, kCentre, {0.0f, 14.0f}, {88.0f, 80.0f})->AddComponent<Image>();
     info->unitClassName = Label(world, "Name", root, kBottom, {0.0f, 4.0f}, {108.0f, 26.0f}, 16);
-    info->lockDisplay = Stretched(world, "Lock", root);
-    info->lockDisplay->AddComponent<Image>("Lock", kLock);
+    info->lockDisplay = Widget(world, "Lock", root, kCentre, {0.0f, 14.0f}, {56.0f, 56.0f});
+    info->lockDisplay->AddComponent<Image>("Lock", Colors::kWhite);  // opaque, in front of the greyed picture
     info->lockDisplay->SetActive(false);
     return root;
 }
@@ -183,26 +183,28 @@ void BuildStatPanel(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
 }
 
 void BuildTopPanel(World& world, GameObject* canvas, UIViewIngameHUD* hud, const IngameHUDConfig& config) {
-    // The whole screen: the deployment bar at the top and the board tools at the bottom, so that
-    // hiding the panel (and the battle layout) puts every deployment control away at once.
+    // The top panel holds the deployment bar that "Hide" puts away; the board tools at the bottom
+    // (clear and placement mode) have their own panel, so that they stay while the bar is hidden.
+    // The battle layout puts both away.
     hud->topPanel = Stretched(world, "Top Panel", canvas);
+    hud->boardTools = Stretched(world, "Board Tools", canvas);
     GameObject* bar = Widget(world, "Deployment Bar", hud->topPanel, kTop, {-45.0f, 0.0f}, {1190.0f, 200.0f});
     bar->AddComponent<Image>("", kBar);
     BuildCampButtons(world, bar, hud);
     BuildClassTabs(world, bar, hud);
     BuildUnitGroups(world, bar, hud, config);
 
-    auto clear1 = MakeButton(world, "Team 1 Clear Button", hud->topPanel, kBottomLeft, {318.0f, 16.0f}, {92.0f, 48.0f}, kDanger);
+    auto clear1 = MakeButton(world, "Team 1 Clear Button", hud->boardTools, kBottomLeft, {318.0f, 16.0f}, {92.0f, 48.0f}, kDanger);
     hud->team1BoardClearButton = clear1.button;
     hud->extraLabels.push_back({clear1.label, "UI.Ingame.ClearBoard"});
     clear1.button->onClick.Subscribe([hud] { hud->OnTeam1BoardClearClick(); });
 
-    auto mode = MakeButton(world, "Spawn Mode Button", hud->topPanel, kBottomLeft, {418.0f, 16.0f}, {124.0f, 48.0f}, kButton);
+    auto mode = MakeButton(world, "Spawn Mode Button", hud->boardTools, kBottomLeft, {418.0f, 16.0f}, {124.0f, 48.0f}, kButton);
     hud->spawnModeSelcetButton = mode.button;
     hud->spawnModeText = mode.label;
     mode.button->onClick.Subscribe([hud] { hud->OnSpwanModeButtonClick(); });
 
-    auto clear2 = MakeButton(world, "Team 2 Clear Button", hud->topPanel, kBottomRight, {-320.0f, 16.0f}, {100.0f, 48.0f}, kDanger);
+    auto clear2 = MakeButton(world, "Team 2 Clear Button", hud->boardTools, kBottomRight, {-320.0f, 16.0f}, {100.0f, 48.0f}, kDanger);
     hud->team2BoardClearButton = clear2.button;
     hud->extraLabels.push_back({clear2.label, "UI.Ingame.ClearBoard"});
     clear2.button->onClick.Subscribe([hud] { hud->OnTeam2BoardClearClick(); });

@@ -203,6 +203,7 @@ void UIViewIngameHUD::TurnOnEnemyReadyCheckMark() {
 void UIViewIngameHUD::SetIngameHUDForBattle() {
     for (TileMaker* board : world().FindObjectsOfType<TileMaker>()) board->gameObject()->SetActive(false);
     SetShown(topPanel, false);
+    SetShown(boardTools, false);
     ShowStatPanel(false);
     SetShown(startButton, false);
     SetShown(backButton, false);

@@ -48,7 +48,8 @@ public:
     static constexpr float kStartRetrySeconds = 0.5f;  // multiplayer start attempts
 
     // ---- widgets and scene objects
-    GameObject* topPanel = nullptr;
+    GameObject* topPanel = nullptr;    // the deployment bar: hidden by the hide button
+    GameObject* boardTools = nullptr;  // clear and placement-mode buttons: kept while the bar is hidden
     std::array<ButtonInfoCampSelect*, 3> campSelectButtonInfoList{};  // by Camp
     std::array<GameObject*, 3> unitGroupParent{};                    // by Camp
     std::array<ButtonInfoUnitGroup*, 4> allianceUnitGroup{};         // by unit class

@@ -38,7 +38,8 @@ void ListItemHero::UpdateEntity(Camp campInfo, UnitModel& unitModel, bool isPoss
     if (unitThumbnail) unitThumbnail->sprite = "Shop Thumbnail/" + unitModel.characterId;
     SetText(unitNameText, ScreenSupport::Localized("Unit." + unitModel.characterId));
     FillLevelAndButtons(unitModel);
-    if (isPossessed && lockDisplay) lockDisplay->SetActive(false);
+    if (lockDisplay) lockDisplay->SetActive(!isPossessed);
+    if (unitThumbnail) unitThumbnail->color = isPossessed ? Colors::kWhite : kLockedThumbnail;
     template_ = unitModel.CharacterTemplate();
     if (!template_) Log::Warning("ListItemHero.UpdateEntity: no unit template for " + unitModel.characterId);
     FillStats(unitModel.level);

@@ -8,7 +8,8 @@
 class Image;
 class Text;
 
-// One row of the leaderboard: position (a cup for the first three), rank badge, Elo and name.
+// One row of the leaderboard: position (a cup for the first three, the number in its place for
+// every other), rank badge, Elo and name.
 class ListItemRank : public Component {
 public:
     static constexpr Color kMineColor{243.0f / 255.0f, 238.0f / 255.0f, 235.0f / 255.0f, 1.0f};  // the player's own row

@@ -23,7 +23,7 @@ using W = ScreenWidgets;
 constexpr glm::vec2 kShopSize{1200.0f, 660.0f};
 constexpr glm::vec2 kEntrySize{268.0f, 250.0f};
 constexpr Color kEntryBack{0.22f, 0.24f, 0.31f, 1.0f};
-constexpr Color kLockShade{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr Color kPadlock{1.0f, 1.0f, 1.0f, 1.0f};  // opaque, in front of the greyed picture
 
 // A caption and its value side by side; answers the value.
 Text* StatPair(World& world, GameObject* parent, const char* name, const std::string& caption, glm::vec2 position) {
@@ -34,7 +34,7 @@ Text* StatPair(World& world, GameObject* parent, const char* name, const std::st
 void BuildEntryLockDisplay(World& world, GameObject* root, ListItemHero* entry) {
     GameObject* lock = W::Stretched(world, "Lock Display", root);
     entry->lockDisplay = lock;
-    W::Picture(world, lock, "Lock Shade", "Lock", {96.0f, 96.0f}, {-74.0f, 60.0f}, kLockShade);
+    W::Picture(world, lock, "Padlock", "Lock", {56.0f, 56.0f}, {-74.0f, 60.0f}, kPadlock);
     entry->buyButton = W::MakeButton(world, lock, "Buy Button", "", {150.0f, 56.0f}, {-50.0f, -95.0f}, W::kAccept, &entry->buyButtonText, 18);
     entry->buyButton->onClick.Subscribe([entry] { entry->OnBuyButtonClick(); });
 }
