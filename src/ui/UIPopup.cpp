@@ -112,7 +112,7 @@ void UIPopup::PlaySound() {
 }
 
 bool UIPopup::BackKeyMayClose() const {
-    return !isClosing && !UIManager::IsCanvasShowingIn(world(), UIManager::kLoadingCanvas) &&
+    return !isOpening && !isClosing && !UIManager::IsCanvasShowingIn(world(), UIManager::kLoadingCanvas) &&
            !UIManager::IsCanvasShowingIn(world(), UIManager::kFadeCanvas);
 }
 

@@ -94,6 +94,7 @@ void UIPopupFlagSelect::OnFlagButtonClick(int32_t flagIdx) {
     server->SetPlayerFlag(
         flagIdx,
         guard_([this, flagIdx] {
+            Log::Info("UIPopupFlagSelect.OnFlagButtonClick: flag " + std::to_string(flagIdx) + " saved");
             OutgameUI::HideLoading(world());
             OptionManager::Instance()->SetCurrentFlagIdx(flagIdx);
             OutgameUI::RefreshOptionPopupIfOpen(world());
