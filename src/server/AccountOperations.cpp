@@ -4,6 +4,7 @@
 #include "server/PlayerUpkeep.h"
 #include "server/RequestFields.h"
 #include "server/ServiceClock.h"
+#include "server/LiveTitleData.h"
 #include "server/TitleConfig.h"
 
 using nlohmann::json;
@@ -40,6 +41,9 @@ Result<InfoRequest> ReadInfoRequest(const json& info, const char* operation) {
 
 }  // namespace
 
+AccountOperations::AccountOperations(const ServiceContext& ctx)
+    : ctx_(ctx), nameRule_({ctx.title.economy.sparringPartnerName, "Player"}) {}
+
 bool AccountOperations::TokenValid(const std::string& id, const json& body) const {
     if (!body.contains("identityToken") || !body["identityToken"].is_string()) return false;
     return Credentials::VerifyIdentityToken(id, body["identityToken"].get<std::string>(), ctx_.settings.platformKey,
@@ -75,7 +79,7 @@ Reply AccountOperations::SignIn(const char* operation, LoginKind kind, const std
     std::string ticket = Credentials::NewTicket();
     int64_t now = ctx_.clock.Now();
     std::optional<AccountRecord> account;
-    bool newlyCreated = false, lostRace = false;
+    bool newlyCreated = false, lostRace = false, banned = false;
     std::map<std::string, std::string> readOnly;
     for (int attempt = 0; attempt < 2 && !account; ++attempt) {
         StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
@@ -83,18 +87,26 @@ Reply AccountOperations::SignIn(const char* operation, LoginKind kind, const std
             auto existing = tx.FindLogin(kind, key);
             newlyCreated = !existing;
             if (!existing && !create) return false;
+            if (existing) {
+                auto owner = tx.GetAccount(*existing);
+                banned = owner && owner->banned;
+                if (banned) return false;
+            }
             int64_t id = existing ? *existing : PlayerUpkeep::CreatePlayer(tx, ctx_);
             if (!existing && !tx.InsertLogin(kind, key, id)) {
                 lostRace = true;  // bound meanwhile by another server process: sign in to that account
                 return false;
             }
             tx.DeleteExpiredSessions(now);
-            tx.InsertSession(Credentials::TicketHash(ticket), id, now + ctx_.title.economy.sessionSeconds);
+            std::string ticketHash = Credentials::TicketHash(ticket);
+            tx.InsertSession(ticketHash, id, now + ctx_.title.economy.sessionSeconds);
+            tx.TrimSessionsOf(id, ticketHash, kMaxSessionsPerAccount);
             account = tx.GetAccount(id);
             readOnly = tx.ReadOnlyData(id);
             return true;
         });
         if (!status.ok) return StorageFailure(status, operation);
+        if (banned) return ServiceError::Forbidden(std::string(operation) + ": this account is banned");
         if (!lostRace && !account) return ServiceError::NotFound("account_not_found", std::string(operation) + ": no account for this login");
     }
     if (!account) return ServiceError::Conflict("sign_in_race", std::string(operation) + ": the login changed meanwhile; try again");
@@ -109,7 +121,7 @@ Reply AccountOperations::SignIn(const char* operation, LoginKind kind, const std
     data["readOnlyData"] = ro;
     ordered_json title = ordered_json::object();
     if (info->titleData)
-        for (const auto& [k, v] : ctx_.title.titleData) title[k] = v;
+        for (const auto& [k, v] : *ctx_.titleData.Current()) title[k] = v;
     data["titleData"] = title;
     return data;
 }
@@ -117,6 +129,8 @@ Reply AccountOperations::SignIn(const char* operation, LoginKind kind, const std
 Reply AccountOperations::SetDisplayName(const Caller& caller, const json& body) {
     auto name = RequestFields(body, "SetDisplayName").Text("displayName", 1, kMaxDisplayNameChars);
     if (!name) return name.error();
+    if (std::string problem = nameRule_.Problem(*name); !problem.empty())
+        return ServiceError::BadRequest("SetDisplayName: " + problem);
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
         tx.SetDisplayName(caller.accountId, *name);
         return true;

@@ -1,15 +1,16 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include "server/DisplayNameRule.h"
 #include "server/ServiceContext.h"
 #include "server/Storage.h"
 
-// Sign-in, sessions, display names and the binding of logins to accounts.
+// Sign-in (a banned account gets 403), sessions, display names (DisplayNameRule) and the binding of logins to accounts.
 // Device ids sign in as they are (guest accounts); custom ids and platform accounts need an
 // identity token signed with the platform key.
 class AccountOperations {
 public:
-    explicit AccountOperations(const ServiceContext& ctx) : ctx_(ctx) {}
+    explicit AccountOperations(const ServiceContext& ctx);
 
     Reply SignInWithDeviceId(const nlohmann::json& body);
     Reply SignInWithCustomId(const nlohmann::json& body);
@@ -19,6 +20,8 @@ public:
 
     static constexpr size_t kMaxIdChars = 128;
     static constexpr size_t kMaxDisplayNameChars = 32;
+    // Sessions an account keeps at once; a sign-in beyond them ends the one that expires first.
+    static constexpr int64_t kMaxSessionsPerAccount = 16;
 
 private:
     Reply SignIn(const char* operation, LoginKind kind, const std::string& key, bool create, const nlohmann::json& info);
@@ -26,4 +29,5 @@ private:
     bool TokenValid(const std::string& id, const nlohmann::json& body) const;
 
     const ServiceContext& ctx_;
+    DisplayNameRule nameRule_;  // reserves the sparring partner's name and "Player"
 };

@@ -9,6 +9,7 @@
 #include "server/SeasonCalendar.h"
 #include "server/ServiceClock.h"
 #include "server/Storage.h"
+#include "server/TitleConfig.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -17,13 +18,15 @@ namespace {
 const std::set<std::string> kOperations = {
     "SignInWithDeviceId", "SignInWithCustomId", "ReadTitleData",   "ReadCatalog",      "ReadInventory",
     "ReadPlayerReadOnlyData", "WritePlayerData", "CallServerFunction", "BuyItem",       "RedeemCouponCode",
-    "SetDisplayName",     "AttachCustomId",     "AttachPlatformAccount", "ReadLeaderboard", "ReadLeaderboardAroundPlayer"};
+    "SetDisplayName",     "AttachCustomId",     "AttachPlatformAccount", "ReadLeaderboard", "ReadLeaderboardAroundPlayer",
+    "Logout"};
 }  // namespace
 
 GameService::GameService(Storage& storage, const TitleConfig& title, const ServiceClock& clock, ServiceSettings settings)
     : settings_(std::move(settings)),
       referee_(title, metrics_, ResimPool::Options{settings_.resimThreads, settings_.resimQueue, {}}),
-      ctx_{storage, title, clock, settings_, metrics_, referee_},
+      titleData_(title.titleData),
+      ctx_{storage, title, clock, settings_, metrics_, referee_, titleData_},
       accounts_(ctx_),
       players_(ctx_),
       functions_(ctx_),
@@ -37,7 +40,7 @@ std::string GameService::ErrorBody(const ServiceError& error) {
 }
 
 ServiceResponse GameService::Handle(const ServiceRequest& request) {
-    auto fail = [](const ServiceError& e) { return ServiceResponse{e.status, ErrorBody(e)}; };
+    auto fail = [](const ServiceError& e) { return ServiceResponse{e.status, ErrorBody(e), {}}; };
     if (!IsOperation(request.operation)) return fail(ServiceError::NotFound("operation_not_found", "no operation named " + request.operation.substr(0, 64)));
     if (request.body.size() > settings_.maxBodyBytes) return fail(ServiceError::TooLarge(request.operation + ": the body is too large"));
     if (!addressLimiter_.Allow("a:" + request.peer)) return fail(ServiceError::TooMany(request.operation + ": too many requests from this address"));
@@ -46,14 +49,40 @@ ServiceResponse GameService::Handle(const ServiceRequest& request) {
     json body = json::parse(request.body.empty() ? std::string("{}") : request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) return fail(ServiceError::BadRequest(request.operation + ": the body is not a JSON object"));
     Reply reply = ServiceError::Internal("unhandled");
+    std::string playerId;
     try {
-        reply = Dispatch(request, body);
+        reply = Dispatch(request, body, playerId);
     } catch (const std::exception& e) {
         Log::Error("brelvak-server: " + request.operation + ": " + e.what());
         reply = ServiceError::Internal(request.operation + ": internal failure");
     }
-    if (!reply) return fail(reply.error());
-    return {200, ordered_json{{"data", std::move(*reply)}}.dump()};
+    if (!reply) {
+        if (reply.error().code == "storage_failure") metrics_.storageErrors.fetch_add(1, std::memory_order_relaxed);
+        ServiceResponse refused = fail(reply.error());
+        refused.playerId = playerId;
+        return refused;
+    }
+    if (playerId.empty() && reply->contains("playerId") && (*reply)["playerId"].is_string()) playerId = (*reply)["playerId"];
+    return {200, ordered_json{{"data", std::move(*reply)}}.dump(), playerId};
+}
+
+void GameService::ReplaceTitleData(const TitleConfig& fresh) { titleData_.Replace(fresh.titleData); }
+
+StorageStatus GameService::Health() {
+    StorageStatus status = ctx_.storage.Check();
+    if (!status.ok) metrics_.unhealthyChecks.fetch_add(1, std::memory_order_relaxed);
+    return status;
+}
+
+// Ends the caller's own session: its ticket is refused from now on.
+Reply GameService::Logout(const ServiceRequest& request) {
+    std::string hash = Credentials::TicketHash(request.sessionTicket);
+    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+        tx.DeleteSession(hash);
+        return true;
+    });
+    if (!status.ok) return StorageFailure(status, "Logout");
+    return ordered_json::object();
 }
 
 Result<Caller> GameService::Authenticate(const ServiceRequest& request) {
@@ -68,6 +97,7 @@ Result<Caller> GameService::Authenticate(const ServiceRequest& request) {
     });
     if (!status.ok) return StorageFailure(status, request.operation);
     if (!account) return ServiceError::Unauthorized(request.operation + ": the session is unknown or has expired");
+    if (account->banned) return ServiceError::Forbidden(request.operation + ": this account is banned");
     return Caller{account->id, account->playerId};
 }
 
@@ -83,13 +113,15 @@ void GameService::EnsureSeason() {
     if (status.ok) knownSeason_.store(season);
 }
 
-Reply GameService::Dispatch(const ServiceRequest& request, const json& body) {
+Reply GameService::Dispatch(const ServiceRequest& request, const json& body, std::string& playerId) {
     const std::string& op = request.operation;
     if (op == "SignInWithDeviceId") return accounts_.SignInWithDeviceId(body);
     if (op == "SignInWithCustomId") return accounts_.SignInWithCustomId(body);
     auto caller = Authenticate(request);
     if (!caller) return caller.error();
     const Caller& c = *caller;
+    playerId = c.playerId;
+    if (op == "Logout") return Logout(request);
     if (op == "ReadTitleData") return players_.ReadTitleData(c, body);
     if (op == "ReadCatalog") return players_.ReadCatalog(c, body);
     if (op == "ReadInventory") return players_.ReadInventory(c, body);

@@ -5,11 +5,13 @@
 
 #include "server/AccountOperations.h"
 #include "server/BattleReferee.h"
+#include "server/LiveTitleData.h"
 #include "server/PlayerOperations.h"
 #include "server/RateLimiter.h"
 #include "server/ServerFunctions.h"
 #include "server/ServiceContext.h"
 #include "server/ServiceMetrics.h"
+#include "server/Storage.h"
 
 // One request of the wire contract: POST /v1/<operation> with a JSON body.
 struct ServiceRequest {
@@ -22,6 +24,7 @@ struct ServiceRequest {
 struct ServiceResponse {
     int status = 200;
     std::string body;  // {"data": {...}} or {"error": code, "message": text}
+    std::string playerId;  // the signed-in player the request acted for, when known (for the access log)
 };
 
 // The service core: the same for the HTTP server and the embedded backend. Checks size, JSON,
@@ -31,6 +34,10 @@ public:
     GameService(Storage& storage, const TitleConfig& title, const ServiceClock& clock, ServiceSettings settings);
 
     ServiceResponse Handle(const ServiceRequest& request);
+    // Whether the player store answers and keeps writes (GET /health).
+    StorageStatus Health();
+    // Hands out the title data of `fresh` from now on (the rest of the title stays as loaded at start).
+    void ReplaceTitleData(const TitleConfig& fresh);
 
     static std::string ErrorBody(const ServiceError& error);
     static bool IsOperation(const std::string& name);
@@ -39,13 +46,15 @@ public:
     ServiceMetrics& Metrics() { return metrics_; }
 
 private:
-    Reply Dispatch(const ServiceRequest& request, const nlohmann::json& body);
+    Reply Dispatch(const ServiceRequest& request, const nlohmann::json& body, std::string& playerId);
+    Reply Logout(const ServiceRequest& request);
     Result<Caller> Authenticate(const ServiceRequest& request);
     void EnsureSeason();
 
     ServiceSettings settings_;
     ServiceMetrics metrics_;
     BattleReferee referee_;
+    LiveTitleData titleData_;
     ServiceContext ctx_;
     AccountOperations accounts_;
     PlayerOperations players_;

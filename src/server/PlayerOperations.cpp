@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "server/LiveTitleData.h"
 #include "server/PlayerUpkeep.h"
 #include "server/RequestFields.h"
 #include "server/ServiceClock.h"
@@ -46,7 +47,7 @@ Result<std::string> Statistic(const json& body, const char* operation) {
 
 Reply PlayerOperations::ReadTitleData(const Caller&, const json&) {
     ordered_json data = ordered_json::object();
-    for (const auto& [k, v] : ctx_.title.titleData) data[k] = v;
+    for (const auto& [k, v] : *ctx_.titleData.Current()) data[k] = v;
     return ordered_json{{"titleData", data}};
 }
 
@@ -136,25 +137,49 @@ Reply PlayerOperations::BuyItem(const Caller& caller, const json& body) {
     return ordered_json::object();
 }
 
+// A coupon pays once per account. An operator's stored coupon (which overrides a title coupon of
+// the same code) pays until it expires, is retired, or has been redeemed `cap` times in all.
 Reply PlayerOperations::RedeemCouponCode(const Caller& caller, const json& body) {
     auto code = RequestFields(body, "RedeemCouponCode").Text("couponCode", 1, 64);
     if (!code) return code.error();
-    const Coupon* coupon = ctx_.title.FindCoupon(*code);
-    if (!coupon) return ServiceError::BadRequest("RedeemCouponCode: no such coupon");
-    bool used = false;
+    const Coupon* titleCoupon = ctx_.title.FindCoupon(*code);
+    std::optional<ServiceError> refusal;
+    Amounts grants;
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
         int64_t now = ctx_.clock.Now();
-        if (!tx.MarkCouponRedeemed(caller.accountId, coupon->code, now)) {
-            used = true;
+        refusal.reset();
+        auto stored = tx.FindStoredCoupon(*code);  // an operator's entry overrides the title's coupon
+        if (stored) {
+            if (stored->retired) {
+                refusal = ServiceError::BadRequest("RedeemCouponCode: the coupon has been retired");
+                return false;
+            }
+            if (stored->expiresAt && now >= *stored->expiresAt) {
+                refusal = ServiceError::Conflict("coupon_expired", "RedeemCouponCode: the coupon has expired");
+                return false;
+            }
+            if (stored->cap && tx.CouponRedemptions(*code) >= *stored->cap) {
+                refusal = ServiceError::Conflict("coupon_used_up", "RedeemCouponCode: the coupon has been redeemed as often as it may");
+                return false;
+            }
+            grants = stored->grants;
+        } else if (titleCoupon) {
+            grants = titleCoupon->grants;
+        } else {
+            refusal = ServiceError::BadRequest("RedeemCouponCode: no such coupon");
             return false;
         }
-        for (const auto& [currency, amount] : coupon->grants)
+        if (!tx.MarkCouponRedeemed(caller.accountId, *code, now)) {
+            refusal = ServiceError::Conflict("coupon_already_redeemed", "RedeemCouponCode: this account has used the coupon");
+            return false;
+        }
+        for (const auto& [currency, amount] : grants)
             if (amount > 0) tx.AddToBalance(caller.accountId, currency, amount, "coupon", now);
         return true;
     });
     if (!status.ok) return StorageFailure(status, "RedeemCouponCode");
-    if (used) return ServiceError::Conflict("coupon_already_redeemed", "RedeemCouponCode: this account has used the coupon");
-    return ordered_json{{"grants", AmountsJson(coupon->grants)}};
+    if (refusal) return *refusal;
+    return ordered_json{{"grants", AmountsJson(grants)}};
 }
 
 Reply PlayerOperations::ReadLeaderboard(const Caller&, const json& body) {

@@ -9,8 +9,9 @@
 #include "server/TitleConfig.h"
 
 ServiceError StorageFailure(const StorageStatus& status, const std::string& operation) {
-    Log::Error("brelvak-server: " + operation + ": storage failure: " + status.error);
-    return ServiceError::Internal(operation + ": the player store failed; nothing was changed");
+    // A fault of the store itself was logged once by the store for its whole episode.
+    if (!status.fault) Log::Error("brelvak-server: " + operation + ": storage failure: " + status.error);
+    return ServiceError{500, "storage_failure", operation + ": the player store failed; nothing was changed"};
 }
 
 int64_t PlayerUpkeep::CreatePlayer(StoreTransaction& tx, const ServiceContext& ctx) {

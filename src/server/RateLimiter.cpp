@@ -2,29 +2,31 @@
 
 #include <algorithm>
 
-bool RateLimiter::Allow(const std::string& key) {
+bool RateLimiter::AllowAt(const std::string& key, Clock::time_point now) {
     if (perSecond_ <= 0) return true;
-    Clock::time_point now = Clock::now();
     std::lock_guard<std::mutex> lock(mutex_);
-    if (buckets_.size() >= kMaxKeys) DropFullBuckets(now);
-    if (buckets_.size() >= kMaxKeys) buckets_.clear();  // memory stays bounded; the limits start afresh
-    auto [it, fresh] = buckets_.try_emplace(key, Bucket{burst_, now});
+    auto it = buckets_.find(key);
+    if (it == buckets_.end()) {
+        if (buckets_.size() >= std::max<size_t>(1, maxKeys_)) {
+            // The least recently used bucket has refilled the longest; dropping it loses the least.
+            buckets_.erase(useOrder_.back());
+            useOrder_.pop_back();
+        }
+        useOrder_.push_front(key);
+        it = buckets_.emplace(key, Bucket{burst_, now, useOrder_.begin()}).first;
+    } else {
+        useOrder_.splice(useOrder_.begin(), useOrder_, it->second.use);
+    }
     Bucket& b = it->second;
     double elapsed = std::chrono::duration<double>(now - b.last).count();
-    b.tokens = std::min(burst_, b.tokens + elapsed * perSecond_);
+    b.tokens = std::min(burst_, b.tokens + std::max(0.0, elapsed) * perSecond_);
     b.last = now;
     if (b.tokens < 1.0) return false;
     b.tokens -= 1.0;
     return true;
 }
 
-// A bucket that has refilled completely carries no state worth keeping.
-void RateLimiter::DropFullBuckets(Clock::time_point now) {
-    for (auto it = buckets_.begin(); it != buckets_.end();) {
-        double elapsed = std::chrono::duration<double>(now - it->second.last).count();
-        if (it->second.tokens + elapsed * perSecond_ >= burst_)
-            it = buckets_.erase(it);
-        else
-            ++it;
-    }
+size_t RateLimiter::Size() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return buckets_.size();
 }

@@ -1,14 +1,17 @@
-// brelvak-server: the game backend over HTTP.
+// brelvak-server: the game backend over HTTP, and `brelvak-server admin ...` for operators.
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/Log.h"
+#include "server/AdminCommand.h"
 #include "server/GameService.h"
 #include "server/HttpFront.h"
+#include "server/ServerLogFormat.h"
 #include "server/ServerOptions.h"
 #include "server/ServiceClock.h"
 #include "server/SqliteStorage.h"
@@ -16,27 +19,49 @@
 
 namespace {
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "brelvak-server: %s\n", message.c_str());
+    Log::Error("brelvak-server: " + message);
     return 1;
+}
+
+// Reads the title folder again and hands out its title data from now on; the title in use stays
+// when the folder does not load.
+void ReloadTitleData(GameService& service, const std::string& folder) {
+    std::string error;
+    auto fresh = TitleConfig::Load(folder, &error);
+    if (!fresh) {
+        Log::Error("brelvak-server: SIGHUP: the title configuration " + folder + " does not load, the title data in use stays: " + error);
+        return;
+    }
+    service.ReplaceTitleData(*fresh);
+    auto maintenance = fresh->titleData.find("in_maintenance");
+    Log::Info("brelvak-server: SIGHUP: title data re-read (" + std::to_string(fresh->titleData.size()) + " keys, in_maintenance " +
+              (maintenance == fresh->titleData.end() ? std::string("unset") : maintenance->second) +
+              "); catalogue, coupons, units and economy take effect at the next start");
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    // SIGTERM and SIGINT end the serving loop; they are blocked before any thread starts, so that
-    // every thread inherits the mask and only the waiter below receives them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    ServerLogFormat::InstallOnStderr();
+    if (argc >= 2 && std::string(argv[1]) == "admin") return AdminCommand::Run(argc - 1, argv + 1);
+
+    // SIGTERM and SIGINT end the serving loop, SIGHUP re-reads the title data; they are blocked
+    // before any thread starts, so that every thread inherits the mask and only the waiter below
+    // receives them.
+    sigset_t handledSignals;
+    sigemptyset(&handledSignals);
+    sigaddset(&handledSignals, SIGTERM);
+    sigaddset(&handledSignals, SIGINT);
+    sigaddset(&handledSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &handledSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the write (a storage fault) instead of killing the server
 
     std::string error;
     bool help = false;
     auto options = ServerOptions::Parse(argc, argv, &error, &help);
     if (!options) {
         if (help) return 0;
-        std::fprintf(stderr, "brelvak-server: %s\n", error.c_str());
+        Log::Error("brelvak-server: " + error);
         return 2;
     }
     if (!options->LoadPlatformKey(&error)) return Fail(error);
@@ -49,20 +74,43 @@ int main(int argc, char** argv) {
     options->service.maxBodyBytes = options->http.maxBodyBytes;
     GameService service(*storage, *title, clock, options->service);
     if (!service.Context().referee.ContentProblem().empty()) return Fail(service.Context().referee.ContentProblem());
+    bool separateAdmin = !options->adminHost.empty();
+    options->http.serveAdmin = !separateAdmin;
     HttpFront front(service, options->http);
     if (!front.Bind(options->host, options->port, &error)) return Fail(error);
+    std::unique_ptr<HttpFront> admin;
+    if (separateAdmin) {
+        HttpFront::Options adminOptions;
+        adminOptions.threads = 4;
+        adminOptions.serveApi = false;
+        admin = std::make_unique<HttpFront>(service, adminOptions);
+        if (!admin->Bind(options->adminHost, options->adminPort, &error)) return Fail(error);
+        admin->Start();
+        Log::Info("brelvak-server: health and metrics on " + options->adminHost + ":" + std::to_string(admin->Port()));
+    }
     std::atomic<bool> signalled{false};
     std::thread signalWaiter([&] {
-        int received = 0;
-        sigwait(&stopSignals, &received);
+        for (;;) {
+            int received = 0;
+            sigwait(&handledSignals, &received);
+            if (received == SIGHUP && !signalled) {
+                ReloadTitleData(service, options->titleDir);
+                continue;
+            }
+            break;
+        }
         signalled = true;
         Log::Info("brelvak-server: stopping");
         front.Stop();
     });
     Log::Info("brelvak-server: listening on " + options->host + ":" + std::to_string(front.Port()));
     bool served = front.Run();
-    if (!signalled) kill(getpid(), SIGTERM);  // ends the wait when serving stopped by itself
+    if (!signalled) {
+        signalled = true;
+        kill(getpid(), SIGTERM);  // ends the wait when serving stopped by itself
+    }
     signalWaiter.join();
+    if (admin) admin->Stop();
     Log::Info("brelvak-server: stopped");
     return served ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "platform/DataFolder.h"
@@ -19,13 +20,25 @@ bool SplitListen(const std::string& text, std::string& host, int& port) {
     port = std::stoi(digits);
     return port <= 65535;
 }
+// The name the command was started by, without its folder ("brelvak-server", or "brelvak server"
+// through the entry script), for the usage line.
+std::string CommandName(int argc, char** argv) {
+    std::string name = argc > 0 && argv[0] ? std::filesystem::path(argv[0]).filename().string() : "";
+    return name.empty() ? "brelvak-server" : name;
+}
 }  // namespace
 
 std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::string* error, bool* helpShown) {
     ServerOptions o;
     std::string listen = "127.0.0.1:8080";
-    CLI::App app{"brelvak-server: the game backend"};
-    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // a repeated option: the last wins
+    std::string adminListen;
+    std::vector<std::string> trustedProxies;
+    o.http.accessLog = true;
+    CLI::App app{"brelvak-server: the game backend. Signals: SIGTERM and SIGINT stop it, SIGHUP re-reads the title data.\n"
+                 "Operators: brelvak-server admin --help",
+                 CommandName(argc, argv)};
+    // a repeated option: the last wins; --help shows each option's default
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->always_capture_default();
     app.add_option("--db", o.db, "SQLite database file (default: server.db in the data folder)");
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)");
     app.add_option("--title", o.titleDir, "title configuration folder (default: content/title)");
@@ -39,7 +52,15 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
         ->check(CLI::Range(0, 1024));
     app.add_option("--resim-queue", o.service.resimQueue, "battles waiting for re-simulation before reports are turned away (0: 4 per thread)")
         ->check(CLI::Range(0, 1 << 20));
-    app.add_flag("--access-log", o.http.accessLog, "log one line per request");
+    app.add_option("--admin-listen", adminListen, "HOST:PORT serving GET /health and GET /metrics (default: on --listen)");
+    app.add_option("--trusted-proxy", trustedProxies,
+                   "address of a reverse proxy whose X-Forwarded-For is believed (repeatable; default: none)")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_flag("--access-log,!--no-access-log", o.http.accessLog,
+                 "log one line per request: operation, status, time, client, player id (default: on)")
+        ->default_str("");
+    app.add_option("--read-timeout", o.http.readTimeoutSeconds, "seconds a request may take to arrive")->check(CLI::Range(1, 3600));
+    app.add_option("--keep-alive", o.http.keepAliveSeconds, "seconds an idle connection is kept open")->check(CLI::Range(1, 3600));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -52,6 +73,14 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
     }
     if (!SplitListen(listen, o.host, o.port)) {
         *error = "--listen: expected HOST:PORT, got " + listen;
+        return std::nullopt;
+    }
+    if (!adminListen.empty() && !SplitListen(adminListen, o.adminHost, o.adminPort)) {
+        *error = "--admin-listen: expected HOST:PORT, got " + adminListen;
+        return std::nullopt;
+    }
+    if (!o.http.trustedProxies.Add(trustedProxies, error)) {
+        *error = "--trusted-proxy: " + *error;
         return std::nullopt;
     }
     o.service.sessionBurst = std::max(1.0, o.service.sessionRatePerSecond * 2);

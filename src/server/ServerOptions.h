@@ -12,6 +12,8 @@ struct ServerOptions {
     int port = 8080;
     std::string titleDir;      // the title configuration folder
     std::string platformKeyFile;
+    std::string adminHost;     // --admin-listen: /health and /metrics there only; empty: on --listen
+    int adminPort = 0;
     ServiceSettings service;
     HttpFront::Options http;
 

@@ -6,6 +6,7 @@
 #include "server/ServiceError.h"
 
 class BattleReferee;
+class LiveTitleData;
 class ServiceClock;
 class Storage;
 class TitleConfig;
@@ -32,6 +33,7 @@ struct ServiceContext {
     const ServiceSettings& settings;
     ServiceMetrics& metrics;
     BattleReferee& referee;  // seeds, maps and opponents handed out; reported battles checked and refought
+    const LiveTitleData& titleData;  // title.titleData as last (re-)read; use this, not title.titleData
 };
 
 // The signed-in player a request acts for.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "server/RequestMetrics.h"
+
 // Counters of the service core, safe to update from any thread. Read them one by one (each is
 // exact; together they are a near-simultaneous view) or as Prometheus text.
 struct ServiceMetrics {
@@ -18,6 +20,15 @@ struct ServiceMetrics {
     // Battle records refused as malformed or invalid (400) or of another rules version (409).
     std::atomic<int64_t> invalidRecords{0};
     std::atomic<int64_t> outdatedRecords{0};
+
+    // Requests by operation and status, with their latency (recorded by the HTTP front).
+    RequestMetrics requests;
+    // Connections accepted by the HTTP front and not yet closed (served or waiting for a thread).
+    std::atomic<int64_t> openConnections{0};
+    // Requests that failed because the player store failed (500), and health checks that found
+    // the store not answering.
+    std::atomic<int64_t> storageErrors{0};
+    std::atomic<int64_t> unhealthyChecks{0};
 
     void CountResimulation(int64_t micros) {
         resimulations.fetch_add(1, std::memory_order_relaxed);

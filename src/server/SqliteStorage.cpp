@@ -4,6 +4,9 @@
 #include <sqlite3.h>
 #include <chrono>
 #include <cstdio>
+#include <sys/stat.h>
+
+#include "platform/Log.h"
 
 #include "server/SqliteConnection.h"
 #include "server/SqliteTransaction.h"
@@ -50,6 +53,13 @@ CREATE TABLE play_logs(account_id INTEGER PRIMARY KEY REFERENCES accounts(id), l
 )SQL",
     // Version 2 only adds columns (AddedColumns below).
     "",
+    // Version 3: coupons added by operators, beside the title's own.
+    R"SQL(
+CREATE TABLE IF NOT EXISTS stored_coupons(code TEXT PRIMARY KEY, grants TEXT NOT NULL, expires_at INTEGER,
+    cap INTEGER, retired INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS coupon_redemptions_code ON coupon_redemptions(code);
+CREATE INDEX IF NOT EXISTS sessions_account ON sessions(account_id);
+)SQL",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == SqliteStorage::kSchemaVersion);
 
@@ -64,12 +74,29 @@ const AddedColumn kAddedColumns[] = {
     {"matches", "battle_seed", "INTEGER NOT NULL DEFAULT -1"},
     {"matches", "battle_map", "INTEGER NOT NULL DEFAULT 0"},
     {"matches", "handed_out_log", "TEXT NOT NULL DEFAULT ''"},
+    {"accounts", "banned", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 bool HasColumn(SqliteConnection& db, const std::string& table, const std::string& column) {
     auto q = db.Query("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
     q.Bind(1, table).Bind(2, column);
     return q.Step();
+}
+
+// Result codes that mean the store itself failed, not the one transaction.
+bool IsFaultCode(int code) {
+    switch (code & 0xff) {
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_PERM:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -87,6 +114,10 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
     try {
         storage->writer_ = std::make_unique<SqliteConnection>(path, false);
         storage->Migrate();
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) throw StorageError("SqliteStorage::Open: the database file " + path + " vanished while opening");
+        storage->fileDevice_ = uint64_t(st.st_dev);
+        storage->fileInode_ = uint64_t(st.st_ino);
         storage->checkpointer_ = std::make_unique<SqliteConnection>(path, false);
         storage->writer_->Exec("PRAGMA wal_autocheckpoint=0");
         sqlite3_wal_hook(storage->writer_->Handle(), &WalHook, storage.get());
@@ -200,7 +231,8 @@ void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
         try {
             db.Exec("BEGIN IMMEDIATE");
         } catch (const StorageError& e) {
-            for (size_t i = next; i < batch.size(); ++i) batch[i]->status = {false, e.what()};
+            StorageStatus failed = FailureOn(db, e.what());
+            for (size_t i = next; i < batch.size(); ++i) batch[i]->status = failed;
             return;
         }
         SqliteTransaction tx(db);
@@ -211,6 +243,8 @@ void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
             try {
                 db.Exec("SAVEPOINT job");
                 keep = (*job->work)(tx);
+            } catch (const StorageError& e) {
+                job->status = FailureOn(db, e.what());
             } catch (const std::exception& e) {
                 job->status = {false, e.what()};
             } catch (...) {
@@ -230,16 +264,27 @@ void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
             }
         }
         if (transactionLost) continue;
+        if (FileReplaced()) {  // a commit into a file nobody will open again would be lost: refuse it
+            try {
+                db.Exec("ROLLBACK");
+            } catch (...) {
+            }
+            StorageStatus gone = Fault("the database file " + path_ + " was removed or replaced while the server ran");
+            for (size_t i = first; i < next; ++i) batch[i]->status = gone;
+            continue;
+        }
         try {
             db.Exec("COMMIT");
+            Healthy();
         } catch (const StorageError& e) {
+            StorageStatus failed = FailureOn(db, std::string("commit failed: ") + e.what());
             if (db.InTransaction()) {
                 try {
                     db.Exec("ROLLBACK");
                 } catch (...) {
                 }
             }
-            for (size_t i = first; i < next; ++i) batch[i]->status = {false, std::string("commit failed: ") + e.what()};
+            for (size_t i = first; i < next; ++i) batch[i]->status = failed;
         }
     }
 }
@@ -271,6 +316,8 @@ StorageStatus SqliteStorage::Read(const std::function<void(StoreTransaction&)>& 
     } catch (...) {
         try {
             throw;
+        } catch (const StorageError& e) {
+            status = FailureOn(*db, e.what());
         } catch (const std::exception& e) {
             status = {false, e.what()};
         } catch (...) {
@@ -285,4 +332,82 @@ StorageStatus SqliteStorage::Read(const std::function<void(StoreTransaction&)>& 
     }
     ReleaseReader(db);
     return status;
+}
+
+bool SqliteStorage::FileReplaced() const {
+    struct stat st {};
+    if (stat(path_.c_str(), &st) != 0) return true;
+    return uint64_t(st.st_dev) != fileDevice_ || uint64_t(st.st_ino) != fileInode_;
+}
+
+namespace {
+int64_t SteadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+StorageStatus SqliteStorage::Fault(const std::string& reason) {
+    std::lock_guard<std::mutex> lock(faultMutex_);
+    nextProbeMillis_ = SteadyMillis() + kProbeMillis;
+    if (!faulty_.exchange(true)) Log::Error("brelvak-server: storage: " + reason + "; writes are refused until it answers again");
+    return {false, reason, true};
+}
+
+void SqliteStorage::Healthy() {
+    if (!faulty_.load()) return;
+    std::lock_guard<std::mutex> lock(faultMutex_);
+    if (faulty_.exchange(false)) Log::Info("brelvak-server: storage: the database answers again");
+}
+
+StorageStatus SqliteStorage::FailureOn(SqliteConnection& db, const std::string& reason) {
+    if (IsFaultCode(sqlite3_extended_errcode(db.Handle()))) return Fault(reason);
+    return {false, reason};
+}
+
+StorageStatus SqliteStorage::Check() {
+    if (FileReplaced()) return Fault("the database file " + path_ + " was removed or replaced while the server ran");
+    StorageStatus read = Read([](StoreTransaction& tx) { tx.MetaInt("schema_version"); });
+    if (!read.ok) return read;
+    if (!faulty_.load()) return {};
+    // Writes failed lately: once the store has been left alone for a while, one small write tells
+    // whether it keeps them again.
+    if (SteadyMillis() < nextProbeMillis_.load()) return {false, "writes failed lately", true};
+    nextProbeMillis_ = SteadyMillis() + kProbeMillis;
+    return Write([](StoreTransaction& tx) {
+        tx.SetMetaInt("health_probe", tx.MetaInt("health_probe").value_or(0) + 1);
+        return true;
+    });
+}
+
+bool SqliteStorage::Backup(const std::string& file, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "SqliteStorage::Backup: " + why;
+        return false;
+    };
+    struct stat st {};
+    if (stat(file.c_str(), &st) == 0) return fail(file + " exists already; name a new file");
+    std::string partial = file + ".partial";
+    std::remove(partial.c_str());
+    sqlite3* target = nullptr;
+    if (sqlite3_open_v2(partial.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        std::string why = target ? sqlite3_errmsg(target) : "out of memory";
+        sqlite3_close(target);
+        return fail("cannot create " + partial + ": " + why);
+    }
+    SqliteConnection* source = AcquireReader();
+    sqlite3_backup* copy = sqlite3_backup_init(target, "main", source->Handle(), "main");
+    int rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(target);
+    if (copy) sqlite3_backup_finish(copy);
+    ReleaseReader(source);
+    std::string why = rc == SQLITE_DONE ? "" : sqlite3_errmsg(target);
+    if (sqlite3_close(target) != SQLITE_OK && why.empty()) why = "closing the copy failed";
+    if (rc != SQLITE_DONE || !why.empty()) {
+        std::remove(partial.c_str());
+        return fail("copying into " + partial + " failed: " + why);
+    }
+    if (std::rename(partial.c_str(), file.c_str()) != 0) {
+        std::remove(partial.c_str());
+        return fail("cannot rename " + partial + " to " + file);
+    }
+    return true;
 }

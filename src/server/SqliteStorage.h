@@ -24,10 +24,18 @@ public:
 
     StorageStatus Write(const std::function<bool(StoreTransaction&)>& work) override;
     StorageStatus Read(const std::function<void(StoreTransaction&)>& work) override;
+    // Not ok while the file was removed or replaced since it was opened, a read fails, or writes
+    // failed with a fault of the store in the last kProbeMillis; after that one probe write per
+    // kProbeMillis tells whether it has recovered (any write that commits ends the fault too).
+    StorageStatus Check() override;
+    // Copies the database, as of one moment, into a new file `file` while it stays in use (SQLite's
+    // online backup); the copy appears under its name only once complete. False with *error.
+    bool Backup(const std::string& file, std::string* error);
 
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     static constexpr size_t kMaxBatch = 256;       // write transactions per commit
     static constexpr int kCheckpointPages = 1000;  // journal pages that call for a checkpoint
+    static constexpr int64_t kProbeMillis = 5000;  // a fault is believed this long before a probe write
 
 private:
     struct Job;
@@ -37,10 +45,21 @@ private:
     void CheckpointLoop();
     static int WalHook(void* self, sqlite3* db, const char* name, int pages);
     void RunBatch(std::vector<Job*>& batch);
+    // The file at path_ is no longer the one opened (deleted, renamed away or replaced).
+    bool FileReplaced() const;
+    // Marks the start of a fault episode (logged once) or its end, and returns the status.
+    StorageStatus Fault(const std::string& reason);
+    void Healthy();
+    // The status of a failure on `db`: a fault when SQLite's last error names one.
+    StorageStatus FailureOn(SqliteConnection& db, const std::string& reason);
     SqliteConnection* AcquireReader();
     void ReleaseReader(SqliteConnection* connection);
 
     std::string path_;
+    uint64_t fileDevice_ = 0, fileInode_ = 0;  // identity of the file opened
+    std::atomic<bool> faulty_{false};
+    std::atomic<int64_t> nextProbeMillis_{0};  // steady clock
+    std::mutex faultMutex_;  // orders the episode's log lines
     std::unique_ptr<SqliteConnection> writer_;
     std::thread writerThread_;
     std::mutex jobsMutex_;

@@ -1,5 +1,8 @@
 #include "server/SqliteTransaction.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
 namespace {
 int64_t K(LoginKind kind) { return int64_t(kind); }
 
@@ -53,7 +56,7 @@ int64_t SqliteTransaction::CreateAccount(const std::string& playerId, int64_t no
 }
 
 std::optional<AccountRecord> SqliteTransaction::GetAccount(int64_t accountId) {
-    auto q = db_.Query("SELECT id, player_id, display_name, created_at, last_refill_day FROM accounts WHERE id = ?1");
+    auto q = db_.Query("SELECT id, player_id, display_name, created_at, last_refill_day, banned FROM accounts WHERE id = ?1");
     q.Bind(1, accountId);
     if (!q.Step()) return std::nullopt;
     AccountRecord a;
@@ -62,7 +65,27 @@ std::optional<AccountRecord> SqliteTransaction::GetAccount(int64_t accountId) {
     if (!q.IsNull(2)) a.displayName = q.Text(2);
     a.createdAt = q.Int(3);
     a.lastRefillDay = q.Int(4);
+    a.banned = q.Int(5) != 0;
     return a;
+}
+
+std::optional<int64_t> SqliteTransaction::FindAccountByPlayerId(const std::string& playerId) {
+    auto q = db_.Query("SELECT id FROM accounts WHERE player_id = ?1");
+    q.Bind(1, playerId);
+    if (!q.Step()) return std::nullopt;
+    return q.Int(0);
+}
+
+void SqliteTransaction::SetBanned(int64_t accountId, bool banned) {
+    db_.Query("UPDATE accounts SET banned = ?2 WHERE id = ?1").Bind(1, accountId).Bind(2, int64_t(banned)).Run();
+}
+
+std::vector<LoginKind> SqliteTransaction::LoginKindsOf(int64_t accountId) {
+    auto q = db_.Query("SELECT DISTINCT kind FROM logins WHERE account_id = ?1 ORDER BY kind");
+    q.Bind(1, accountId);
+    std::vector<LoginKind> kinds;
+    while (q.Step()) kinds.push_back(LoginKind(q.Int(0)));
+    return kinds;
 }
 
 void SqliteTransaction::SetDisplayName(int64_t accountId, const std::string& name) {
@@ -183,6 +206,73 @@ void SqliteTransaction::SetPlayerData(int64_t accountId, const std::string& key,
         .Bind(2, key)
         .Bind(3, value)
         .Run();
+}
+
+void SqliteTransaction::DeleteSession(const std::string& ticketHash) {
+    db_.Query("DELETE FROM sessions WHERE ticket_hash = ?1").Bind(1, ticketHash).Run();
+}
+
+int64_t SqliteTransaction::DeleteSessionsOf(int64_t accountId) {
+    db_.Query("DELETE FROM sessions WHERE account_id = ?1").Bind(1, accountId).Run();
+    return db_.Changes();
+}
+
+int64_t SqliteTransaction::LiveSessionsOf(int64_t accountId, int64_t now) {
+    auto q = db_.Query("SELECT COUNT(*) FROM sessions WHERE account_id = ?1 AND expires_at > ?2");
+    q.Bind(1, accountId).Bind(2, now);
+    q.Step();
+    return q.Int(0);
+}
+
+void SqliteTransaction::TrimSessionsOf(int64_t accountId, const std::string& currentTicketHash, int64_t keep) {
+    db_.Query("DELETE FROM sessions WHERE account_id = ?1 AND ticket_hash != ?3 AND ticket_hash NOT IN "
+              "(SELECT ticket_hash FROM sessions WHERE account_id = ?1 AND ticket_hash != ?3 "
+              "ORDER BY expires_at DESC, ticket_hash LIMIT ?2)")
+        .Bind(1, accountId)
+        .Bind(2, std::max<int64_t>(0, keep - 1))
+        .Bind(3, currentTicketHash)
+        .Run();
+}
+
+int64_t SqliteTransaction::CouponRedemptions(const std::string& code) {
+    auto q = db_.Query("SELECT COUNT(*) FROM coupon_redemptions WHERE code = ?1");
+    q.Bind(1, code);
+    q.Step();
+    return q.Int(0);
+}
+
+bool SqliteTransaction::InsertStoredCoupon(const StoredCoupon& coupon) {
+    nlohmann::json grants = coupon.grants;
+    db_.Query("INSERT INTO stored_coupons(code, grants, expires_at, cap, retired) VALUES (?1, ?2, ?3, ?4, ?5) "
+              "ON CONFLICT DO NOTHING")
+        .Bind(1, coupon.code)
+        .Bind(2, grants.dump())
+        .Bind(3, coupon.expiresAt)
+        .Bind(4, coupon.cap)
+        .Bind(5, int64_t(coupon.retired))
+        .Run();
+    return db_.Changes() == 1;
+}
+
+std::optional<StoredCoupon> SqliteTransaction::FindStoredCoupon(const std::string& code) {
+    auto q = db_.Query("SELECT code, grants, expires_at, cap, retired FROM stored_coupons WHERE code = ?1");
+    q.Bind(1, code);
+    if (!q.Step()) return std::nullopt;
+    StoredCoupon c;
+    c.code = q.Text(0);
+    nlohmann::json grants = nlohmann::json::parse(q.Text(1), nullptr, false);
+    if (grants.is_object())
+        for (const auto& [currency, amount] : grants.items())
+            if (amount.is_number_integer()) c.grants[currency] = amount.get<int64_t>();
+    if (!q.IsNull(2)) c.expiresAt = q.Int(2);
+    if (!q.IsNull(3)) c.cap = q.Int(3);
+    c.retired = q.Int(4) != 0;
+    return c;
+}
+
+bool SqliteTransaction::RetireStoredCoupon(const std::string& code) {
+    db_.Query("UPDATE stored_coupons SET retired = 1 WHERE code = ?1").Bind(1, code).Run();
+    return db_.Changes() == 1;
 }
 
 bool SqliteTransaction::MarkCouponRedeemed(int64_t accountId, const std::string& code, int64_t now) {

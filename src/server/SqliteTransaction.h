@@ -16,10 +16,17 @@ public:
     std::optional<AccountRecord> GetAccount(int64_t accountId) override;
     void SetDisplayName(int64_t accountId, const std::string& name) override;
     void SetLastRefillDay(int64_t accountId, int64_t day) override;
+    std::optional<int64_t> FindAccountByPlayerId(const std::string& playerId) override;
+    void SetBanned(int64_t accountId, bool banned) override;
+    std::vector<LoginKind> LoginKindsOf(int64_t accountId) override;
 
     void InsertSession(const std::string& ticketHash, int64_t accountId, int64_t expiresAt) override;
     std::optional<int64_t> FindSession(const std::string& ticketHash, int64_t now) override;
     void DeleteExpiredSessions(int64_t now) override;
+    void DeleteSession(const std::string& ticketHash) override;
+    int64_t DeleteSessionsOf(int64_t accountId) override;
+    int64_t LiveSessionsOf(int64_t accountId, int64_t now) override;
+    void TrimSessionsOf(int64_t accountId, const std::string& currentTicketHash, int64_t keep) override;
 
     std::map<std::string, int64_t> Balances(int64_t accountId) override;
     int64_t Balance(int64_t accountId, const std::string& code) override;
@@ -34,6 +41,10 @@ public:
     void SetPlayerData(int64_t accountId, const std::string& key, const std::string& value) override;
 
     bool MarkCouponRedeemed(int64_t accountId, const std::string& code, int64_t now) override;
+    int64_t CouponRedemptions(const std::string& code) override;
+    bool InsertStoredCoupon(const StoredCoupon& coupon) override;
+    std::optional<StoredCoupon> FindStoredCoupon(const std::string& code) override;
+    bool RetireStoredCoupon(const std::string& code) override;
 
     std::optional<RatingRecord> GetRating(int64_t accountId) override;
     void PutRating(const RatingRecord& rating) override;

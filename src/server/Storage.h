@@ -17,6 +17,16 @@ struct AccountRecord {
     std::optional<std::string> displayName;  // absent while never set
     int64_t createdAt = 0;
     int64_t lastRefillDay = -1;              // UTC day of the last daily top-up of the tickets
+    bool banned = false;                     // set by an operator: no sign-in, no session
+};
+
+// A coupon an operator added to the store (beside the title's own coupons).
+struct StoredCoupon {
+    std::string code;
+    std::map<std::string, int64_t> grants;  // currency code -> amount
+    std::optional<int64_t> expiresAt;       // Unix seconds; absent: never expires
+    std::optional<int64_t> cap;             // redemptions over all accounts; absent: no cap
+    bool retired = false;
 };
 
 struct LedgerEntry {
@@ -88,11 +98,21 @@ public:
     virtual std::optional<AccountRecord> GetAccount(int64_t accountId) = 0;
     virtual void SetDisplayName(int64_t accountId, const std::string& name) = 0;
     virtual void SetLastRefillDay(int64_t accountId, int64_t day) = 0;
+    virtual std::optional<int64_t> FindAccountByPlayerId(const std::string& playerId) = 0;
+    virtual void SetBanned(int64_t accountId, bool banned) = 0;
+    // The kinds of login bound to the account (never their keys' texts).
+    virtual std::vector<LoginKind> LoginKindsOf(int64_t accountId) = 0;
 
     // sessions, by the hash of their ticket
     virtual void InsertSession(const std::string& ticketHash, int64_t accountId, int64_t expiresAt) = 0;
     virtual std::optional<int64_t> FindSession(const std::string& ticketHash, int64_t now) = 0;
     virtual void DeleteExpiredSessions(int64_t now) = 0;
+    virtual void DeleteSession(const std::string& ticketHash) = 0;
+    // Ends every session of the account; the number ended.
+    virtual int64_t DeleteSessionsOf(int64_t accountId) = 0;
+    virtual int64_t LiveSessionsOf(int64_t accountId, int64_t now) = 0;
+    // Ends the account's sessions but `current` and the `keep` - 1 others that expire last.
+    virtual void TrimSessionsOf(int64_t accountId, const std::string& currentTicketHash, int64_t keep) = 0;
 
     // currencies; every change writes a ledger entry; a balance never goes below zero
     virtual std::map<std::string, int64_t> Balances(int64_t accountId) = 0;
@@ -110,6 +130,11 @@ public:
 
     // coupons: false when this account has redeemed the code before
     virtual bool MarkCouponRedeemed(int64_t accountId, const std::string& code, int64_t now) = 0;
+    virtual int64_t CouponRedemptions(const std::string& code) = 0;  // over all accounts
+    // Operators' coupons: false when the code exists already (retired or not).
+    virtual bool InsertStoredCoupon(const StoredCoupon& coupon) = 0;
+    virtual std::optional<StoredCoupon> FindStoredCoupon(const std::string& code) = 0;
+    virtual bool RetireStoredCoupon(const std::string& code) = 0;  // false when there is no such code
 
     // ratings of the current season and the ladder order (elo desc, reachedSeq asc, account asc)
     virtual std::optional<RatingRecord> GetRating(int64_t accountId) = 0;
@@ -142,7 +167,8 @@ public:
 
 struct StorageStatus {
     bool ok = true;
-    std::string error;  // why the transaction was not kept
+    std::string error;   // why the transaction was not kept
+    bool fault = false;  // the store itself failed (file gone, disk full, read-only, I/O); logged once by the store
 };
 
 // The player store. Write runs `work` in a read-write transaction and returns once its outcome
@@ -154,4 +180,6 @@ public:
     virtual ~Storage() = default;
     virtual StorageStatus Write(const std::function<bool(StoreTransaction&)>& work) = 0;
     virtual StorageStatus Read(const std::function<void(StoreTransaction&)>& work) = 0;
+    // Whether the store answers and can keep writes; not ok with the reason when it cannot.
+    virtual StorageStatus Check() { return {}; }
 };

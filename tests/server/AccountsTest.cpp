@@ -78,6 +78,52 @@ TEST(Accounts, DisplayNameIsSetAsGivenAndComesBackAtSignIn) {
     EXPECT_EQ(server.Call("SetDisplayName", {{"displayName", 12}}, ticket).status, 400);
 }
 
+// The game's nickname rule plus its "#NNNN" tail, without invisible, direction-changing or
+// reserved names.
+TEST(Accounts, DisplayNamesFollowTheNicknameRuleWithTheirTail) {
+    ServerHarness server;
+    std::string ticket = server.SignIn("device-1");
+    struct Case {
+        const char* what;
+        std::string name;
+        int status;
+    } cases[] = {
+        {"letters and a tail", "Knight#1234", 200},
+        {"Hangul, a space and digits", "기사 7#0042", 200},
+        {"CJK ideographs", "騎士団#9999", 200},
+        {"twenty characters", std::string(20, 'a') + "#1000", 200},
+        {"no tail", "Knight", 400},
+        {"a short tail", "Knight#123", 400},
+        {"a tail of letters", "Knight#12a4", 400},
+        {"one character", "K#1000", 400},
+        {"twenty-one characters", std::string(21, 'a') + "#1000", 400},
+        {"punctuation", "Kn!ght#1000", 400},
+        {"a second hash", "Kn#ght#1000", 400},
+        {"right-to-left override", "ab\u202Ecd#1000", 400},
+        {"left-to-right mark", "ab\u200Ecd#1000", 400},
+        {"first strong isolate", "ab\u2068cd#1000", 400},
+        {"only zero-width spaces", "\u200B\u200B\u200B#1000", 400},
+        {"zero-width joiner inside", "ab\u200Dcd#1000", 400},
+        {"only Hangul fillers", "\u3164\u3164#1000", 400},
+        {"only spaces", "   #1000", 400},
+        {"only ideographic spaces", "\u3000\u3000#1000", 400},
+        {"the sparring partner", "Sparring Partner#0000", 400},
+        {"the sparring partner, another tail", "sparring  partner#1234", 400},
+        {"the sparring partner in full width", "\uFF33parring Partner#1234", 400},
+        {"Player", "Player#1234", 400},
+        {"PLAYER", "PLAYER#1234", 400},
+        {"a name that starts like a reserved one", "Player One#1234", 200},
+    };
+    for (const Case& c : cases) {
+        std::string name = json::parse("\"" + c.name + "\"").get<std::string>();  // \u escapes become UTF-8
+        Answer a = server.Call("SetDisplayName", {{"displayName", name}}, ticket);
+        EXPECT_EQ(a.status, c.status) << c.what << ": " << a.body;
+        if (c.status == 400) {
+            EXPECT_NE(a.body["message"].get<std::string>().find("SetDisplayName"), std::string::npos) << c.what;
+        }
+    }
+}
+
 TEST(Accounts, CustomIdSignInNeedsAValidIdentityToken) {
     ServerHarness server;
     int64_t now = server.clock.Now();

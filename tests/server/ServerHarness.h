@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <nlohmann/json.hpp>
@@ -89,7 +90,8 @@ inline Answer Post(int port, const std::string& path, const std::string& body, c
 
 class ServerHarness {
 public:
-    explicit ServerHarness(ServiceSettings settings = TestSettings(), const std::string& titleDir = FixtureTitle())
+    explicit ServerHarness(ServiceSettings settings = TestSettings(), const std::string& titleDir = FixtureTitle(),
+                           const std::function<void(HttpFront::Options&)>& frontOptions = {})
         : clock(kWednesdayNoon) {
         std::string error;
         auto loaded = TitleConfig::Load(titleDir, &error);
@@ -101,6 +103,7 @@ public:
         HttpFront::Options options;
         options.threads = 96;
         options.maxBodyBytes = settings.maxBodyBytes;
+        if (frontOptions) frontOptions(options);
         front = std::make_unique<HttpFront>(*service, options);
         if (!front->Bind("127.0.0.1", 0, &error)) throw std::runtime_error(error);
         front->Start();

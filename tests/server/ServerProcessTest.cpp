@@ -4,16 +4,20 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <regex>
 #include <thread>
 
 #include "BattleRecords.h"
 #include "ServerHarness.h"
+#include "platform/Resources.h"
 
 using namespace harness;
 
@@ -22,7 +26,8 @@ namespace {
 // brelvak-server run as a child process; its standard error is collected line by line.
 class ServerProcess {
 public:
-    ServerProcess(const std::string& db, std::vector<std::string> extra = {}) {
+    // fileSizeLimit (bytes, 0: none) caps every file the server writes, as a full disk would.
+    ServerProcess(const std::string& db, std::vector<std::string> extra = {}, rlim_t fileSizeLimit = 0) {
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("pipe");
         std::vector<std::string> args = {std::string(BRELVAK_BUILD_DIR) + "/brelvak-server", "--db", db, "--listen", "127.0.0.1:0",
@@ -34,6 +39,10 @@ public:
             close(fds[0]);
             close(fds[1]);
             unsetenv("BRELVAK_PLATFORM_KEY");
+            if (fileSizeLimit) {
+                struct rlimit limit {fileSizeLimit, fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -74,6 +83,25 @@ public:
         });
         return port;
     }
+    // Waits until a line holding `fragment` has been written; false when none came within the time.
+    bool WaitForLine(const std::string& fragment) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(60), [&] {
+            for (const std::string& line : lines_)
+                if (line.find(fragment) != std::string::npos) return true;
+            return false;
+        });
+    }
+    int CountLines(const std::string& fragment) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int n = 0;
+        for (const std::string& line : lines_) n += line.find(fragment) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_;
+    }
     bool HasLine(const std::string& fragment) {
         std::lock_guard<std::mutex> lock(mutex_);
         for (const std::string& line : lines_)
@@ -87,11 +115,12 @@ public:
         return all;
     }
     void Signal(int sig) { kill(pid_, sig); }
-    // Exit status, or -1 after a signal.
+    // Exit status, or -1 after a signal; every line it wrote has been read when this returns.
     int Wait() {
         int status = 0;
         waitpid(pid_, &status, 0);
         exited_ = true;
+        if (reader_.joinable()) reader_.join();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -153,6 +182,20 @@ TEST(ServerProcess, UsageAndStartFailuresExitWithTheirCodes) {
     EXPECT_EQ(run({"--title", dir.File("missing-title")}), 1);
 }
 
+// A port another server listens on is refused at start, never shared with it.
+TEST(ServerProcess, BusyListenPortIsAnErrorAtStart) {
+    TempDir dir;
+    ServerProcess first(dir.File("first.db"));
+    int port = first.WaitForPort();
+    ASSERT_NE(port, 0) << first.AllLines();
+    ServerProcess second(dir.File("second.db"), {"--listen", "127.0.0.1:" + std::to_string(port)});
+    EXPECT_EQ(second.Wait(), 1);
+    EXPECT_TRUE(second.HasLine("cannot listen on 127.0.0.1:" + std::to_string(port))) << second.AllLines();
+    EXPECT_FALSE(second.HasLine("listening")) << second.AllLines();
+    EXPECT_FALSE(SignIn(port, "device-1").empty()) << "the first server stopped answering";
+    DropThisThreadsClient();
+}
+
 // Writers keep going until the server is killed; every write it acknowledged must be there after
 // a restart, and at most the one in flight beyond it.
 TEST(ServerProcess, NoAcknowledgedWriteIsLostOnSigkill) {
@@ -172,7 +215,7 @@ TEST(ServerProcess, NoAcknowledgedWriteIsLostOnSigkill) {
                 for (int i = 1; !ticket.empty() && !stop; ++i) {
                     bool ok;
                     if (w % 2 == 0) {
-                        ok = Post(port, "/v1/SetDisplayName", json{{"displayName", "n" + std::to_string(i)}}.dump(), ticket).status == 200;
+                        ok = Post(port, "/v1/SetDisplayName", json{{"displayName", "n" + std::to_string(i) + "#1000"}}.dump(), ticket).status == 200;
                     } else {  // a lost campaign battle (nobody deployed) pays 10 coins
                         Answer start = Fn(port, ticket, "gameStart", {{"shouldReturnJson", false}});
                         ok = start.status == 200;
@@ -214,4 +257,136 @@ TEST(ServerProcess, NoAcknowledgedWriteIsLostOnSigkill) {
         }
     }
     DropThisThreadsClient();
+}
+
+namespace {
+int GetStatus(int port, const std::string& path) {
+    httplib::Client client("127.0.0.1", port);
+    auto res = client.Get(path.c_str());
+    return res ? res->status : 0;
+}
+}  // namespace
+
+// Every line starts with an ISO-8601 UTC time and a level; each request has an access line.
+TEST(ServerProcess, LogLinesCarryATimestampAndALevelAndRequestsAnAccessLine) {
+    TempDir dir;
+    ServerProcess server(dir.File("server.db"));
+    int port = server.WaitForPort();
+    ASSERT_NE(port, 0) << server.AllLines();
+    json data;
+    std::string ticket = SignIn(port, "secret-device-7", &data);
+    ASSERT_FALSE(ticket.empty());
+    std::string playerId = data["playerId"];
+    ASSERT_TRUE(server.WaitForLine("access: POST /v1/SignInWithDeviceId status=200")) << server.AllLines();
+    DropThisThreadsClient();
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+    const std::regex line(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z (INFO|WARN|ERROR) .+)");
+    for (const std::string& l : server.Lines()) EXPECT_TRUE(std::regex_match(l, line)) << l;
+    EXPECT_EQ(server.CountLines("client=127.0.0.1 player=" + playerId), 1) << server.AllLines();
+    EXPECT_FALSE(server.HasLine(ticket));
+    EXPECT_FALSE(server.HasLine("secret-device-7"));
+}
+
+TEST(ServerProcess, HelpNamesTheCommandAndShowsTheDefaults) {
+    TempDir dir;
+    std::string out = dir.File("help.txt");
+    std::string command = std::string(BRELVAK_BUILD_DIR) + "/brelvak-server --help > " + out;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string help = ReadFileText(out).value_or("");
+    EXPECT_NE(help.find("Usage: brelvak-server [OPTIONS]"), std::string::npos) << help;
+    EXPECT_EQ(help.find(BRELVAK_BUILD_DIR), std::string::npos) << "the build path is not the command's name";
+    for (const char* shown : {"=127.0.0.1:8080", "=128", "=20", "=200", "--admin-listen", "--trusted-proxy", "(default: on)",
+                              "(default: server.db in the data folder)", "(default: content/title)", "SIGHUP"})
+        EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
+}
+
+TEST(ServerProcess, AdminListenServesHealthAndMetricsThereOnly) {
+    TempDir dir;
+    ServerProcess server(dir.File("server.db"), {"--admin-listen", "127.0.0.1:0"});
+    int port = server.WaitForPort();
+    ASSERT_NE(port, 0) << server.AllLines();
+    const std::string marker = "health and metrics on 127.0.0.1:";
+    ASSERT_TRUE(server.WaitForLine(marker)) << server.AllLines();
+    std::string all = server.AllLines();
+    int adminPort = std::stoi(all.substr(all.find(marker) + marker.size()));
+    EXPECT_EQ(GetStatus(adminPort, "/health"), 200);
+    EXPECT_EQ(GetStatus(adminPort, "/metrics"), 200);
+    EXPECT_EQ(GetStatus(port, "/health"), 404);
+    EXPECT_EQ(GetStatus(port, "/metrics"), 404);
+    EXPECT_FALSE(SignIn(port, "device-1").empty());
+    DropThisThreadsClient();
+}
+
+// Maintenance without a restart: the title data handed out changes on SIGHUP; a title folder
+// that no longer loads leaves the data in use.
+TEST(ServerProcess, SighupReReadsTheTitleData) {
+    TempDir dir;
+    std::filesystem::copy(FixtureTitle(), dir.File("title"), std::filesystem::copy_options::recursive);
+    std::string titleFile = dir.File("title/title.json");
+    json title = json::parse(ReadFileText(titleFile).value());
+    ServerProcess server(dir.File("server.db"), {"--title", dir.File("title")});
+    int port = server.WaitForPort();
+    ASSERT_NE(port, 0) << server.AllLines();
+    std::string ticket = SignIn(port, "device-1");
+    auto maintenance = [&] {
+        Answer a = Post(port, "/v1/ReadTitleData", "{}", ticket);
+        return a.status == 200 ? a.data()["titleData"].value("in_maintenance", "?") : "no answer";
+    };
+    EXPECT_EQ(maintenance(), "0");
+
+    title["titleData"]["in_maintenance"] = "1";
+    ASSERT_TRUE(WriteFileText(titleFile, title.dump()));
+    server.Signal(SIGHUP);
+    ASSERT_TRUE(server.WaitForLine("title data re-read")) << server.AllLines();
+    EXPECT_EQ(maintenance(), "1");
+    json signIn;
+    ASSERT_FALSE(SignIn(port, "device-2", &signIn).empty());
+
+    ASSERT_TRUE(WriteFileText(titleFile, "{ not json"));
+    server.Signal(SIGHUP);
+    ASSERT_TRUE(server.WaitForLine("the title data in use stays")) << server.AllLines();
+    EXPECT_EQ(maintenance(), "1");
+    DropThisThreadsClient();
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+}
+
+// A disk that fills up (here: a file size limit): writes fail cleanly with 500, /health says 503,
+// the log says it once, and reads of what was kept still work.
+TEST(ServerProcess, AFullDiskGivesCleanFailuresAnd503FromHealth) {
+    TempDir dir;
+    ServerProcess server(dir.File("server.db"), {"--session-rate", "0", "--address-rate", "0"}, 2 * 1024 * 1024);
+    int port = server.WaitForPort();
+    ASSERT_NE(port, 0) << server.AllLines();
+    std::string ticket = SignIn(port, "device-1");
+    ASSERT_FALSE(ticket.empty());
+    EXPECT_EQ(GetStatus(port, "/health"), 200);
+    int failures = 0;
+    std::string lastTicket = ticket;
+    for (int i = 0; i < 1000 && failures < 5; ++i) {
+        if (ticket.empty()) {  // the last player's data is full: go on with another player
+            ticket = SignIn(port, "device-" + std::to_string(i));
+            if (ticket.empty()) ++failures;
+            continue;
+        }
+        json data;
+        for (int k = 0; k < 20; ++k) data["key" + std::to_string(i) + "_" + std::to_string(k)] = std::string(1000, char('a' + k));
+        Answer a = Post(port, "/v1/WritePlayerData", json{{"data", data}}.dump(), ticket);
+        ASSERT_TRUE(a.status == 200 || a.status == 400 || a.status == 500) << a.status << " " << a.body;
+        if (a.status == 200) lastTicket = ticket;
+        if (a.status == 400) ticket.clear();
+        if (a.status == 500) {
+            ++failures;
+            EXPECT_EQ(a.body["error"], "storage_failure");
+        }
+    }
+    ASSERT_GE(failures, 5) << "the file size limit was never reached";
+    EXPECT_EQ(GetStatus(port, "/health"), 503) << server.AllLines();
+    EXPECT_EQ(server.CountLines("writes are refused until it answers again"), 1) << server.AllLines();
+    Answer read = Post(port, "/v1/ReadInventory", "{}", lastTicket);
+    EXPECT_EQ(read.status, 200) << read.body;
+    DropThisThreadsClient();
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0) << server.AllLines();
 }

@@ -1,0 +1,237 @@
+// What operators rely on, over HTTP against the real front: /health and /metrics, the access log,
+// forwarded addresses from trusted proxies, logout, and a store that stops keeping writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "ServerHarness.h"
+#include "platform/Log.h"
+#include "server/AccountOperations.h"
+#include "server/RateLimiter.h"
+#include "server/TrustedProxies.h"
+
+using namespace harness;
+
+namespace {
+
+struct HttpAnswer {
+    int status = 0;
+    std::string body;
+};
+
+HttpAnswer Get(int port, const std::string& path) {
+    httplib::Client client("127.0.0.1", port);
+    auto res = client.Get(path.c_str());
+    if (!res) return {};
+    return {res->status, res->body};
+}
+
+// A POST with its own headers on a fresh connection.
+int PostWithHeaders(int port, const std::string& op, const json& body, httplib::Headers headers) {
+    httplib::Client client("127.0.0.1", port);
+    auto res = client.Post(("/v1/" + op).c_str(), headers, body.dump(), "application/json");
+    return res ? res->status : 0;
+}
+
+int CountLogLines(const std::string& fragment) {
+    int n = 0;
+    for (const Log::Line& line : Log::Lines()) n += line.text.find(fragment) != std::string::npos;
+    return n;
+}
+
+}  // namespace
+
+TEST(Operating, MetricsCountRequestsByOperationAndStatusWithLatencyAndConnections) {
+    ServerHarness server;
+    std::string ticket = server.SignIn("device-1");
+    ASSERT_EQ(server.Call("ReadInventory", json::object(), ticket).status, 200);
+    ASSERT_EQ(server.Call("ReadInventory", json::object(), ticket).status, 200);
+    ASSERT_EQ(server.Call("ReadInventory", json::object(), "not-a-ticket").status, 401);
+    ASSERT_EQ(server.Call("NoSuchOperation", json::object()).status, 404);
+
+    HttpAnswer metrics = Get(server.Port(), "/metrics");
+    ASSERT_EQ(metrics.status, 200);
+    for (const char* line : {"brelvak_requests_total{operation=\"SignInWithDeviceId\",status=\"200\"} 1\n",
+                             "brelvak_requests_total{operation=\"ReadInventory\",status=\"200\"} 2\n",
+                             "brelvak_requests_total{operation=\"ReadInventory\",status=\"401\"} 1\n",
+                             "brelvak_requests_total{operation=\"unknown\",status=\"404\"} 1\n",
+                             "brelvak_request_duration_seconds_bucket{operation=\"ReadInventory\",le=\"+Inf\"} 3\n",
+                             "brelvak_request_duration_seconds_count{operation=\"ReadInventory\"} 3\n",
+                             "# TYPE brelvak_request_duration_seconds histogram\n", "brelvak_storage_errors_total 0\n"})
+        EXPECT_NE(metrics.body.find(line), std::string::npos) << line << "\n" << metrics.body;
+    // this thread's keep-alive connection and the one asking for the metrics were open
+    const std::string gauge = "# TYPE brelvak_open_connections gauge\nbrelvak_open_connections ";
+    size_t at = metrics.body.find(gauge);
+    ASSERT_NE(at, std::string::npos) << metrics.body;
+    EXPECT_EQ(std::stoi(metrics.body.substr(at + gauge.size())), 2);
+    DropThisThreadsClient();
+    for (int i = 0; i < 1000 && server.service->Metrics().openConnections.load() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(server.service->Metrics().openConnections.load(), 0) << "closed connections are not counted";
+    // buckets are cumulative: each count is at least the one before
+    std::istringstream lines(metrics.body);
+    int64_t previous = 0;
+    for (std::string l; std::getline(lines, l);)
+        if (l.rfind("brelvak_request_duration_seconds_bucket{operation=\"ReadInventory\"", 0) == 0) {
+            int64_t n = std::stoll(l.substr(l.rfind(' ') + 1));
+            EXPECT_GE(n, previous) << l;
+            previous = n;
+        }
+    EXPECT_EQ(previous, 3);
+}
+
+TEST(Operating, HealthAndMetricsCanMoveOffTheApiAddress) {
+    ServerHarness server(TestSettings(), FixtureTitle(), [](HttpFront::Options& o) { o.serveAdmin = false; });
+    EXPECT_EQ(Get(server.Port(), "/health").status, 404);
+    EXPECT_EQ(Get(server.Port(), "/metrics").status, 404);
+    HttpFront::Options adminOnly;
+    adminOnly.serveApi = false;
+    HttpFront admin(*server.service, adminOnly);
+    std::string error;
+    ASSERT_TRUE(admin.Bind("127.0.0.1", 0, &error)) << error;
+    admin.Start();
+    EXPECT_EQ(Get(admin.Port(), "/health").status, 200);
+    EXPECT_EQ(Get(admin.Port(), "/metrics").status, 200);
+    EXPECT_EQ(PostWithHeaders(admin.Port(), "SignInWithDeviceId", {{"deviceId", "d"}, {"createAccount", true}}, {}), 404);
+    admin.Stop();
+}
+
+// The file deleted under a running server: nothing more may be acknowledged into it.
+TEST(Operating, ADeletedDatabaseTurnsHealthTo503AndRefusesWrites) {
+    ServerHarness server;
+    std::string ticket = server.SignIn("device-1");
+    HttpAnswer healthy = Get(server.Port(), "/health");
+    EXPECT_EQ(healthy.status, 200);
+    EXPECT_EQ(json::parse(healthy.body)["status"], "ok");
+
+    Log::Clear();
+    std::filesystem::remove(server.dir.File("server.db"));
+    HttpAnswer sick = Get(server.Port(), "/health");
+    EXPECT_EQ(sick.status, 503);
+    EXPECT_EQ(json::parse(sick.body)["status"], "unavailable");
+    for (int i = 0; i < 3; ++i) {
+        Answer signIn = server.Call("SignInWithDeviceId", {{"deviceId", "new-" + std::to_string(i)}, {"createAccount", true}});
+        EXPECT_EQ(signIn.status, 500) << signIn.body;
+        EXPECT_EQ(signIn.body["error"], "storage_failure");
+        EXPECT_EQ(server.Call("SetDisplayName", {{"displayName", "Lost#1000"}}, ticket).status, 500);
+    }
+    EXPECT_EQ(Get(server.Port(), "/health").status, 503);
+    EXPECT_EQ(CountLogLines("was removed or replaced"), 1) << "the fault is logged once per episode";
+    EXPECT_EQ(CountLogLines("storage failure"), 0) << "no line per request";
+    HttpAnswer metrics = Get(server.Port(), "/metrics");
+    EXPECT_NE(metrics.body.find("brelvak_storage_errors_total 6\n"), std::string::npos) << metrics.body;
+    EXPECT_NE(metrics.body.find("brelvak_unhealthy_checks_total 2\n"), std::string::npos) << metrics.body;
+}
+
+TEST(Operating, TheAccessLogNamesOperationStatusClientAndPlayerButNoCredential) {
+    ServerHarness server(TestSettings(), FixtureTitle(), [](HttpFront::Options& o) { o.accessLog = true; });
+    std::string playerId;
+    Log::Clear();
+    std::string ticket = server.SignIn("secret-device-id", &playerId);
+    ASSERT_EQ(server.Call("ReadInventory", json::object(), ticket).status, 200);
+    ASSERT_EQ(server.Call("ReadInventory", json::object(), "wrong-ticket").status, 401);
+    EXPECT_EQ(CountLogLines("access: POST /v1/SignInWithDeviceId status=200 ms="), 1);
+    EXPECT_EQ(CountLogLines("access: POST /v1/ReadInventory status=200 ms="), 1);
+    EXPECT_EQ(CountLogLines("client=127.0.0.1 player=" + playerId), 2);
+    EXPECT_EQ(CountLogLines("access: POST /v1/ReadInventory status=401"), 1);
+    EXPECT_EQ(CountLogLines("player=-"), 1);
+    for (const std::string& secret : {ticket, std::string("secret-device-id"), std::string("wrong-ticket")})
+        EXPECT_EQ(CountLogLines(secret), 0) << "a credential reached the log";
+}
+
+TEST(Operating, ForwardedForIsBelievedOnlyFromTrustedProxiesAndTheRateLimitUsesIt) {
+    ServiceSettings limited = TestSettings();
+    limited.addressRatePerSecond = 0.001;  // practically no refill during the test
+    limited.addressBurst = 2;
+    auto signIn = [](int port, const std::string& forwardedFor) {
+        httplib::Headers headers;
+        if (!forwardedFor.empty()) headers.emplace("X-Forwarded-For", forwardedFor);
+        return PostWithHeaders(port, "SignInWithDeviceId", {{"deviceId", "d"}, {"createAccount", true}}, headers);
+    };
+    {  // behind a trusted proxy every client has its own budget, named by the proxy's last entry
+        ServerHarness server(limited, FixtureTitle(), [](HttpFront::Options& o) {
+            std::string error;
+            ASSERT_TRUE(o.trustedProxies.Add({"127.0.0.1"}, &error)) << error;
+        });
+        EXPECT_EQ(signIn(server.Port(), "10.0.0.1"), 200);
+        EXPECT_EQ(signIn(server.Port(), "6.6.6.6, 10.0.0.1"), 200);  // the client's own claim is not believed
+        EXPECT_EQ(signIn(server.Port(), "10.0.0.1"), 429);
+        EXPECT_EQ(signIn(server.Port(), "10.0.0.2"), 200);
+        EXPECT_EQ(signIn(server.Port(), "10.0.0.2"), 200);
+        EXPECT_EQ(signIn(server.Port(), ""), 200);  // the proxy's own requests are its own
+    }
+    {  // from an untrusted peer the header changes nothing
+        ServerHarness server(limited);
+        EXPECT_EQ(signIn(server.Port(), "10.0.0.1"), 200);
+        EXPECT_EQ(signIn(server.Port(), "10.0.0.2"), 200);
+        EXPECT_EQ(signIn(server.Port(), "10.0.0.3"), 429);
+    }
+}
+
+TEST(Operating, TrustedProxiesWalkTheChainBackToTheFirstUntrustedHop) {
+    TrustedProxies proxies;
+    std::string error;
+    ASSERT_TRUE(proxies.Add({"10.0.0.1", "::1", " 10.0.0.2 "}, &error)) << error;
+    struct Case {
+        const char* peer;
+        const char* forwardedFor;
+        const char* client;
+    } cases[] = {
+        {"10.0.0.1", "", "10.0.0.1"},                           // the proxy itself
+        {"10.0.0.1", "1.2.3.4", "1.2.3.4"},
+        {"10.0.0.1", "9.9.9.9, 1.2.3.4", "1.2.3.4"},            // earlier entries are the client's claims
+        {"10.0.0.1", "1.2.3.4, 10.0.0.2", "1.2.3.4"},           // two trusted hops
+        {"::1", "2001:db8::1", "2001:db8::1"},
+        {"10.0.0.1", "nonsense", "10.0.0.1"},                   // a malformed entry: the proxy
+        {"10.0.0.1", "1.2.3.4,", "10.0.0.1"},
+        {"5.5.5.5", "1.2.3.4", "5.5.5.5"},                      // not a proxy: its claim is ignored
+    };
+    for (const Case& c : cases) EXPECT_EQ(proxies.ClientOf(c.peer, c.forwardedFor), c.client) << c.peer << " / " << c.forwardedFor;
+    EXPECT_FALSE(proxies.Add({"10.0.0.300"}, &error));
+    EXPECT_NE(error.find("10.0.0.300"), std::string::npos) << error;
+}
+
+TEST(Operating, FillingTheRateLimiterWithFreshKeysDoesNotResetALimitedKey) {
+    RateLimiter limiter(0.001, 2, 1000);
+    auto now = RateLimiter::Clock::now();
+    EXPECT_TRUE(limiter.AllowAt("attacker", now));
+    EXPECT_TRUE(limiter.AllowAt("attacker", now));
+    EXPECT_FALSE(limiter.AllowAt("attacker", now));
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 999; ++i) limiter.AllowAt("fresh-" + std::to_string(round) + "-" + std::to_string(i), now);
+        EXPECT_FALSE(limiter.AllowAt("attacker", now)) << "round " << round;
+        EXPECT_LE(limiter.Size(), 1000u);
+    }
+    // a key left alone while the limiter fills up is the one dropped, and starts afresh
+    for (int i = 0; i < 1000; ++i) limiter.AllowAt("other-" + std::to_string(i), now);
+    EXPECT_TRUE(limiter.AllowAt("attacker", now));
+}
+
+TEST(Operating, LogoutEndsOnlyTheCallersSession) {
+    ServerHarness server;
+    std::string first = server.SignIn("device-1");
+    std::string second = server.SignIn("device-1");
+    Answer out = server.Call("Logout", json::object(), first);
+    EXPECT_EQ(out.status, 200) << out.body;
+    EXPECT_EQ(server.Call("ReadInventory", json::object(), first).status, 401);
+    EXPECT_EQ(server.Call("Logout", json::object(), first).status, 401);
+    EXPECT_EQ(server.Call("ReadInventory", json::object(), second).status, 200);
+}
+
+TEST(Operating, AnAccountKeepsABoundedNumberOfSessions) {
+    ServerHarness server;
+    std::vector<std::string> tickets;
+    for (int64_t i = 0; i < AccountOperations::kMaxSessionsPerAccount + 2; ++i) {
+        tickets.push_back(server.SignIn("device-1"));
+        server.clock.Advance(1);  // later sign-ins expire later
+    }
+    EXPECT_EQ(server.Call("ReadInventory", json::object(), tickets[0]).status, 401);
+    EXPECT_EQ(server.Call("ReadInventory", json::object(), tickets[1]).status, 401);
+    for (size_t i = 2; i < tickets.size(); ++i) EXPECT_EQ(server.Call("ReadInventory", json::object(), tickets[i]).status, 200) << i;
+    // sessions that expire together: the newest is always kept
+    for (int i = 0; i < 40; ++i) {
+        std::string newest = server.SignIn("device-2");
+        ASSERT_EQ(server.Call("ReadInventory", json::object(), newest).status, 200) << i;
+    }
+}
