@@ -153,6 +153,7 @@ void ServerNetworkManager::LogServerLines(const char* operation, const std::vect
 void ServerNetworkManager::Login(Action onSuccess, ReasonAction onFailure) {
     BackendClient* backend = Backend();
     if (backend->IsSignedIn()) {
+        DeliverPendingReport();  // a battle's result the backend did not take the first time
         Invoke(onSuccess);
         return;
     }

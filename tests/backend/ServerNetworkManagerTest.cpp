@@ -494,6 +494,18 @@ TEST_F(ManagerFixture, AnUnansweredResultReportIsKeptAndDeliveredAtTheNextSignIn
         manager->ReportGameCompleteMultiplayer(true, 1500, "", "H4sIrecord", nullptr, nullptr);
         Run();
         EXPECT_EQ(PendingResultReport::Load().has_value(), c.kept);
+        // back in the outgame, still signed in: the report goes out with its sign-in step
+        if (c.kept) {
+            backend.failures.clear();
+            backend.functionArgs.erase("gameComplete");
+            ASSERT_EQ(Login(), "");
+            Run();
+            EXPECT_EQ(backend.functionArgs.count("gameComplete"), 1u);
+            EXPECT_FALSE(PendingResultReport::Load());
+            backend.failures["fn:gameComplete"] = {c.status, "error", "down"};
+            manager->ReportGameCompleteMultiplayer(true, 1500, "", "H4sIrecord", nullptr, nullptr);
+            Run();
+        }
         // the game starts again: the report goes out with the sign-in
         backend.failures.clear();
         backend.signedIn = false;
