@@ -370,9 +370,13 @@ void IngameController::OnReportFailed(ReportKind kind, const std::string& messag
     if (!messageKey.empty()) {
         if (ui) {
             ui->HideCanvas(kLoadingCanvas);
-            ui->ShowAlertLocalized(messageKey, [this, alive = alive_] {
-                if (*alive) IngameExit::LoadOutGame(world());
-            }, nullptr);
+            // Over the fade: a start that failed leaves the screen black.
+            ui->ShowAlert(
+                LocalizationService::Instance()->Get(messageKey),
+                [this, alive = alive_] {
+                    if (*alive) IngameExit::LoadOutGame(world());
+                },
+                nullptr, true);
         }
         return;
     }
@@ -384,8 +388,8 @@ void IngameController::OnReportFailed(ReportKind kind, const std::string& messag
     }
     if (!ui) return;
     ui->HideCanvas(kLoadingCanvas);
-    UIPopupAlert* alert = ui->ShowAlertLocalized(
-        "UI.Message.network",
+    UIPopupAlert* alert = ui->ShowAlert(
+        LocalizationService::Instance()->Get("UI.Message.network"),
         [this, alive = alive_, kind] {
             if (!*alive) return;
             failedAttempts_ = 0;
@@ -397,7 +401,8 @@ void IngameController::OnReportFailed(ReportKind kind, const std::string& messag
         [this, alive = alive_] {
             // The battle's result stays with the backend client until it is delivered.
             if (*alive) IngameExit::LoadOutGame(world());
-        });
+        },
+        true);
     if (alert) {
         LocalizationService* texts = LocalizationService::Instance();
         if (alert->acceptButton)

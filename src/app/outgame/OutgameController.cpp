@@ -339,17 +339,18 @@ void OutgameController::OnBindingPlatformSignInFailed() {
 
 void OutgameController::LinkAccountWithCurrentAuthKey() {
     const std::string platformUserId = SocialPlatformManager::Instance()->LocalUserId();
-    ServerNetworkManager::Instance()->LinkAccountWithCustomAuthkey(
+    ServerNetworkManager::Instance()->LinkCustomId(
         platformUserId,
         guard_([this] {
             HideLoading();
             OptionManager::Instance()->SaveLoginMode(LoginModeType::PLATFORM_DEFAULT);
             if (SceneChangeManager* scenes = SceneChangeManager::Instance()) scenes->LoadOutGame(true);
         }),
-        guard_([this] {
+        guard_([this](const std::string& reason) {
             HideLoading();
             Log::Info("OutgameController.OnLinkAccountWithCurrentAuthKeyFailed");
-            OutgameUI::AlertLocalized("UI.Message.binding_failure");
+            // The real reason: the server could not be reached, or it refused the link.
+            OutgameUI::AlertLocalized(reason.empty() ? "UI.Message.binding_failure" : reason);
         }));
 }
 
