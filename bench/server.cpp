@@ -295,9 +295,9 @@ int main() {
         int64_t microsBefore = service.Metrics().resimulationMicros.load();
         if (!callAnswer(0, "gameComplete", ResimReport(record))) continue;
         serverResimMs += double(service.Metrics().resimulationMicros.load() - microsBefore) / 1000.0;
-        auto spec = BattleResimulator::SpecOf(record, &*opponent, &error);
+        auto plan = BattleResimulator::PlanOf(record, &*opponent, &error);
         auto started = Clock::now();
-        if (spec) HeadlessBattle::Run(*spec, &error);
+        if (plan) HeadlessBattle::Run(*plan, &error);
         headlessMs += Ms(started);
     }
 

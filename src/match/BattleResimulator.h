@@ -15,8 +15,8 @@ class BattleResimulator {
 public:
     // The battle a record describes; empty with the reason when the record cannot describe one
     // (unknown campaign stage, multiplayer without an opponent log, map out of range).
-    static std::optional<BattleSpec> SpecOf(const BattleRecord& record, const MultiplayLogModel* opponent, std::string* error);
-    // Empty with the reason when the record is invalid: SpecOf fails or a unit cannot be placed
+    static std::optional<BattlePlan> PlanOf(const BattleRecord& record, const MultiplayLogModel* opponent, std::string* error);
+    // Empty with the reason when the record is invalid: PlanOf fails or a unit cannot be placed
     // (unknown unit, tile off the board or taken).
     static std::optional<HeadlessBattleResult> Run(const BattleRecord& record, const MultiplayLogModel* opponent, std::string* error);
 };

@@ -71,7 +71,7 @@ bool CheckTimed(const BattleArmy& army, TileMaker* board, std::string* error) {
 }  // namespace
 
 struct BattleSession::State {
-    BattleSpec spec;
+    BattlePlan plan;
     std::unique_ptr<World> world;
     BattleController* battle = nullptr;
     PhaseController* phase = nullptr;
@@ -84,40 +84,40 @@ BattleSession::~BattleSession() = default;
 
 World& BattleSession::world() { return *s_->world; }
 
-std::unique_ptr<BattleSession> BattleSession::Start(const BattleSpec& spec, std::string* error) {
+std::unique_ptr<BattleSession> BattleSession::Start(const BattlePlan& plan, std::string* error) {
     std::string mapError;
-    if (!MapData::Load(spec.map, &mapError)) return Fail<std::unique_ptr<BattleSession>>(error, mapError).value_or(nullptr);
+    if (!MapData::Load(plan.map, &mapError)) return Fail<std::unique_ptr<BattleSession>>(error, mapError).value_or(nullptr);
     std::unique_ptr<BattleSession> session(new BattleSession());
     State& s = *session->s_;
-    s.spec = spec;
-    s.maxFrames = int64_t(double(spec.maxSeconds) * double(BattleController::kFramesPerSecond) + 0.5);
-    Random::InitState(spec.seed);
+    s.plan = plan;
+    s.maxFrames = int64_t(double(plan.maxSeconds) * double(BattleController::kFramesPerSecond) + 0.5);
+    Random::InitState(plan.seed);
     s.world = std::make_unique<World>(HeadlessBattle::kFrameStep);
     World& world = *s.world;
     BattlefieldMap::RegisterScenes(world);
     BattleScene::Register(world);
     GameObject* managers = world.CreateObject("Managers");
     world.DontDestroyOnLoad(managers);
-    managers->AddComponent<InterSceneDataManager>()->CurrentBattleType = spec.battleType;
+    managers->AddComponent<InterSceneDataManager>()->CurrentBattleType = plan.battleType;
 
     world.LoadSceneNow(BattleScene::kName);
-    world.LoadSceneNow(MapData::SceneName(spec.map), LoadSceneMode::Additive);
+    world.LoadSceneNow(MapData::SceneName(plan.map), LoadSceneMode::Additive);
     world.Step();  // boards build themselves, controllers start
 
     s.battle = world.Instance<BattleController>();
     s.phase = world.Instance<PhaseController>();
     s.roster = world.Instance<CharacterListModel>();
-    s.battle->battleSeed = spec.seed;
-    s.battle->surrenderAtFrame = spec.surrenderFrame;
+    s.battle->battleSeed = plan.seed;
+    s.battle->surrenderAtFrame = plan.surrenderFrame;
     TileMaker* board1 = BattleSetup::Board(world, BattleSetup::kTeam1Touchable);
     TileMaker* touchable2 = BattleSetup::Board(world, BattleSetup::kTeam2Touchable);
     TileMaker* board2 = touchable2;
     // The sandbox's second army stands on team 2's touchable board; every other opponent on the
     // untouchable board, sized by its campaign file, with the touchable board put away.
-    if (!spec.team2OnTouchableBoard) {
+    if (!plan.team2OnTouchableBoard) {
         board2 = BattleSetup::Board(world, BattleSetup::kTeam2Untouchable);
         if (board2 && !board2->IsBuilt()) {
-            if (spec.team2.boardSize) board2->gridWorldSize = *spec.team2.boardSize;
+            if (plan.team2.boardSize) board2->gridWorldSize = *plan.team2.boardSize;
             board2->Init();
         }
         if (touchable2) touchable2->gameObject()->SetActive(false);
@@ -128,7 +128,7 @@ std::unique_ptr<BattleSession> BattleSession::Start(const BattleSpec& spec, std:
         int team;
         TileMaker* board;
         TileMaker* area;
-    } sides[] = {{spec.team1, 1, board1, board1}, {spec.team2, 2, board2, area2}};
+    } sides[] = {{plan.team1, 1, board1, board1}, {plan.team2, 2, board2, area2}};
     for (const auto& side : sides) {
         if (side.army.timed && !side.army.leaveOutBroken && !CheckTimed(side.army, side.board, error)) return nullptr;
         if (side.army.timed) {
@@ -197,8 +197,8 @@ std::optional<BattleArmy> HeadlessBattle::ReadArmy(const std::string& path, std:
     return army;
 }
 
-std::optional<HeadlessBattleResult> HeadlessBattle::Run(const BattleSpec& spec, std::string* error) {
-    auto session = BattleSession::Start(spec, error);
+std::optional<HeadlessBattleResult> HeadlessBattle::Run(const BattlePlan& plan, std::string* error) {
+    auto session = BattleSession::Start(plan, error);
     if (!session) return std::nullopt;
     while (!session->Done()) session->Step();
     return session->Result();
@@ -206,11 +206,11 @@ std::optional<HeadlessBattleResult> HeadlessBattle::Run(const BattleSpec& spec, 
 
 std::optional<HeadlessBattleResult> HeadlessBattle::Run(const BattleArmy& team1, const BattleArmy& team2, uint64_t seed, int mapNumber,
                                                         float maxSeconds, std::string* error) {
-    BattleSpec spec;
-    spec.team1 = team1;
-    spec.team2 = team2;
-    spec.seed = seed;
-    spec.map = mapNumber;
-    spec.maxSeconds = maxSeconds;
-    return Run(spec, error);
+    BattlePlan plan;
+    plan.team1 = team1;
+    plan.team2 = team2;
+    plan.seed = seed;
+    plan.map = mapNumber;
+    plan.maxSeconds = maxSeconds;
+    return Run(plan, error);
 }

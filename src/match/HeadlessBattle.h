@@ -27,7 +27,7 @@ struct BattleArmy {
 };
 
 // What a headless battle fights: the two armies, the seed, the map and how it ends.
-struct BattleSpec {
+struct BattlePlan {
     BattleType battleType = BattleType::SANDBOX;
     BattleArmy team1;
     BattleArmy team2;
@@ -62,7 +62,7 @@ public:
     // Builds the world, deploys both armies (a timed army as it stands at the end of its replay)
     // and starts the battle: stepping the world (or Step) fights it. Empty with the reason when an army cannot
     // be placed or the map cannot be loaded.
-    static std::unique_ptr<BattleSession> Start(const BattleSpec& spec, std::string* error);
+    static std::unique_ptr<BattleSession> Start(const BattlePlan& plan, std::string* error);
 
     World& world();
     void Step();        // one frame of the world's fixed step
@@ -75,7 +75,7 @@ private:
     std::unique_ptr<State> s_;
 };
 
-// Whole battles from the command line and the tests. Same spec gives the same battle, bit for bit.
+// Whole battles from the command line and the tests. Same plan gives the same battle, bit for bit.
 class HeadlessBattle {
 public:
     static constexpr float kFrameStep = 1.0f / 60.0f;
@@ -83,7 +83,7 @@ public:
     // A play log (JSON with "deploymentList": replayed with its timing) or else a campaign file (its
     // "enemyDataList", none for a file without one, placed at once; its boardSize sizes the board).
     static std::optional<BattleArmy> ReadArmy(const std::string& path, std::string* error);
-    static std::optional<HeadlessBattleResult> Run(const BattleSpec& spec, std::string* error);
+    static std::optional<HeadlessBattleResult> Run(const BattlePlan& plan, std::string* error);
     // The older form: both armies placed at once.
     static std::optional<HeadlessBattleResult> Run(const BattleArmy& team1, const BattleArmy& team2, uint64_t seed, int mapNumber,
                                                    float maxSeconds, std::string* error);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "match/BattleController.h"
 #include "match/CharacterListModel.h"
 #include "match/SpawnController.h"
 #include "match/TileInfo.h"
@@ -18,23 +17,6 @@ void PlayLogReplay::Load(std::vector<DeployModel> entries, int team, TileMaker* 
     slots_.assign(entries_.size(), Slot{});
     team_ = team;
     board_ = board;
-}
-
-void PlayLogReplay::Begin(std::vector<DeployModel> entries, int team, TileMaker* board) {
-    if (begun_) return;
-    begun_ = true;
-    Load(std::move(entries), team, board);
-    StartCoroutine(Run());
-}
-
-Coroutine PlayLogReplay::Run() {
-    co_await WaitForSeconds(kReplayStep);
-    for (;;) {
-        BattleController* battle = world().Instance<BattleController>();
-        if (!Pass(battle ? battle->timePassedInDeploy : 0.0f)) break;
-        co_await WaitForSeconds(kReplayStep);
-    }
-    finished_ = true;
 }
 
 bool PlayLogReplay::Pass(float now) {

@@ -4,60 +4,20 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "data/MultiplayLogModel.h"
-#include "data/StringCompressor.h"
+#include "match/BattleReplay.h"
 #include "match/BattleResimulator.h"
 #include "match/HeadlessBattle.h"
 #include "platform/Log.h"
-#include "platform/Resources.h"
 
 namespace {
 
-// A play log in either of its text forms.
-std::optional<MultiplayLogModel> ReadLog(const std::string& path, std::string* error) {
-    auto text = ReadFileText(path);
-    if (!text) {
-        *error = path + ": cannot read the file";
-        return std::nullopt;
-    }
-    const size_t first = text->find_first_not_of(" \t\r\n");
-    std::string json = *text;
-    if (first == std::string::npos || (*text)[first] != '{') {
-        std::string why;
-        auto plain = StringCompressor::DecompressString(text->substr(first == std::string::npos ? 0 : first), &why);
-        if (!plain) {
-            *error = path + ": neither play-log JSON nor its compressed text: " + why;
-            return std::nullopt;
-        }
-        json = *plain;
-    }
-    std::string why;
-    std::vector<std::string> problems;
-    auto log = MultiplayLogModel::FromJson(json, &why, &problems);
-    if (!log || !problems.empty()) {
-        *error = path + ": " + (log ? problems.front() : why);
-        return std::nullopt;
-    }
-    return log;
-}
-
-std::optional<HeadlessBattleResult> FightRecord(const SimOptions& options, std::string* error) {
-    auto text = ReadFileText(options.recordFile);
-    if (!text) {
-        *error = options.recordFile + ": cannot read the file";
-        return std::nullopt;
-    }
-    auto record = BattleRecord::FromText(*text, error);
-    if (!record) {
-        *error = options.recordFile + ": " + *error;
-        return std::nullopt;
-    }
-    std::optional<MultiplayLogModel> opponent;
-    if (!options.opponentFile.empty()) {
-        opponent = ReadLog(options.opponentFile, error);
-        if (!opponent) return std::nullopt;
-    }
-    return BattleResimulator::Run(*record, opponent ? &*opponent : nullptr, error);
+// The record (and, for a multiplayer battle, the opponent's log) fought again as the server does;
+// *seed becomes the record's seed.
+std::optional<HeadlessBattleResult> FightRecord(const SimOptions& options, uint64_t* seed, std::string* error) {
+    auto replay = BattleReplay::FromFiles(options.recordFile, options.opponentFile, error);
+    if (!replay) return std::nullopt;
+    *seed = uint64_t(replay->record.seed);
+    return BattleResimulator::Run(replay->record, replay->opponent ? &*replay->opponent : nullptr, error);
 }
 
 }  // namespace
@@ -68,12 +28,7 @@ int RunSimCommand(const SimOptions& options) {
     std::optional<HeadlessBattleResult> result;
     uint64_t seed = options.seed;
     if (!options.recordFile.empty()) {
-        result = FightRecord(options, &error);
-        if (result) {
-            std::string ignored;
-            if (auto text = ReadFileText(options.recordFile))
-                if (auto record = BattleRecord::FromText(*text, &ignored)) seed = uint64_t(record->seed);
-        }
+        result = FightRecord(options, &seed, &error);
     } else if (options.team1File.empty() || options.team2File.empty()) {
         std::fprintf(stderr, "brelvak-tool sim: give --team1 and --team2, or --record\n");
         return 2;
@@ -81,13 +36,13 @@ int RunSimCommand(const SimOptions& options) {
         auto team1 = HeadlessBattle::ReadArmy(options.team1File, &error);
         auto team2 = team1 ? HeadlessBattle::ReadArmy(options.team2File, &error) : std::nullopt;
         if (team2) {
-            BattleSpec spec;
-            spec.team1 = *team1;
-            spec.team2 = *team2;
-            spec.seed = options.seed;
-            spec.map = options.map;
-            spec.maxSeconds = options.maxSeconds;
-            result = HeadlessBattle::Run(spec, &error);
+            BattlePlan plan;
+            plan.team1 = *team1;
+            plan.team2 = *team2;
+            plan.seed = options.seed;
+            plan.map = options.map;
+            plan.maxSeconds = options.maxSeconds;
+            result = HeadlessBattle::Run(plan, &error);
         }
     }
     if (!result) {

@@ -12,16 +12,16 @@
 namespace {
 // A short battle with charges, arrows and javelins, and losses on both sides (under eight seconds):
 // a knight and an archer against a hog rider and a javelin thrower, all level 1, in the front rows.
-BattleSpec ShortSkirmish() {
-    BattleSpec spec;
-    spec.seed = 11;
-    spec.map = 1;
-    spec.maxSeconds = 60;
-    spec.team1.source = "knight and archer";
-    spec.team1.units = {{"CharacterHumanKnight", 1, 4, 8}, {"CharacterElfArcher", 1, 4, 6}};
-    spec.team2.source = "hog rider and javelin";
-    spec.team2.units = {{"CharacterOrcHogRider", 1, 4, 8}, {"CharacterOrcJavelin", 1, 4, 7}};
-    return spec;
+BattlePlan ShortSkirmish() {
+    BattlePlan plan;
+    plan.seed = 11;
+    plan.map = 1;
+    plan.maxSeconds = 60;
+    plan.team1.source = "knight and archer";
+    plan.team1.units = {{"CharacterHumanKnight", 1, 4, 8}, {"CharacterElfArcher", 1, 4, 6}};
+    plan.team2.source = "hog rider and javelin";
+    plan.team2.units = {{"CharacterOrcHogRider", 1, 4, 8}, {"CharacterOrcJavelin", 1, 4, 7}};
+    return plan;
 }
 
 // Draws in a small window while it lives (the scene draws several times faster), then restores the size.
@@ -68,9 +68,9 @@ TEST(FrameRateBattle, TheDesktopLoopFightsTheHeadlessBattleAtEveryFrameRate) {
     REQUIRE_WINDOW();
     DesktopApp& app = *DesktopEnvironment::App();
     SmallWindow small(app.window());
-    const BattleSpec spec = ShortSkirmish();
+    const BattlePlan plan = ShortSkirmish();
     std::string error;
-    const auto headless = HeadlessBattle::Run(spec, &error);
+    const auto headless = HeadlessBattle::Run(plan, &error);
     ASSERT_TRUE(headless) << error;
     ASSERT_NE(headless->result, "UNFINISHED");  // a decided battle, with its positions hashed
     ASSERT_FALSE(headless->positionsHash.empty());
@@ -78,11 +78,11 @@ TEST(FrameRateBattle, TheDesktopLoopFightsTheHeadlessBattleAtEveryFrameRate) {
     ASSERT_LT(headless->team2CurrentCost, headless->team2TotalCost);
     for (const FramePattern& pattern : Patterns()) {
         SCOPED_TRACE(pattern.name);
-        auto session = BattleSession::Start(spec, &error);
+        auto session = BattleSession::Start(plan, &error);
         ASSERT_TRUE(session) << error;
         app.Attach(session->world());
         // Far more frames than the slowest pattern needs for the longest allowed battle.
-        const int mostFrames = int((spec.maxSeconds + 10) * 200);
+        const int mostFrames = int((plan.maxSeconds + 10) * 200);
         int frames = 0;
         while (!session->Done() && frames < mostFrames) {
             ASSERT_TRUE(app.Frame(session->world(), pattern.next()));

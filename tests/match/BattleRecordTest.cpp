@@ -214,7 +214,7 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheReason) {
 }
 
 TEST(BattleArchive, KeepsTheLastTwentyBattlesAndReadsThemBack) {
-    const std::string folder = "/tmp/brelvak_archive_" + std::to_string(::getpid());
+    const std::string folder = (std::filesystem::temp_directory_path() / ("brelvak_archive_" + std::to_string(::getpid()))).string();
     SetDataFolder(folder);
     BattleReplay replay;
     replay.record.battleType = BattleType::MULTIPLAYER;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/Resources.h"
 
@@ -76,12 +77,12 @@ TEST(HeadlessBattle, BrokenArmiesAreRefusedWithFileAndEntry) {
 // its deployment fights, an entry with addTime 0 never does. A campaign file without
 // "enemyDataList" is an army of nobody.
 TEST(HeadlessBattle, PlayLogsAreReplayedWithTheirTimingAndEmptyCampaignsFieldNobody) {
-    const std::string timed = "/tmp/brelvak_timed_" + std::to_string(::getpid()) + ".json";
+    const std::string timed = (std::filesystem::temp_directory_path() / ("brelvak_timed_" + std::to_string(::getpid()) + ".json")).string();
     WriteFileText(timed, R"({"deploymentList": [
         {"characterId": "CharacterHumanFootMan", "x": 4, "y": 8, "addTime": 1.0, "deleteTime": 0},
         {"characterId": "CharacterHumanKnight", "x": 6, "y": 8, "addTime": 0, "deleteTime": 0},
         {"characterId": "CharacterHumanKnight", "x": 2, "y": 8, "addTime": 1.0, "deleteTime": 3.0}]})");
-    const std::string nobody = "/tmp/brelvak_nobody_" + std::to_string(::getpid()) + ".json";
+    const std::string nobody = (std::filesystem::temp_directory_path() / ("brelvak_nobody_" + std::to_string(::getpid()) + ".json")).string();
     WriteFileText(nobody, R"({"campaignType": 1, "costLimit": 100})");
     HeadlessBattleResult r = Fight(timed, nobody, 3, 30.0f);
     EXPECT_EQ(r.team1TotalCost, 10);  // the footman alone
