@@ -12,7 +12,6 @@
 #include "match/CharacterListModel.h"
 #include "match/InterSceneDataManager.h"
 #include "match/MapData.h"
-#include "match/PhaseController.h"
 #include "match/PlayLogReplay.h"
 #include "match/SpawnController.h"
 #include "match/TileInfo.h"
@@ -71,10 +70,8 @@ bool CheckTimed(const BattleArmy& army, TileMaker* board, std::string* error) {
 }  // namespace
 
 struct BattleSession::State {
-    BattlePlan plan;
     std::unique_ptr<World> world;
     BattleController* battle = nullptr;
-    PhaseController* phase = nullptr;
     CharacterListModel* roster = nullptr;
     int64_t maxFrames = 0;
 };
@@ -89,7 +86,6 @@ std::unique_ptr<BattleSession> BattleSession::Start(const BattlePlan& plan, std:
     if (!MapData::Load(plan.map, &mapError)) return Fail<std::unique_ptr<BattleSession>>(error, mapError).value_or(nullptr);
     std::unique_ptr<BattleSession> session(new BattleSession());
     State& s = *session->s_;
-    s.plan = plan;
     s.maxFrames = int64_t(double(plan.maxSeconds) * double(BattleController::kFramesPerSecond) + 0.5);
     Random::InitState(plan.seed);
     s.world = std::make_unique<World>(HeadlessBattle::kFrameStep);
@@ -105,7 +101,6 @@ std::unique_ptr<BattleSession> BattleSession::Start(const BattlePlan& plan, std:
     world.Step();  // boards build themselves, controllers start
 
     s.battle = world.Instance<BattleController>();
-    s.phase = world.Instance<PhaseController>();
     s.roster = world.Instance<CharacterListModel>();
     s.battle->battleSeed = plan.seed;
     s.battle->surrenderAtFrame = plan.surrenderFrame;
