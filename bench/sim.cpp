@@ -1,22 +1,34 @@
 // Two armies charging each other on a map, N per side, at the game's frame step. Measures the
 // whole battle frame and, inside the same frames, the dtCrowd::update of its agents (the
 // navigation the battle cannot avoid); for reference also a separate crowd started from the same
-// agents, settings and destinations. Prints "name value unit" lines.
+// agents, settings and destinations.
+//
+// Then the balance lab's work: whole campaign-sized battles one after another on one thread
+// (each human campaign stage's army against the monster stage of the same place), with every
+// map's navigation mesh already built once: the set-up of one battle and the battles a core
+// fights in a minute, both in the thread's processor time.
+//
+// Prints "name value unit" lines. `bench_sim crowd` or `bench_sim balance` runs one part only.
 #include <DetourCrowd.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "match/BattlefieldMap.h"
 #include "match/CharacterListModel.h"
+#include "match/HeadlessBattle.h"
 #include "match/MapData.h"
 #include "match/PhaseController.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/World.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavigationSystem.h"
@@ -28,6 +40,7 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kWarmupFrames = 30;
 constexpr int kMeasuredFrames = 360;
+constexpr int kBalanceRounds = 3;          // seeds per campaign pair
 
 const char* kSoldier = R"({
   "stat": {"cost": 10, "coolTime": 1.0, "speed": 3.5, "attack": 6, "maxHP": 400, "range": 1.4, "accuracy": 0.9,
@@ -49,13 +62,20 @@ double NowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Processor time of this thread: what a battle costs a core, whatever else the machine runs.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 struct Figures {
     double battleFrameMs = 0;
     double crowdFrameMs = 0;      // the battle's own crowd update
     double bareCrowdFrameMs = 0;  // a separate crowd from the same start
 };
 
-Figures Run(int perSide) {
+Figures Run(int perSide, int measuredFrames) {
     Random::InitState(12345);
     World world(kStep);
     BattlefieldMap::RegisterScenes(world);
@@ -137,7 +157,7 @@ Figures Run(int perSide) {
     }
     // Frames of the two alternate, so that both see the same load on the machine.
     double battle = 0, crowd = 0, bareCrowd = 0;
-    for (int i = 0; i < kMeasuredFrames; ++i) {
+    for (int i = 0; i < measuredFrames; ++i) {
         double t0 = NowMs();
         world.Step();
         double t1 = NowMs();
@@ -148,15 +168,12 @@ Figures Run(int perSide) {
         bareCrowd += t2 - t1;
     }
     dtFreeCrowd(bare);
-    return {battle / kMeasuredFrames, crowd / kMeasuredFrames, bareCrowd / kMeasuredFrames};
+    return {battle / measuredFrames, crowd / measuredFrames, bareCrowd / measuredFrames};
 }
 
-}  // namespace
-
-int main() {
-    Log::SetSink(nullptr);
-    for (int n : {100, 400}) {
-        Figures f = Run(n);
+void CrowdFigures() {
+    for (int n : {100, 400, 1600}) {
+        Figures f = Run(n, kMeasuredFrames);
         std::printf("battle_frame_ms_%dv%d %.3f ms\n", n, n, f.battleFrameMs);
         std::printf("crowd_frame_ms_%dv%d %.3f ms\n", n, n, f.crowdFrameMs);
         std::printf("bare_crowd_frame_ms_%dv%d %.3f ms\n", n, n, f.bareCrowdFrameMs);
@@ -168,5 +185,81 @@ int main() {
         }
         std::fflush(stdout);
     }
+}
+
+// Human campaign stage i's army (on team 1's board) against monster stage i's (on the enemy
+// board), on the human stage's map: battles of the size a campaign fights.
+std::vector<BattlePlan> CampaignPlans() {
+    std::vector<BattlePlan> plans;
+    const std::string dir = Resources::ContentRoot() + "/campaigns/";
+    for (int stage = 1; stage <= 10; ++stage) {
+        char human[64], monster[64];
+        std::snprintf(human, sizeof human, "campaign_human_%02d.json", stage);
+        std::snprintf(monster, sizeof monster, "campaign_monster_%02d.json", stage);
+        std::string error;
+        auto team1 = HeadlessBattle::ReadArmy(dir + human, &error);
+        auto team2 = HeadlessBattle::ReadArmy(dir + monster, &error);
+        if (!team1 || !team2) continue;
+        BattlePlan plan;
+        plan.battleType = BattleType::CAMPAIGN;
+        plan.team1 = *team1;
+        plan.team1.boardSize.reset();
+        plan.team2 = *team2;
+        plan.map = (stage - 1) % 3 + 1;
+        plan.maxSeconds = 120;
+        plans.push_back(plan);
+    }
+    return plans;
+}
+
+void BalanceFigures() {
+    std::vector<BattlePlan> plans = CampaignPlans();
+    if (plans.empty()) {
+        std::fprintf(stderr, "bench sim: no campaign stages to fight in %s\n", Resources::ContentRoot().c_str());
+        std::exit(1);
+    }
+    // One battle of each plan first: every map has been loaded and its mesh built once.
+    std::string error;
+    for (const BattlePlan& plan : plans)
+        if (!HeadlessBattle::Run(plan, &error)) {
+            std::fprintf(stderr, "bench sim: %s\n", error.c_str());
+            std::exit(1);
+        }
+    double setupMs = 0, totalMs = 0;
+    int battles = 0;
+    uint64_t frames = 0;
+    for (int round = 0; round < kBalanceRounds; ++round) {
+        for (BattlePlan plan : plans) {
+            plan.seed = uint64_t(round + 2);
+            const double t0 = ThreadCpuMs();
+            auto session = BattleSession::Start(plan, &error);
+            const double t1 = ThreadCpuMs();
+            if (!session) {
+                std::fprintf(stderr, "bench sim: %s\n", error.c_str());
+                std::exit(1);
+            }
+            while (!session->Done()) session->Step();
+            frames += session->Result().frames;
+            session.reset();
+            const double t2 = ThreadCpuMs();
+            setupMs += t1 - t0;
+            totalMs += t2 - t0;
+            ++battles;
+        }
+    }
+    std::printf("balance_setup_ms %.3f ms\n", setupMs / battles);
+    std::printf("balance_battle_ms %.3f ms\n", totalMs / battles);
+    std::printf("balance_battle_frames %.0f frames\n", double(frames) / battles);
+    std::printf("balance_battles_per_min_per_core %.0f battles\n", 60000.0 * battles / totalMs);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Log::SetSink(nullptr);
+    const char* only = argc > 1 ? argv[1] : "";
+    if (!*only || std::strcmp(only, "crowd") == 0) CrowdFigures();
+    if (!*only || std::strcmp(only, "balance") == 0) BalanceFigures();
     return 0;
 }

@@ -3,11 +3,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/nav/NavigationSystem.h"
 
 namespace {
@@ -326,6 +329,52 @@ TEST(NavigationSystem, SameInputsGiveTheSamePositionsBitForBit) {
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(glm::vec3)), 0);
     // and the agents did move
     EXPECT_GT(glm::distance(first.front(), first[first.size() - 24]), 5.0f);
+}
+
+// ---------------------------------------------------------------- the mesh cache
+
+TEST(NavMeshCache, EveryWorldOfAMapSharesOneMeshBuiltOnce) {
+    NavMeshInput map = WallMap();
+    map.groundCenter = {3.25f, 0, -1.5f};  // a map no other test builds
+    const uint64_t before = NavMeshCache::BuildCount();
+    World first, second;
+    auto* a = first.CreateObject("Navigation")->AddComponent<NavigationSystem>();
+    auto* b = second.CreateObject("Navigation")->AddComponent<NavigationSystem>();
+    ASSERT_TRUE(a->Build(map).ok());
+    ASSERT_TRUE(b->Build(map).ok());
+    EXPECT_EQ(NavMeshCache::BuildCount(), before + 1);
+    EXPECT_EQ(a->navMesh(), b->navMesh());
+
+    // Other settings or other geometry are another mesh.
+    auto* wider = second.CreateObject("Wider")->AddComponent<NavigationSystem>();
+    wider->meshSettings.agentRadius = 0.8f;
+    ASSERT_TRUE(wider->Build(map).ok());
+    map.obstacles.clear();
+    auto* open = second.CreateObject("Open")->AddComponent<NavigationSystem>();
+    ASSERT_TRUE(open->Build(map).ok());
+    EXPECT_EQ(NavMeshCache::BuildCount(), before + 3);
+    EXPECT_NE(wider->navMesh(), a->navMesh());
+    EXPECT_NE(open->navMesh(), a->navMesh());
+    EXPECT_TRUE(open->SamplePosition({3.25f, 0, -1.5f}, 0.5f).has_value());  // where the wall stood
+
+    // A mesh dropped from the cache stays valid for the worlds still using it.
+    NavMeshCache::Clear();
+    EXPECT_TRUE(a->SamplePosition({-10, 0, 5}, 0.5f).has_value());
+}
+
+TEST(NavMeshCache, WorldsOnSeveralThreadsShareOneMeshAndWalkAlike) {
+    const std::vector<glm::vec3> alone = RunCrossing({}, 150);
+    NavMeshCache::Clear();
+    const uint64_t before = NavMeshCache::BuildCount();
+    std::vector<std::vector<glm::vec3>> traces(4);
+    std::vector<std::thread> threads;
+    for (auto& trace : traces) threads.emplace_back([&trace] { trace = RunCrossing({}, 150); });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(NavMeshCache::BuildCount(), before + 1);
+    for (const auto& trace : traces) {
+        ASSERT_EQ(trace.size(), alone.size());
+        EXPECT_EQ(std::memcmp(trace.data(), alone.data(), alone.size() * sizeof(glm::vec3)), 0);
+    }
 }
 
 TEST(NavigationSystem, GrowsTheCrowdKeepingAgentsAndTheirTargets) {

@@ -13,6 +13,7 @@
 #include "platform/World.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavMeshCache.h"
 
 namespace {
 
@@ -90,12 +91,16 @@ NavigationSystem* NavigationSystem::For(const World& world) {
 // ---------------------------------------------------------------- set-up
 
 NavMeshBuildResult NavigationSystem::Build(const NavMeshInput& input) {
-    NavMeshBuildResult result = NavMeshBuilder::Build(input, meshSettings);
+    std::shared_ptr<const NavMeshCache::Entry> built = NavMeshCache::Get(input, meshSettings);
+    NavMeshBuildResult result;
+    result.status = built->status;
+    result.message = built->message;
+    result.polygonCount = built->polygonCount;
     if (!result.ok()) {
         Log::Error(result.message);
         return result;
     }
-    if (!Init(std::move(result.navMesh))) {
+    if (!Init(built->mesh)) {
         result.status = NavMeshBuildStatus::DetourFailed;
         result.message = "NavigationSystem.Build: the query or the crowd could not be made";
     }
@@ -119,7 +124,9 @@ bool NavigationSystem::InitCrowd(dtCrowd& crowd, int capacity, float maxAgentRad
     return true;
 }
 
-bool NavigationSystem::Init(NavMeshPtr mesh) {
+bool NavigationSystem::Init(NavMeshPtr mesh) { return Init(std::shared_ptr<dtNavMesh>(std::move(mesh))); }
+
+bool NavigationSystem::Init(std::shared_ptr<dtNavMesh> mesh) {
     if (!mesh) {
         Log::Error("NavigationSystem.Init: no mesh given");
         return false;

@@ -18,6 +18,9 @@ class World;
 //     auto* nav = world.CreateObject("Navigation")->AddComponent<NavigationSystem>();
 //     NavMeshBuildResult built = nav->Build(input);   // built.ok(), built.message
 //
+// The mesh comes from NavMeshCache: a map's mesh is built once per process and shared, read only,
+// by the navigation systems of every world that loads the map, on any thread.
+//
 // Each frame its Update sends the agents' settings and requests to the crowd, runs
 // dtCrowd::update(world().DeltaTime()) once, and copies every agent's position into its transform.
 // Same inputs and the same frame steps give the same positions bit for bit on the same build.
@@ -29,11 +32,15 @@ public:
     NavigationSystem();
     ~NavigationSystem() override;
 
-    // Builds the mesh from the map's geometry and makes the query and the crowd. Agents already in
-    // the crowd leave it and join the new one on their next update. On failure the old mesh is kept.
+    // Takes the mesh of the map's geometry (from NavMeshCache: built on its first use in the
+    // process) and makes the query and the crowd. Agents already in the crowd leave it and join the
+    // new one on their next update. On failure the old mesh is kept. The result's navMesh is empty:
+    // the system holds the mesh.
     NavMeshBuildResult Build(const NavMeshInput& input);
     // Takes a mesh built elsewhere. False (with a logged reason) if the query or crowd cannot be made.
     bool Init(NavMeshPtr mesh);
+    // The same with a shared mesh, which nothing may change while it is shared.
+    bool Init(std::shared_ptr<dtNavMesh> mesh);
     bool ready() const { return crowd_ != nullptr; }
     // A fresh query and crowd over the same mesh, exactly as right after Init: nothing of the
     // crowd's history (agents that left, growth) is kept. Agents still in it rejoin on their next
@@ -93,7 +100,7 @@ private:
     void DropAllAgents(bool keepDestinations = false);
     std::optional<std::pair<dtPolyRef, glm::vec3>> Snap(glm::vec3 position, glm::vec3 halfExtents) const;
 
-    NavMeshPtr mesh_;
+    std::shared_ptr<dtNavMesh> mesh_;  // shared with other worlds (NavMeshCache): read only
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
     int capacity_ = 0;
