@@ -2,9 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -26,6 +30,7 @@ namespace {
 constexpr const char* kCommand = "studio";
 constexpr const char* kThumbnailFolder = "Shop Thumbnail";
 constexpr int kSupersampling = 2;  // portraits are drawn at this multiple of their size
+[[maybe_unused]] constexpr const char* kRendererBinary = "brelvak-studio";
 
 namespace fs = std::filesystem;
 
@@ -107,19 +112,39 @@ int RenderPortraits(const StudioOptions& options, const std::vector<std::string>
     return 0;
 }
 #else
-int RenderPortraits(const StudioOptions&, const std::vector<std::string>&) {
-    return ToolIo::Fail(kCommand, "this build has no renderer (the desktop back-end was not built)");
+// The headless tool hands the portraits to brelvak-studio in its own folder, with the same options.
+int RenderPortraits(const StudioOptions& options, const std::vector<std::string>&) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path studio = ec ? fs::path() : self.parent_path() / kRendererBinary;
+    if (studio.empty() || !fs::exists(studio, ec))
+        return ToolIo::Fail(kCommand, std::string("this build has no renderer (") + kRendererBinary +
+                                          " is built with the desktop back-end: ./brelvak tool studio builds it)");
+    std::vector<std::string> args = {kRendererBinary, "--size", std::to_string(options.size)};
+    if (!options.outDir.empty()) args.insert(args.end(), {"--out", options.outDir});
+    if (!options.unitId.empty()) args.insert(args.end(), {"--unit", options.unitId});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    execv(studio.c_str(), argv.data());
+    return ToolIo::Fail(kCommand, "cannot run " + studio.string() + ": " + std::strerror(errno));
 }
 #endif
 }  // namespace
 
 CLI::App* AddStudioCommand(CLI::App& app, StudioOptions& options) {
     CLI::App* studio = app.add_subcommand(kCommand, "Unit portraits for the shop, or with --pictures the badges, icons and flags");
+    AddStudioOptions(*studio, options);
+    return studio;
+}
+
+void AddStudioOptions(CLI::App& command, StudioOptions& options) {
+    CLI::App* studio = &command;
     studio->add_option("--out", options.outDir, "Folder to write into (default: the content folder's \"Shop Thumbnail\", or with --pictures the content folder)");
     studio->add_option("--unit", options.unitId, "Only this unit, such as CharacterHumanPeasant");
     studio->add_option("--size", options.size, "Portrait width and height in pixels (16 to 1024)")->check(CLI::Range(16, 1024));
     studio->add_flag("--pictures", options.pictures, "Paint the rank badges, interface icons, flags and the flag list instead");
-    return studio;
 }
 
 int RunStudioCommand(const StudioOptions& options) {

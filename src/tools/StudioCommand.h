@@ -10,6 +10,10 @@ class App;
 // `size` pixels (drawn at twice the size and scaled down); by default every unit of content/units
 // into the content folder's "Shop Thumbnail". With `pictures` it paints the rank badges, interface
 // icons, flags and the flag list into the content folder (or `out`) instead, with no window.
+//
+// brelvak-tool itself is headless (it links no window, drawing or sound library): the portraits
+// are rendered by brelvak-studio, the same command built with the desktop back-end, which the tool
+// runs in its place from its own folder.
 struct StudioOptions {
     std::string outDir;  // "" for the default folder
     std::string unitId;  // "" for every unit
@@ -19,6 +23,8 @@ struct StudioOptions {
 
 // Adds the subcommand and its options to the tool's command line.
 CLI::App* AddStudioCommand(CLI::App& app, StudioOptions& options);
-// Returns the exit code: 0, or 1 with one line on standard error (unknown unit, no OpenGL, a file
-// that cannot be written).
+// Adds the options alone, to the command line of brelvak-studio.
+void AddStudioOptions(CLI::App& command, StudioOptions& options);
+// Returns the exit code: 0, or 1 with one line on standard error (unknown unit, no OpenGL, no
+// brelvak-studio beside a headless tool, a file that cannot be written).
 int RunStudioCommand(const StudioOptions& options);

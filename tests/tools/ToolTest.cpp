@@ -230,3 +230,18 @@ TEST(Tool, SimFightsStoredRecordsAsStored) {
     }
     EXPECT_EQ(RunTool("sim --record a.json --team1 b.json").code, 2);  // a record or two armies, not both
 }
+
+// The tool runs battles on machines with no display or sound: it loads no window, drawing or
+// sound library (the studio's portraits are drawn by brelvak-studio, which it runs in its place).
+TEST(Tool, LoadsNoWindowDrawingOrSoundLibrary) {
+    const std::string command = "ldd " + Quote(std::string(BRELVAK_BUILD_DIR) + "/brelvak-tool") + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string listing;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) listing += buffer;
+    ASSERT_EQ(::pclose(pipe), 0) << listing;
+    ASSERT_NE(listing.find("libc.so"), std::string::npos) << listing;
+    const std::regex desktop(R"((libSDL|libGL|libEGL|libX|libxcb|libwayland|libdrm|libasound|libpulse|libopenal|libimgui))");
+    for (const std::string& line : Lines(listing)) EXPECT_FALSE(std::regex_search(line, desktop)) << line;
+}
