@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -21,6 +22,14 @@ namespace {
 int Fail(const std::string& message) {
     Log::Error("brelvak-server: " + message);
     return 1;
+}
+
+// Every open connection holds a descriptor: the soft limit is raised to the hard one.
+void RaiseDescriptorLimit() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 // Reads the title folder again and hands out its title data from now on; the title in use stays
@@ -70,6 +79,7 @@ int main(int argc, char** argv) {
     auto storage = SqliteStorage::Open(options->db, &error);
     if (!storage) return Fail(error);
 
+    RaiseDescriptorLimit();
     SystemClock clock;
     options->service.maxBodyBytes = options->http.maxBodyBytes;
     GameService service(*storage, *title, clock, options->service);
@@ -82,6 +92,7 @@ int main(int argc, char** argv) {
     if (separateAdmin) {
         HttpFront::Options adminOptions;
         adminOptions.threads = 4;
+        adminOptions.ioThreads = 1;
         adminOptions.serveApi = false;
         admin = std::make_unique<HttpFront>(service, adminOptions);
         if (!admin->Bind(options->adminHost, options->adminPort, &error)) return Fail(error);

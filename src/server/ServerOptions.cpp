@@ -43,7 +43,14 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)");
     app.add_option("--title", o.titleDir, "title configuration folder (default: content/title)");
     app.add_option("--platform-key-file", o.platformKeyFile, "file holding the platform key (else BRELVAK_PLATFORM_KEY)");
-    app.add_option("--threads", o.http.threads, "simultaneous connections served")->check(CLI::Range(4, 4096));
+    app.add_option("--threads", o.http.threads, "worker threads: operations served at once (connections are not tied to them)")
+        ->check(CLI::Range(4, 4096));
+    app.add_option("--io-threads", o.http.ioThreads, "threads holding the connections (0: one per four hardware threads, at least 2)")
+        ->check(CLI::Range(0, 256));
+    app.add_option("--connections-per-address", o.http.maxConnectionsPerAddress,
+                   "open connections one client address may hold; trusted proxies are not capped (0: no cap)")
+        ->check(CLI::Range(0, 1 << 20));
+    app.add_option("--max-body", o.http.maxBodyBytes, "largest request body in bytes (larger: 413)")->check(CLI::Range(1024, 64 << 20));
     app.add_option("--session-rate", o.service.sessionRatePerSecond, "requests per second per session (0: no limit)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--address-rate", o.service.addressRatePerSecond, "requests per second per address (0: no limit)")
@@ -54,13 +61,18 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
         ->check(CLI::Range(0, 1 << 20));
     app.add_option("--admin-listen", adminListen, "HOST:PORT serving GET /health and GET /metrics (default: on --listen)");
     app.add_option("--trusted-proxy", trustedProxies,
-                   "address of a reverse proxy whose X-Forwarded-For is believed (repeatable; default: none)")
+                   "address or CIDR range (IPv4 or IPv6) of reverse proxies whose X-Forwarded-For is believed (repeatable; default: none)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_flag("--access-log,!--no-access-log", o.http.accessLog,
                  "log one line per request: operation, status, time, client, player id (default: on)")
         ->default_str("");
-    app.add_option("--read-timeout", o.http.readTimeoutSeconds, "seconds a request may take to arrive")->check(CLI::Range(1, 3600));
-    app.add_option("--keep-alive", o.http.keepAliveSeconds, "seconds an idle connection is kept open")->check(CLI::Range(1, 3600));
+    int headerTimeout = o.http.headerTimeoutMs / 1000, readTimeout = o.http.readTimeoutMs / 1000;
+    int writeTimeout = o.http.writeTimeoutMs / 1000, keepAlive = o.http.keepAliveMs / 1000;
+    app.add_option("--header-timeout", headerTimeout, "seconds a request's header may take to arrive, from its first byte")
+        ->check(CLI::Range(1, 3600));
+    app.add_option("--read-timeout", readTimeout, "seconds a request's body may take to arrive after its header")->check(CLI::Range(1, 3600));
+    app.add_option("--write-timeout", writeTimeout, "seconds a client may take to receive an answer")->check(CLI::Range(1, 3600));
+    app.add_option("--keep-alive", keepAlive, "seconds an idle connection is kept open")->check(CLI::Range(1, 3600));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -71,6 +83,10 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
         *error = e.what();
         return std::nullopt;
     }
+    o.http.headerTimeoutMs = headerTimeout * 1000;
+    o.http.readTimeoutMs = readTimeout * 1000;
+    o.http.writeTimeoutMs = writeTimeout * 1000;
+    o.http.keepAliveMs = keepAlive * 1000;
     if (!SplitListen(listen, o.host, o.port)) {
         *error = "--listen: expected HOST:PORT, got " + listen;
         return std::nullopt;

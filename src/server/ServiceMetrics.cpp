@@ -23,6 +23,8 @@ std::string ServiceMetrics::PrometheusText() const {
     Counter(out, "outdated_battle_records_total", "Battle records of another rules or content version.",
             double(outdatedRecords.load()));
     Gauge(out, "open_connections", "Connections accepted and not yet closed.", double(openConnections.load()));
+    Counter(out, "connections_refused_total", "Connections closed at once: their address held its cap of open connections.",
+            double(connectionsRefused.load()));
     Counter(out, "storage_errors_total", "Requests that failed because the player store failed.", double(storageErrors.load()));
     Counter(out, "unhealthy_checks_total", "Health checks that found the player store not answering.",
             double(unhealthyChecks.load()));

@@ -25,6 +25,8 @@ struct ServiceMetrics {
     RequestMetrics requests;
     // Connections accepted by the HTTP front and not yet closed (served or waiting for a thread).
     std::atomic<int64_t> openConnections{0};
+    // Connections closed at once because their address held its cap of open connections.
+    std::atomic<int64_t> connectionsRefused{0};
     // Requests that failed because the player store failed (500), and health checks that found
     // the store not answering.
     std::atomic<int64_t> storageErrors{0};

@@ -2,6 +2,11 @@
 // forwarded addresses from trusted proxies, logout, and a store that stops keeping writes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -33,6 +38,35 @@ int PostWithHeaders(int port, const std::string& op, const json& body, httplib::
     auto res = client.Post(("/v1/" + op).c_str(), headers, body.dump(), "application/json");
     return res ? res->status : 0;
 }
+
+// Makes files read-only for everyone, a process with the file open for writing too (the
+// immutable flag); undone when it goes. Not every system lets a test do so: Applied() tells.
+class ReadOnlyFiles {
+public:
+    explicit ReadOnlyFiles(std::vector<std::string> files) : files_(std::move(files)) {
+        applied_ = true;
+        for (const std::string& f : files_) applied_ = SetImmutable(f, true) && applied_;
+    }
+    ~ReadOnlyFiles() { Undo(); }
+    void Undo() {
+        for (const std::string& f : files_) SetImmutable(f, false);
+    }
+    bool Applied() const { return applied_; }
+
+private:
+    static bool SetImmutable(const std::string& file, bool on) {
+        int fd = open(file.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return ok;
+    }
+    std::vector<std::string> files_;
+    bool applied_ = false;
+};
 
 int CountLogLines(const std::string& fragment) {
     int n = 0;
@@ -124,6 +158,36 @@ TEST(Operating, ADeletedDatabaseTurnsHealthTo503AndRefusesWrites) {
     EXPECT_NE(metrics.body.find("brelvak_unhealthy_checks_total 2\n"), std::string::npos) << metrics.body;
 }
 
+// A database that turns read-only under the running server: writes fail cleanly, reads go on,
+// /health says 503, the log says it once; a write that commits again ends the episode.
+TEST(Operating, AReadOnlyDatabaseGives503AndCleanFailuresLoggedOncePerEpisode) {
+    ServerHarness server;
+    std::string ticket = server.SignIn("device-1");
+    ASSERT_EQ(server.Call("WritePlayerData", {{"data", {{"k", "before"}}}}, ticket).status, 200);
+    Log::Clear();
+    ReadOnlyFiles readOnly({server.dir.File("server.db"), server.dir.File("server.db-wal")});
+    if (!readOnly.Applied()) GTEST_SKIP() << "this system does not let the test make a file read-only";
+    for (int i = 0; i < 4; ++i) {
+        Answer write = server.Call("WritePlayerData", {{"data", {{"k", "during-" + std::to_string(i)}}}}, ticket);
+        EXPECT_EQ(write.status, 500) << write.body;
+        EXPECT_EQ(write.body["error"], "storage_failure");
+        EXPECT_EQ(server.Call("SignInWithDeviceId", {{"deviceId", "new-" + std::to_string(i)}, {"createAccount", true}}).status, 500);
+    }
+    EXPECT_EQ(Get(server.Port(), "/health").status, 503);
+    Answer read = server.Call("ReadInventory", json::object(), ticket);
+    EXPECT_EQ(read.status, 200) << read.body;
+    EXPECT_EQ(CountLogLines("writes are refused until it answers again"), 1) << "the fault is logged once per episode";
+
+    readOnly.Undo();
+    EXPECT_EQ(server.Call("WritePlayerData", {{"data", {{"k", "after"}}}}, ticket).status, 200);
+    EXPECT_EQ(Get(server.Port(), "/health").status, 200);
+    EXPECT_EQ(CountLogLines("the database answers again"), 1);
+    Log::Clear();
+    ReadOnlyFiles again({server.dir.File("server.db"), server.dir.File("server.db-wal")});
+    EXPECT_EQ(server.Call("WritePlayerData", {{"data", {{"k", "second"}}}}, ticket).status, 500);
+    EXPECT_EQ(CountLogLines("writes are refused until it answers again"), 1) << "a new episode is logged again";
+}
+
 TEST(Operating, TheAccessLogNamesOperationStatusClientAndPlayerButNoCredential) {
     ServerHarness server(TestSettings(), FixtureTitle(), [](HttpFront::Options& o) { o.accessLog = true; });
     std::string playerId;
@@ -186,10 +250,20 @@ TEST(Operating, TrustedProxiesWalkTheChainBackToTheFirstUntrustedHop) {
         {"10.0.0.1", "nonsense", "10.0.0.1"},                   // a malformed entry: the proxy
         {"10.0.0.1", "1.2.3.4,", "10.0.0.1"},
         {"5.5.5.5", "1.2.3.4", "5.5.5.5"},                      // not a proxy: its claim is ignored
+        {"192.168.7.9", "1.2.3.4", "1.2.3.4"},                  // in a trusted IPv4 range
+        {"192.169.0.1", "1.2.3.4", "192.169.0.1"},              // just outside it
+        {"::ffff:192.168.0.1", "1.2.3.4", "1.2.3.4"},           // the same range, IPv4-mapped
+        {"2001:db8:ab::5", "1.2.3.4, 192.168.1.1", "1.2.3.4"},  // an IPv6 range, then an IPv4 one
+        {"2001:db9::5", "1.2.3.4", "2001:db9::5"},
+        {"172.16.0.1", "1.2.3.4", "1.2.3.4"},                   // a /12 cut inside a byte
+        {"172.32.0.1", "1.2.3.4", "172.32.0.1"},
     };
+    ASSERT_TRUE(proxies.Add({"192.168.0.0/16", "2001:db8::/32", "172.16.0.0/12"}, &error)) << error;
     for (const Case& c : cases) EXPECT_EQ(proxies.ClientOf(c.peer, c.forwardedFor), c.client) << c.peer << " / " << c.forwardedFor;
-    EXPECT_FALSE(proxies.Add({"10.0.0.300"}, &error));
-    EXPECT_NE(error.find("10.0.0.300"), std::string::npos) << error;
+    for (const char* bad : {"10.0.0.300", "10.0.0.0/33", "2001:db8::/129", "10.0.0.0/", "10.0.0.0/x", "/8"}) {
+        EXPECT_FALSE(proxies.Add({bad}, &error)) << bad;
+        EXPECT_NE(error.find(bad), std::string::npos) << error;
+    }
 }
 
 TEST(Operating, FillingTheRateLimiterWithFreshKeysDoesNotResetALimitedKey) {
