@@ -56,6 +56,7 @@ ServiceResponse GameService::Handle(const ServiceRequest& request) {
         Log::Error("brelvak-server: " + request.operation + ": " + e.what());
         reply = ServiceError::Internal(request.operation + ": internal failure");
     }
+    ctx_.storage.EndHeldRead();  // the session check's snapshot, when the operation did not read in it
     if (!reply) {
         if (reply.error().code == "storage_failure") metrics_.storageErrors.fetch_add(1, std::memory_order_relaxed);
         ServiceResponse refused = fail(reply.error());
@@ -91,7 +92,8 @@ Result<Caller> GameService::Authenticate(const ServiceRequest& request) {
     std::string hash = Credentials::TicketHash(request.sessionTicket);
     if (!sessionLimiter_.Allow("s:" + hash)) return ServiceError::TooMany(request.operation + ": too many requests in this session");
     std::optional<AccountRecord> account;
-    StorageStatus status = ctx_.storage.Read([&](StoreTransaction& tx) {
+    // The snapshot stays open for the operation's own first read (see Handle).
+    StorageStatus status = ctx_.storage.ReadAndHold([&](StoreTransaction& tx) {
         auto id = tx.FindSession(hash, ctx_.clock.Now());
         if (id) account = tx.GetAccount(*id);
     });

@@ -34,10 +34,17 @@ int FlagOf(StoreTransaction& tx, int64_t accountId) {
 }
 
 // The play log kept for later opponents: the record's deployment, with the player fields empty.
-std::string StoredLogOf(const BattleRecord& record) {
+// A log the client sent that expands to exactly that text is in normal form already and is kept
+// as it came, without compressing it again; any other log is built from the record.
+std::string StoredLogOf(const BattleRecord& record, const std::string& sentLog) {
     MultiplayLogModel log;
     log.deploymentList = record.deploymentList;
-    return StringCompressor::CompressString(log.ToJson());
+    std::string text = log.ToJson();
+    if (!sentLog.empty() && sentLog.size() <= text.size()) {
+        auto sent = CompressedTextReader::Expand(sentLog, "gameComplete: play log");
+        if (sent && *sent == text) return sentLog;
+    }
+    return StringCompressor::CompressString(text);
 }
 
 // The opponent log a multiplayer match handed out, as the battle replays it.
@@ -74,7 +81,7 @@ struct MatchFunctions::Report {
     int64_t clientEnemyElo = 0;
     std::string battleResult;        // "WIN", "LOSE" or "DRAW" of the refought battle; empty for sandbox
     std::optional<int64_t> matchId;  // the match whose battle was refought
-    std::string playLog;             // compressed text kept for later opponents (multiplayer only)
+    std::string playLog;             // as sent, then the compressed text kept for later opponents (multiplayer only)
 };
 
 FunctionReply MatchFunctions::GameStart(const Caller& caller, const json& args) {
@@ -152,7 +159,7 @@ FunctionReply MatchFunctions::GameComplete(const Caller& caller, const json& arg
                                f.Int("fightResultProgressMonster", -1, 9999, 0));
     if (auto e = FirstError(mode, type, stage, won, enemyElo, log, recordText)) return *e;
     if (progress) return *progress;
-    Report report{*mode, *type, *stage, *won, *enemyElo, "", std::nullopt, ""};
+    Report report{*mode, *type, *stage, *won, *enemyElo, "", std::nullopt, *log};
     if (report.mode == kCampaign) {
         if (report.campaignType < 0 || report.stage < 0 || report.stage > ctx_.title.MaxStageIndex(int(report.campaignType)))
             return ServiceError::BadRequest("gameComplete: a campaign report needs a known campaign type and stage");
@@ -217,7 +224,7 @@ Result<MatchFunctions::Report> MatchFunctions::Referee(const Caller& caller, Rep
     report.won = serverWon;
     report.battleResult = result;
     report.matchId = match->id;
-    if (report.mode == kMultiplayer) report.playLog = StoredLogOf(*record);
+    if (report.mode == kMultiplayer) report.playLog = StoredLogOf(*record, report.playLog);
     return report;
 }
 

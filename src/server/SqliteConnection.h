@@ -47,7 +47,9 @@ public:
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     SqliteQuery Query(const char* sql);  // `sql` must outlive the connection (a literal)
-    void Exec(const std::string& sql);   // statements without parameters
+    void Exec(const std::string& sql);   // statements without parameters, parsed each time
+    // A statement without parameters or rows (BEGIN, COMMIT, SAVEPOINT ...), prepared once.
+    void Run(const char* sql) { Query(sql).Run(); }
     bool InTransaction() const;
     int64_t Changes() const;
     int64_t LastInsertId() const;

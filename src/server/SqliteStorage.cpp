@@ -101,6 +101,8 @@ bool IsFaultCode(int code) {
 
 }  // namespace
 
+int SqliteStorage::DefaultReaders() { return std::max(4, 2 * int(std::thread::hardware_concurrency())); }
+
 struct SqliteStorage::Job {
     const std::function<bool(StoreTransaction&)>* work;
     StorageStatus status;
@@ -121,9 +123,10 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
         storage->checkpointer_ = std::make_unique<SqliteConnection>(path, false);
         storage->writer_->Exec("PRAGMA wal_autocheckpoint=0");
         sqlite3_wal_hook(storage->writer_->Handle(), &WalHook, storage.get());
-        for (int i = 0; i < std::max(1, readers); ++i) {
-            storage->readers_.push_back(std::make_unique<SqliteConnection>(path, true));
-            storage->freeReaders_.push_back(storage->readers_.back().get());
+        if (readers <= 0) readers = DefaultReaders();
+        for (int i = 0; i < readers; ++i) {
+            storage->readers_.push_back(std::make_unique<ReaderSlot>());
+            storage->readers_.back()->connection = std::make_unique<SqliteConnection>(path, true);
         }
     } catch (const StorageError& e) {
         if (error) *error = e.what();
@@ -192,6 +195,7 @@ void SqliteStorage::Migrate() {
 }
 
 StorageStatus SqliteStorage::Write(const std::function<bool(StoreTransaction&)>& work) {
+    EndHeldRead();  // a write is never answered from a snapshot taken before it
     Job job{&work, {}, {}};
     std::future<void> finished = job.done.get_future();
     {
@@ -229,7 +233,7 @@ void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
     while (next < batch.size()) {
         size_t first = next;
         try {
-            db.Exec("BEGIN IMMEDIATE");
+            db.Run("BEGIN IMMEDIATE");
         } catch (const StorageError& e) {
             StorageStatus failed = FailureOn(db, e.what());
             for (size_t i = next; i < batch.size(); ++i) batch[i]->status = failed;
@@ -241,7 +245,7 @@ void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
             Job* job = batch[next];
             bool keep = false;
             try {
-                db.Exec("SAVEPOINT job");
+                db.Run("SAVEPOINT job");
                 keep = (*job->work)(tx);
             } catch (const StorageError& e) {
                 job->status = FailureOn(db, e.what());
@@ -257,8 +261,8 @@ void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
                 continue;
             }
             try {
-                if (!keep) db.Exec("ROLLBACK TO job");
-                db.Exec("RELEASE job");
+                if (!keep) db.Run("ROLLBACK TO job");
+                db.Run("RELEASE job");
             } catch (const std::exception& e) {
                 job->status = {false, e.what()};
             }
@@ -266,7 +270,7 @@ void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
         if (transactionLost) continue;
         if (FileReplaced()) {  // a commit into a file nobody will open again would be lost: refuse it
             try {
-                db.Exec("ROLLBACK");
+                db.Run("ROLLBACK");
             } catch (...) {
             }
             StorageStatus gone = Fault("the database file " + path_ + " was removed or replaced while the server ran");
@@ -274,13 +278,13 @@ void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
             continue;
         }
         try {
-            db.Exec("COMMIT");
+            db.Run("COMMIT");
             Healthy();
         } catch (const StorageError& e) {
             StorageStatus failed = FailureOn(db, std::string("commit failed: ") + e.what());
             if (db.InTransaction()) {
                 try {
-                    db.Exec("ROLLBACK");
+                    db.Run("ROLLBACK");
                 } catch (...) {
                 }
             }
@@ -289,49 +293,119 @@ void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
     }
 }
 
-SqliteConnection* SqliteStorage::AcquireReader() {
-    std::unique_lock<std::mutex> lock(readersMutex_);
-    readerFree_.wait(lock, [&] { return !freeReaders_.empty(); });
-    SqliteConnection* c = freeReaders_.back();
-    freeReaders_.pop_back();
-    return c;
+namespace {
+// The read snapshot a thread keeps open after ReadAndHold, for its next Read.
+struct HeldRead {
+    const SqliteStorage* storage = nullptr;
+    SqliteStorage::ReaderSlot* slot = nullptr;
+};
+thread_local HeldRead tHeld;
+
+// Where a thread starts looking for a free reader: threads spread over the pool, and a thread
+// that finds its last connection free again takes it (its statements and pages are warm).
+thread_local size_t tReaderHint = std::hash<std::thread::id>{}(std::this_thread::get_id());
+}  // namespace
+
+SqliteStorage::ReaderSlot* SqliteStorage::TryAcquireReader() {
+    const size_t n = readers_.size();
+    for (size_t i = 0; i < n; ++i) {
+        size_t at = (tReaderHint + i) % n;
+        ReaderSlot& slot = *readers_[at];
+        if (!slot.busy.load(std::memory_order_relaxed) && !slot.busy.exchange(true)) {
+            tReaderHint = at;
+            return &slot;
+        }
+    }
+    return nullptr;
 }
 
-void SqliteStorage::ReleaseReader(SqliteConnection* connection) {
-    {
+SqliteStorage::ReaderSlot* SqliteStorage::AcquireReader() {
+    if (ReaderSlot* slot = TryAcquireReader()) return slot;
+    std::unique_lock<std::mutex> lock(readersMutex_);
+    waitingReaders_.fetch_add(1);
+    ReaderSlot* slot = nullptr;
+    readerFree_.wait(lock, [&] { return (slot = TryAcquireReader()) != nullptr; });
+    waitingReaders_.fetch_sub(1);
+    return slot;
+}
+
+void SqliteStorage::ReleaseReader(ReaderSlot* slot) {
+    slot->busy.store(false);
+    if (waitingReaders_.load() > 0) {
         std::lock_guard<std::mutex> lock(readersMutex_);
-        freeReaders_.push_back(connection);
+        readerFree_.notify_one();
     }
-    readerFree_.notify_one();
+}
+
+StorageStatus SqliteStorage::FailedRead(ReaderSlot* slot) {
+    SqliteConnection& db = *slot->connection;
+    StorageStatus status;
+    try {
+        throw;
+    } catch (const StorageError& e) {
+        status = FailureOn(db, e.what());
+    } catch (const std::exception& e) {
+        status = {false, e.what()};
+    } catch (...) {
+        status = {false, "unknown failure in a read transaction"};
+    }
+    if (db.InTransaction()) {
+        try {
+            db.Run("ROLLBACK");
+        } catch (...) {
+        }
+    }
+    ReleaseReader(slot);
+    return status;
 }
 
 StorageStatus SqliteStorage::Read(const std::function<void(StoreTransaction&)>& work) {
-    SqliteConnection* db = AcquireReader();
-    StorageStatus status;
-    try {
-        db->Exec("BEGIN");
-        SqliteTransaction tx(*db);
-        work(tx);
-        db->Exec("COMMIT");
-    } catch (...) {
-        try {
-            throw;
-        } catch (const StorageError& e) {
-            status = FailureOn(*db, e.what());
-        } catch (const std::exception& e) {
-            status = {false, e.what()};
-        } catch (...) {
-            status = {false, "unknown failure in a read transaction"};
-        }
-        if (db->InTransaction()) {
-            try {
-                db->Exec("ROLLBACK");
-            } catch (...) {
-            }
-        }
+    ReaderSlot* slot = nullptr;
+    if (tHeld.storage == this) {  // the snapshot this thread kept open
+        slot = tHeld.slot;
+        tHeld = {};
     }
-    ReleaseReader(db);
-    return status;
+    try {
+        if (!slot) {
+            slot = AcquireReader();
+            slot->connection->Run("BEGIN");
+        }
+        SqliteTransaction tx(*slot->connection);
+        work(tx);
+        slot->connection->Run("COMMIT");
+    } catch (...) {
+        if (!slot) return {false, "no reader connection"};
+        return FailedRead(slot);
+    }
+    ReleaseReader(slot);
+    return {};
+}
+
+StorageStatus SqliteStorage::ReadAndHold(const std::function<void(StoreTransaction&)>& work) {
+    EndHeldRead();
+    ReaderSlot* slot = AcquireReader();
+    try {
+        slot->connection->Run("BEGIN");
+        SqliteTransaction tx(*slot->connection);
+        work(tx);
+    } catch (...) {
+        return FailedRead(slot);
+    }
+    tHeld = {this, slot};
+    return {};
+}
+
+void SqliteStorage::EndHeldRead() {
+    if (tHeld.storage != this) return;
+    ReaderSlot* slot = tHeld.slot;
+    tHeld = {};
+    try {
+        slot->connection->Run("COMMIT");
+    } catch (...) {
+        FailedRead(slot);
+        return;
+    }
+    ReleaseReader(slot);
 }
 
 bool SqliteStorage::FileReplaced() const {
@@ -394,8 +468,8 @@ bool SqliteStorage::Backup(const std::string& file, std::string* error) {
         sqlite3_close(target);
         return fail("cannot create " + partial + ": " + why);
     }
-    SqliteConnection* source = AcquireReader();
-    sqlite3_backup* copy = sqlite3_backup_init(target, "main", source->Handle(), "main");
+    ReaderSlot* source = AcquireReader();
+    sqlite3_backup* copy = sqlite3_backup_init(target, "main", source->connection->Handle(), "main");
     int rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(target);
     if (copy) sqlite3_backup_finish(copy);
     ReleaseReader(source);

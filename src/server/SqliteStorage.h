@@ -15,15 +15,21 @@ struct sqlite3;
 // The player store in one SQLite file (WAL journal, synchronous=FULL: a write that Write has
 // returned survives a crash or a kill). One writer thread runs the queued write transactions;
 // transactions that arrive together share one commit (each inside its own savepoint, so a refusal
-// or failure rolls back only its own changes). Reads run on a pool of connections in parallel.
+// or failure rolls back only its own changes). Reads run on a pool of connections in parallel, two
+// per hardware thread by default; statements are prepared once per connection, BEGIN and COMMIT too.
 class SqliteStorage : public Storage {
 public:
     // Opens or creates the file and creates or migrates the schema; null with *error on failure.
-    static std::unique_ptr<SqliteStorage> Open(const std::string& path, std::string* error, int readers = 8);
+    // `readers` read connections (0: DefaultReaders()).
+    static std::unique_ptr<SqliteStorage> Open(const std::string& path, std::string* error, int readers = 0);
+    // Two read connections per hardware thread, at least 4.
+    static int DefaultReaders();
     ~SqliteStorage() override;
 
     StorageStatus Write(const std::function<bool(StoreTransaction&)>& work) override;
     StorageStatus Read(const std::function<void(StoreTransaction&)>& work) override;
+    StorageStatus ReadAndHold(const std::function<void(StoreTransaction&)>& work) override;
+    void EndHeldRead() override;
     // Not ok while the file was removed or replaced since it was opened, a read fails, or writes
     // failed with a fault of the store in the last kProbeMillis; after that one probe write per
     // kProbeMillis tells whether it has recovered (any write that commits ends the fault too).
@@ -52,8 +58,20 @@ private:
     void Healthy();
     // The status of a failure on `db`: a fault when SQLite's last error names one.
     StorageStatus FailureOn(SqliteConnection& db, const std::string& reason);
-    SqliteConnection* AcquireReader();
-    void ReleaseReader(SqliteConnection* connection);
+public:
+    // A read connection of the pool; taken by one thread at a time.
+    struct ReaderSlot {
+        std::unique_ptr<SqliteConnection> connection;
+        std::atomic<bool> busy{false};
+    };
+
+private:
+    // A free reader without waiting (none: null); AcquireReader waits for one when all are taken.
+    ReaderSlot* TryAcquireReader();
+    ReaderSlot* AcquireReader();
+    void ReleaseReader(ReaderSlot* slot);
+    // Inside a catch: the status of the read transaction's failure; rolls back and frees the slot.
+    StorageStatus FailedRead(ReaderSlot* slot);
 
     std::string path_;
     uint64_t fileDevice_ = 0, fileInode_ = 0;  // identity of the file opened
@@ -74,8 +92,9 @@ private:
     std::condition_variable checkpointDue_;
     std::atomic<int> walPages_{0};
 
-    std::vector<std::unique_ptr<SqliteConnection>> readers_;
+    // Readers are taken without a lock; only a thread that finds none free waits on the mutex.
+    std::vector<std::unique_ptr<ReaderSlot>> readers_;
     std::mutex readersMutex_;
     std::condition_variable readerFree_;
-    std::vector<SqliteConnection*> freeReaders_;
+    std::atomic<int> waitingReaders_{0};
 };

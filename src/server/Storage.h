@@ -180,6 +180,11 @@ public:
     virtual ~Storage() = default;
     virtual StorageStatus Write(const std::function<bool(StoreTransaction&)>& work) = 0;
     virtual StorageStatus Read(const std::function<void(StoreTransaction&)>& work) = 0;
+    // Read, with the snapshot kept open on the calling thread: the thread's next Read runs in the
+    // same transaction (a session check and the operation's own read in one). The thread's next
+    // Write, or EndHeldRead, ends the snapshot first. The default is a plain Read.
+    virtual StorageStatus ReadAndHold(const std::function<void(StoreTransaction&)>& work) { return Read(work); }
+    virtual void EndHeldRead() {}
     // Whether the store answers and can keep writes; not ok with the reason when it cannot.
     virtual StorageStatus Check() { return {}; }
 };
