@@ -12,7 +12,7 @@ set -euo pipefail
 server=(
   g++ cmake pkg-config ninja-build
   nlohmann-json3-dev zlib1g-dev libssl-dev libsqlite3-dev
-  librecast-dev libglm-dev libicu-dev libfmt-dev libcli11-dev libcpp-httplib-dev
+  librecast-dev libglm-dev libicu-dev libfmt-dev libcli11-dev libcpp-httplib-dev libboost-dev
 )
 tools=("${server[@]}" libstb-dev)
 game=("${server[@]}" libsdl2-dev libsdl2-mixer-dev libimgui-dev libgl-dev libstb-dev libgl1-mesa-dri fonts-wqy-microhei)
