@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a part of Brelvak builds and runs with; only missing packages are
-# fetched. Usage: scripts/deps.sh [server|tools|game|tests|all]... (no part: all of them).
+# fetched. Usage: scripts/deps.sh [server|tools|game|tests|cluster|all]... (no part: all of them).
 #   server  the compiler and the libraries of the engine and the battle: enough for the server
 #   tools   the server's packages and the picture writer of brelvak-tool
 #   game    the server's packages and the desktop: window, sound, drawing, fonts
 #   tests   everything the tests build and run with (the game and the tool among them)
+#   cluster the server's packages, PostgreSQL and HAProxy (./brelvak cluster)
 # As root it installs them; as another user it prints the one command to run as root (the same
 # command it runs as root) and exits 1.
 set -euo pipefail
@@ -13,10 +14,12 @@ server=(
   g++ cmake pkg-config ninja-build
   nlohmann-json3-dev zlib1g-dev libssl-dev libsqlite3-dev
   librecast-dev libglm-dev libicu-dev libfmt-dev libcli11-dev libcpp-httplib-dev libboost-dev
+  libpqxx-dev
 )
 tools=("${server[@]}" libstb-dev)
 game=("${server[@]}" libsdl2-dev libsdl2-mixer-dev libimgui-dev libgl-dev libstb-dev libgl1-mesa-dri fonts-wqy-microhei)
-tests=("${game[@]}" "${tools[@]}" libgtest-dev libgmock-dev xvfb xauth)
+tests=("${game[@]}" "${tools[@]}" libgtest-dev libgmock-dev xvfb xauth postgresql)
+cluster=("${server[@]}" postgresql haproxy curl)
 
 parts=("$@")
 [ ${#parts[@]} -eq 0 ] && parts=(all)
@@ -26,8 +29,10 @@ for part in "${parts[@]}"; do
     server) packages+=("${server[@]}") ;;
     tools) packages+=("${tools[@]}") ;;
     game) packages+=("${game[@]}") ;;
-    tests|all) packages+=("${tests[@]}") ;;
-    *) echo "brelvak: unknown part '$part' (server, tools, game, tests or all)" >&2; exit 2 ;;
+    tests) packages+=("${tests[@]}") ;;
+    cluster) packages+=("${cluster[@]}") ;;
+    all) packages+=("${tests[@]}" "${cluster[@]}") ;;
+    *) echo "brelvak: unknown part '$part' (server, tools, game, tests, cluster or all)" >&2; exit 2 ;;
   esac
 done
 

@@ -83,6 +83,8 @@ Reply AccountOperations::SignIn(const char* operation, LoginKind kind, const std
     std::map<std::string, std::string> readOnly;
     for (int attempt = 0; attempt < 2 && !account; ++attempt) {
         StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+            banned = false;
+            account.reset();
             lostRace = false;
             auto existing = tx.FindLogin(kind, key);
             newlyCreated = !existing;
@@ -163,6 +165,7 @@ Reply AccountOperations::AttachPlatformAccount(const Caller& caller, const json&
 Reply AccountOperations::Attach(const char* operation, const Caller& caller, LoginKind kind, const std::string& id, bool force) {
     std::optional<ServiceError> refusal;
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+        refusal.reset();
         auto owner = tx.FindLogin(kind, id);
         if (owner && *owner == caller.accountId) return true;
         auto current = tx.LoginOfAccount(kind, caller.accountId);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "server/SqliteStorage.h"
+#include "server/StorageUrl.h"
 #include "server/TitleConfig.h"
 
 namespace {
@@ -26,14 +27,6 @@ const char* LoginKindName(LoginKind kind) {
     return "unknown";
 }
 
-// The path of a storage URL ("sqlite:PATH", "sqlite://PATH" or a plain path); empty for others.
-std::string SqlitePath(const std::string& url) {
-    if (url.rfind("sqlite://", 0) == 0) return url.substr(9);
-    if (url.rfind("sqlite:", 0) == 0) return url.substr(7);
-    if (url.find("://") != std::string::npos) return "";
-    return url;
-}
-
 struct Arguments {
     std::string db, player, currency, reason, code, file;
     int64_t amount = 0;
@@ -42,7 +35,7 @@ struct Arguments {
 };
 
 // Runs `work` in one write transaction; `refusal` set by work ends with 1 and nothing written.
-int WriteOrFail(SqliteStorage& storage, const std::function<bool(StoreTransaction&, std::string& refusal)>& work) {
+int WriteOrFail(Storage& storage, const std::function<bool(StoreTransaction&, std::string& refusal)>& work) {
     std::string refusal;
     StorageStatus status = storage.Write([&](StoreTransaction& tx) {
         refusal.clear();
@@ -59,7 +52,7 @@ std::optional<int64_t> AccountOf(StoreTransaction& tx, const std::string& player
     return id;
 }
 
-int ChangeBalance(SqliteStorage& storage, const Arguments& a, int64_t sign) {
+int ChangeBalance(Storage& storage, const Arguments& a, int64_t sign) {
     if (std::find(kCurrencyCodes.begin(), kCurrencyCodes.end(), a.currency) == kCurrencyCodes.end())
         return Failed("--currency: unknown currency " + a.currency);
     int64_t after = 0;
@@ -78,7 +71,7 @@ int ChangeBalance(SqliteStorage& storage, const Arguments& a, int64_t sign) {
     return rc;
 }
 
-int Show(SqliteStorage& storage, const Arguments& a) {
+int Show(Storage& storage, const Arguments& a) {
     ordered_json out;
     bool found = false;
     int64_t now = std::time(nullptr);
@@ -110,7 +103,7 @@ int Show(SqliteStorage& storage, const Arguments& a) {
     return 0;
 }
 
-int AddCoupon(SqliteStorage& storage, const Arguments& a) {
+int AddCoupon(Storage& storage, const Arguments& a) {
     StoredCoupon coupon;
     coupon.code = a.code;
     coupon.expiresAt = a.expires;
@@ -138,7 +131,7 @@ int AdminCommand::Run(int argc, char** argv) {
     CLI::App app{"brelvak-server admin: operators' changes to a player store (safe while servers run)", "brelvak-server admin"};
     app.require_subcommand(1);
     app.fallthrough();
-    app.add_option("--db", a.db, "the player store: sqlite:PATH or a path")->required();
+    app.add_option("--db", a.db, "the player store: sqlite:PATH, a path, or postgresql://USER@HOST:PORT/DB")->required();
     auto playerOption = [&](CLI::App* sub) { sub->add_option("--player", a.player, "the player's public id")->required(); };
     CLI::App* grant = app.add_subcommand("grant", "add currency to a player's balance (with a ledger reason)");
     CLI::App* take = app.add_subcommand("take", "take currency from a player's balance (never below zero)");
@@ -162,7 +155,7 @@ int AdminCommand::Run(int argc, char** argv) {
     couponAdd->add_option("--cap", a.cap, "redemptions over all players")->check(CLI::PositiveNumber);
     CLI::App* couponRetire = coupon->add_subcommand("retire", "refuse a coupon from now on");
     couponRetire->add_option("--code", a.code, "the code")->required();
-    CLI::App* backup = app.add_subcommand("backup", "copy the database, online, into a new file");
+    CLI::App* backup = app.add_subcommand("backup", "copy the database, online, into a new file (SQLite; PostgreSQL: pg_dump)");
     backup->add_option("file", a.file, "the new file")->required();
     try {
         app.parse(argc, argv);
@@ -173,15 +166,17 @@ int AdminCommand::Run(int argc, char** argv) {
         std::fprintf(stderr, "brelvak-server admin: %s\n", e.what());
         return 2;
     }
-    std::string path = SqlitePath(a.db);
-    if (path.empty()) {
-        std::fprintf(stderr, "brelvak-server admin: --db: this build stores in SQLite files only, not %s\n", a.db.c_str());
+    std::string error;
+    auto url = StorageUrl::Parse(a.db, &error);
+    if (!url) {
+        std::fprintf(stderr, "brelvak-server admin: %s\n", error.c_str());
         return 2;
     }
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return Failed("--db: no database at " + path);
-    std::string error;
-    auto storage = SqliteStorage::Open(path, &error, 1);
+    if (url->kind == StorageUrl::Kind::Sqlite && stat(url->location.c_str(), &st) != 0) return Failed("--db: no database at " + url->location);
+    if (backup->parsed() && url->kind != StorageUrl::Kind::Sqlite)
+        return Failed("backup: copies SQLite files; back a PostgreSQL database up with pg_dump or pg_basebackup (see the README)");
+    auto storage = url->Open(&error, 1);
     if (!storage) return Failed(error);
 
     if (grant->parsed()) return ChangeBalance(*storage, a, +1);
@@ -219,7 +214,7 @@ int AdminCommand::Run(int argc, char** argv) {
         return rc;
     }
     if (backup->parsed()) {
-        if (!storage->Backup(a.file, &error)) return Failed(error);
+        if (!static_cast<SqliteStorage&>(*storage).Backup(a.file, &error)) return Failed(error);
         return 0;
     }
     return 2;

@@ -33,6 +33,14 @@ GameService::GameService(Storage& storage, const TitleConfig& title, const Servi
       sessionLimiter_(settings_.sessionRatePerSecond, settings_.sessionBurst),
       addressLimiter_(settings_.addressRatePerSecond, settings_.addressBurst) {}
 
+// A store shared by several servers keeps the buckets, so that a client spreading its requests
+// over the servers meets one limit; otherwise (or while the store cannot answer) this process's own.
+bool GameService::Allow(RateLimiter& local, double perSecond, double burst, const std::string& key) {
+    if (perSecond <= 0) return true;
+    if (auto shared = ctx_.storage.SpendSharedToken(key, perSecond, burst)) return *shared;
+    return local.Allow(key);
+}
+
 bool GameService::IsOperation(const std::string& name) { return kOperations.count(name) > 0; }
 
 std::string GameService::ErrorBody(const ServiceError& error) {
@@ -43,7 +51,7 @@ ServiceResponse GameService::Handle(const ServiceRequest& request) {
     auto fail = [](const ServiceError& e) { return ServiceResponse{e.status, ErrorBody(e), {}}; };
     if (!IsOperation(request.operation)) return fail(ServiceError::NotFound("operation_not_found", "no operation named " + request.operation.substr(0, 64)));
     if (request.body.size() > settings_.maxBodyBytes) return fail(ServiceError::TooLarge(request.operation + ": the body is too large"));
-    if (!addressLimiter_.Allow("a:" + request.peer)) return fail(ServiceError::TooMany(request.operation + ": too many requests from this address"));
+    if (!Allow(addressLimiter_, settings_.addressRatePerSecond, settings_.addressBurst, "a:" + request.peer)) return fail(ServiceError::TooMany(request.operation + ": too many requests from this address"));
     if (RequestFields::NestingDepth(request.body) > RequestFields::kMaxDepth)
         return fail(ServiceError::BadRequest(request.operation + ": the body is nested too deeply"));
     json body = json::parse(request.body.empty() ? std::string("{}") : request.body, nullptr, false);
@@ -90,7 +98,7 @@ Result<Caller> GameService::Authenticate(const ServiceRequest& request) {
     if (request.sessionTicket.empty() || request.sessionTicket.size() > 256)
         return ServiceError::Unauthorized(request.operation + ": no session ticket; sign in first");
     std::string hash = Credentials::TicketHash(request.sessionTicket);
-    if (!sessionLimiter_.Allow("s:" + hash)) return ServiceError::TooMany(request.operation + ": too many requests in this session");
+    if (!Allow(sessionLimiter_, settings_.sessionRatePerSecond, settings_.sessionBurst, "s:" + hash)) return ServiceError::TooMany(request.operation + ": too many requests in this session");
     std::optional<AccountRecord> account;
     // The snapshot stays open for the operation's own first read (see Handle).
     StorageStatus status = ctx_.storage.ReadAndHold([&](StoreTransaction& tx) {

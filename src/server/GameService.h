@@ -50,6 +50,7 @@ private:
     Reply Logout(const ServiceRequest& request);
     Result<Caller> Authenticate(const ServiceRequest& request);
     void EnsureSeason();
+    bool Allow(RateLimiter& local, double perSecond, double burst, const std::string& key);
 
     ServiceSettings settings_;
     ServiceMetrics metrics_;

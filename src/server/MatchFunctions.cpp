@@ -233,6 +233,7 @@ FunctionReply MatchFunctions::Complete(const Caller& caller, const Report& repor
     std::optional<ServiceError> refusal;
     FunctionOutcome out;
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+        refusal.reset();
         out = FunctionOutcome{};
         PlayerUpkeep::RollSeasonIfDue(tx, ctx_);
         auto match = tx.OpenMatchOf(caller.accountId);

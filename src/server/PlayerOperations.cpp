@@ -93,6 +93,7 @@ Reply PlayerOperations::WritePlayerData(const Caller& caller, const json& body) 
     }
     bool tooMany = false;
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+        tooMany = false;
         auto existing = tx.PlayerData(caller.accountId);
         for (const auto& [key, value] : entries->items()) existing[key] = value.get<std::string>();
         if (existing.size() > kMaxPlayerDataKeys) {
@@ -120,6 +121,7 @@ Reply PlayerOperations::BuyItem(const Caller& caller, const json& body) {
         return ServiceError::BadRequest("BuyItem: " + *itemId + " does not cost that amount in that currency");
     bool poor = false;
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+        poor = false;
         PlayerUpkeep::TopUpTickets(tx, ctx_, caller.accountId);
         if (tx.Balance(caller.accountId, *currency) < *price) {
             poor = true;

@@ -11,6 +11,8 @@
 ServiceError StorageFailure(const StorageStatus& status, const std::string& operation) {
     // A fault of the store itself was logged once by the store for its whole episode.
     if (!status.fault) Log::Error("brelvak-server: " + operation + ": storage failure: " + status.error);
+    if (status.unavailable)
+        return ServiceError{503, "storage_unavailable", operation + ": the player store cannot be reached; nothing was changed, try again shortly"};
     return ServiceError{500, "storage_failure", operation + ": the player store failed; nothing was changed"};
 }
 

@@ -75,6 +75,8 @@ FunctionReply ServerFunctions::UpgradeUnit(const Caller& caller, const json& arg
     int newTier = 0;
     int64_t price = 0, coinsLeft = 0;
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+        done = false;
+        reason = nullptr;
         auto stored = tx.ReadOnlyValue(caller.accountId, key);
         bool owned = stored || unit->ownedFromStart;
         int tier = stored ? std::stoi(*stored) : unit->startTier;
@@ -111,6 +113,7 @@ FunctionReply ServerFunctions::RequestDailyReward(const Caller& caller, const js
     std::optional<ServiceError> refusal;
     int64_t claimed = 0, coins = 0;
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+        refusal.reset();
         PlayerUpkeep::TopUpTickets(tx, ctx_, caller.accountId);
         claimed = PlayerUpkeep::DailyRewardsClaimed(tx, caller.accountId);
         if (!PlayerUpkeep::DailyRewardsRemain(ctx_, claimed)) {
@@ -145,6 +148,9 @@ FunctionReply ServerFunctions::ReceiveWeeklyReward(const Caller& caller, const j
     bool paidNow = false;
     int64_t coins = 0;
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+        result.reset();
+        paidNow = false;
+        coins = 0;
         PlayerUpkeep::RollSeasonIfDue(tx, ctx_);
         auto finished = tx.MetaInt("last_finished_season");
         if (!finished) return true;

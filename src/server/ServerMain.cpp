@@ -15,7 +15,6 @@
 #include "server/ServerLogFormat.h"
 #include "server/ServerOptions.h"
 #include "server/ServiceClock.h"
-#include "server/SqliteStorage.h"
 #include "server/TitleConfig.h"
 
 namespace {
@@ -76,7 +75,7 @@ int main(int argc, char** argv) {
     if (!options->LoadPlatformKey(&error)) return Fail(error);
     auto title = TitleConfig::Load(options->titleDir, &error);
     if (!title) return Fail("title configuration " + options->titleDir + ": " + error);
-    auto storage = SqliteStorage::Open(options->db, &error);
+    auto storage = options->store.Open(&error, options->dbConnections);
     if (!storage) return Fail(error);
 
     RaiseDescriptorLimit();

@@ -39,7 +39,11 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
                  CommandName(argc, argv)};
     // a repeated option: the last wins; --help shows each option's default
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->always_capture_default();
-    app.add_option("--db", o.db, "SQLite database file (default: server.db in the data folder)");
+    app.add_option("--db", o.db,
+                   "the player store: an SQLite file (PATH or sqlite:PATH), or postgresql://USER@HOST:PORT/DB with the "
+                   "password in PGPASSWORD or a PGPASSFILE, never in the URL (default: server.db in the data folder)");
+    app.add_option("--db-connections", o.dbConnections, "database connections kept open (PostgreSQL, default 16; SQLite: readers, default 8)")
+        ->check(CLI::Range(0, 1024));
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)");
     app.add_option("--title", o.titleDir, "title configuration folder (default: content/title)");
     app.add_option("--platform-key-file", o.platformKeyFile, "file holding the platform key (else BRELVAK_PLATFORM_KEY)");
@@ -101,15 +105,11 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
     }
     o.service.sessionBurst = std::max(1.0, o.service.sessionRatePerSecond * 2);
     o.service.addressBurst = std::max(1.0, o.service.addressRatePerSecond * 2);
-    if (o.db.rfind("sqlite://", 0) == 0)
-        o.db = o.db.substr(9);
-    else if (o.db.rfind("sqlite:", 0) == 0)
-        o.db = o.db.substr(7);
-    if (o.db.find("://") != std::string::npos) {
-        *error = "--db: this build stores in SQLite files only (sqlite:PATH or a path), not " + o.db.substr(0, o.db.find("://") + 3);
-        return std::nullopt;
-    }
     if (o.db.empty()) o.db = DataFilePath("server.db");
+    auto store = StorageUrl::Parse(o.db, error);
+    if (!store) return std::nullopt;
+    o.store = *store;
+    o.db = store->location;
     if (o.titleDir.empty()) o.titleDir = Resources::ContentRoot() + "/title";
     return o;
 }

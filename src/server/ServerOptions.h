@@ -4,10 +4,13 @@
 
 #include "server/HttpFront.h"
 #include "server/ServiceContext.h"
+#include "server/StorageUrl.h"
 
 // The command line of brelvak-server.
 struct ServerOptions {
-    std::string db;            // SQLite file path ("sqlite:" prefix allowed)
+    std::string db;            // SQLite file path ("sqlite:" prefix removed), or the PostgreSQL URL
+    StorageUrl store;          // what db names
+    int dbConnections = 0;     // 0: the store's own default
     std::string host = "127.0.0.1";
     int port = 8080;
     std::string titleDir;      // the title configuration folder

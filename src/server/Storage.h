@@ -147,7 +147,8 @@ public:
     // seasons
     virtual std::optional<int64_t> MetaInt(const std::string& key) = 0;
     virtual void SetMetaInt(const std::string& key, int64_t value) = 0;
-    virtual int64_t NextSequence(const std::string& key) = 0;  // 1, 2, 3, ... per key
+    // Increasing numbers per key, from 1; a store shared by several servers may skip numbers.
+    virtual int64_t NextSequence(const std::string& key) = 0;
     virtual std::vector<RatingRecord> RatingsPlayedThisSeason() = 0;
     virtual void InsertSeasonResult(const SeasonResultRecord& result) = 0;
     // Every rating becomes start + (elo - start) * carryPercent / 100, games 0.
@@ -169,12 +170,15 @@ struct StorageStatus {
     bool ok = true;
     std::string error;   // why the transaction was not kept
     bool fault = false;  // the store itself failed (file gone, disk full, read-only, I/O); logged once by the store
+    bool unavailable = false;  // the store cannot be reached for now (server down, failing over): try again later
 };
 
 // The player store. Write runs `work` in a read-write transaction and returns once its outcome
 // is durable: when work returns true its changes are committed, when it returns false (a refusal)
 // or throws they are rolled back. Read runs `work` on a consistent snapshot. Both may be called
-// from any thread; writes to one store are serialised.
+// from any thread; writes to one store are serialised. A store shared by several servers may run
+// `work` more than once (a transaction that lost a race with another is tried again): work sets
+// every result it hands out afresh on each run.
 class Storage {
 public:
     virtual ~Storage() = default;
@@ -187,4 +191,8 @@ public:
     virtual void EndHeldRead() {}
     // Whether the store answers and can keep writes; not ok with the reason when it cannot.
     virtual StorageStatus Check() { return {}; }
+    // A token bucket that every server on this store shares (rate limits): spends one token of
+    // `key`, which holds at most `burst` and regains `perSecond` each second. True when there was
+    // one; empty when the store keeps no shared buckets or cannot answer (the caller decides alone).
+    virtual std::optional<bool> SpendSharedToken(const std::string& key, double perSecond, double burst) { return std::nullopt; }
 };

@@ -20,7 +20,7 @@ struct Outcome {
 
 class Admin {
 public:
-    explicit Admin(ServerHarness& server) : server_(server), db_("sqlite:" + server.dir.File("server.db")) {}
+    explicit Admin(ServerHarness& server) : server_(server), db_(server.store.url) {}
 
     // Runs `brelvak-server admin SUBCOMMAND --db URL args...`.
     Outcome Run(const std::vector<std::string>& args, bool withDb = true) {

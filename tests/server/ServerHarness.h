@@ -1,6 +1,7 @@
 #pragma once
 // A real server for tests: the service core behind its HTTP front on an ephemeral loopback port,
-// a fresh SQLite file in a temporary folder, a manual clock, and the fixture title.
+// a fresh store (an SQLite file in a temporary folder, or a PostgreSQL database: TestStore.h), a
+// manual clock, and the fixture title.
 #include <httplib.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "server/ServiceClock.h"
 #include "server/SqliteStorage.h"
 #include "server/TitleConfig.h"
+#include "TestStore.h"
 
 namespace harness {
 
@@ -92,13 +94,12 @@ class ServerHarness {
 public:
     explicit ServerHarness(ServiceSettings settings = TestSettings(), const std::string& titleDir = FixtureTitle(),
                            const std::function<void(HttpFront::Options&)>& frontOptions = {})
-        : clock(kWednesdayNoon) {
+        : clock(kWednesdayNoon), store(dir.File("server.db")) {
         std::string error;
         auto loaded = TitleConfig::Load(titleDir, &error);
         if (!loaded) throw std::runtime_error("fixture title: " + error);
         title = std::move(*loaded);
-        storage = SqliteStorage::Open(dir.File("server.db"), &error);
-        if (!storage) throw std::runtime_error(error);
+        storage = store.Open();
         service = std::make_unique<GameService>(*storage, title, clock, settings);
         HttpFront::Options options;
         options.threads = 96;
@@ -169,8 +170,9 @@ public:
 
     TempDir dir;
     ManualClock clock;
+    TestStore store;  // store.url: the --db of this server's store
     TitleConfig title;
-    std::unique_ptr<SqliteStorage> storage;
+    std::unique_ptr<Storage> storage;
     std::unique_ptr<GameService> service;
     std::unique_ptr<HttpFront> front;
 };
