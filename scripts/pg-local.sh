@@ -81,7 +81,7 @@ CONF
     mkdir -p "$dir"
     own "$dir"
     # over the primary's socket (trusted locally), so no password is needed for the copy
-    as_owner "$bin/pg_basebackup" -h "$primary_dir" -p "$primary_port" -U brelvak -D "$dir/data" -R -X stream >"$dir/basebackup.log" 2>&1 ||
+    as_owner "$bin/pg_basebackup" -h "$primary_dir" -p "$primary_port" -U brelvak -D "$dir/data" -R -X stream -c fast >"$dir/basebackup.log" 2>&1 ||
       { cat "$dir/basebackup.log" >&2; exit 1; }
     as_owner sed -i -e "s/^port = .*/port = $port/" -e "s|^unix_socket_directories = .*|unix_socket_directories = '$dir'|" "$dir/data/postgresql.conf"
     ;;
