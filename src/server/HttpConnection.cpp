@@ -4,9 +4,11 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/http/write.hpp>
 #include <boost/beast/core/error.hpp>
+#include <cerrno>
 #include <chrono>
+#include <fmt/format.h>
+#include <sys/socket.h>
 
 #include "server/GameService.h"
 #include "server/HttpFront.h"
@@ -41,6 +43,18 @@ std::string ForwardedFor(const Fields& fields) {
     return chain;
 }
 
+// The status line, the header and the body of an answer.
+std::string AnswerText(const HttpExchange::Answer& answer, unsigned version, bool keepAlive) {
+    beast::string_view reason = http::obsolete_reason(http::int_to_status(unsigned(answer.status)));
+    std::string text = fmt::format("HTTP/1.1 {} {}\r\nContent-Type: {}\r\nContent-Length: {}\r\n", answer.status,
+                                   std::string_view(reason.data(), reason.size()), answer.contentType, answer.body.size());
+    if (!keepAlive) text += "Connection: close\r\n";
+    else if (version < 11) text += "Connection: keep-alive\r\n";
+    text += "\r\n";
+    text += answer.body;
+    return text;
+}
+
 bool IsCloseByPeer(const beast::error_code& ec) {
     return ec == http::error::end_of_stream || ec == http::error::partial_message || ec == asio::error::eof ||
            ec == asio::error::connection_reset || ec == asio::error::operation_aborted || ec == beast::error::timeout ||
@@ -54,6 +68,7 @@ HttpConnection::HttpConnection(HttpFront& front, tcp::socket socket, std::string
 HttpConnection::~HttpConnection() {
     front_.cap_.Close(peer_);
     front_.service_.Metrics().openConnections.fetch_sub(1, std::memory_order_relaxed);
+    front_.open_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void HttpConnection::Start() {
@@ -128,29 +143,47 @@ void HttpConnection::Dispatch(Request request) {
     bool keepAlive = request.keep_alive();
     auto self = shared_from_this();
     bool queued = front_.RunOnWorker([self, exchange = std::move(exchange), version, keepAlive] {
-        HttpExchange::Answer answer = self->front_.Serve(exchange);
-        asio::post(self->stream_.get_executor(), [self, answer = std::move(answer), version, keepAlive] {
-            self->Answer(answer, version, keepAlive);
-        });
+        self->Answer(self->front_.Serve(exchange), version, keepAlive);
     });
     if (!queued) Refuse(503);
 }
 
+// Called where the request was served (a worker thread, or the IO thread for a refusal) while
+// the connection has no operation pending: the answer goes out from here at once when the socket
+// takes it whole, and the IO thread only goes on reading, or writes what the socket did not take.
 void HttpConnection::Answer(const HttpExchange::Answer& answer, unsigned version, bool keepAlive) {
-    response_ = std::make_shared<http::response<http::string_body>>(http::int_to_status(unsigned(answer.status)), version);
-    response_->result(unsigned(answer.status));
-    response_->set(http::field::content_type, answer.contentType);
-    response_->body() = answer.body;
-    response_->keep_alive(keepAlive && !front_.stopping_.load());
-    response_->prepare_payload();
-    stream_.expires_after(std::chrono::milliseconds(front_.options_.writeTimeoutMs));
-    http::async_write(stream_, *response_, [self = shared_from_this()](beast::error_code ec, size_t) {
-        if (ec) return self->Close();
-        bool keep = self->response_->keep_alive();
-        self->response_.reset();
-        if (!keep) return self->Linger();
-        self->WaitForRequest(false);
+    keepAlive = keepAlive && !front_.stopping_.load();
+    std::string bytes = AnswerText(answer, version, keepAlive);
+    size_t sent = 0;
+    bool failed = false;
+    const int fd = stream_.socket().native_handle();
+    while (sent < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += size_t(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            failed = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+            break;
+        }
+    }
+    unsent_ = bytes.substr(sent);
+    asio::post(stream_.get_executor(), [self = shared_from_this(), keepAlive, failed] {
+        if (failed) return self->Close();
+        if (self->unsent_.empty()) return self->AfterAnswer(keepAlive);
+        self->stream_.expires_after(std::chrono::milliseconds(self->front_.options_.writeTimeoutMs));
+        asio::async_write(self->stream_, asio::buffer(self->unsent_), [self, keepAlive](beast::error_code ec, size_t) {
+            if (ec) return self->Close();
+            self->unsent_.clear();
+            self->AfterAnswer(keepAlive);
+        });
     });
+}
+
+void HttpConnection::AfterAnswer(bool keepAlive) {
+    if (keepAlive) return WaitForRequest(false);
+    Linger();
 }
 
 void HttpConnection::Refuse(int status) {

@@ -13,7 +13,8 @@
 
 class HttpFront;
 
-// One accepted connection, driven by the IO thread it belongs to: waits for a request within the
+// One accepted connection, driven by the IO thread it belongs to (and, while its request is served,
+// by that worker alone): waits for a request within the
 // idle (or first-request) deadline, reads its header and body within their deadlines, hands the
 // complete request to the front's workers, and writes the answer back. Nothing is read while an
 // operation runs, so a client that half-closed after its request still gets the answer. A
@@ -35,6 +36,7 @@ private:
     void ReadBody();
     void Dispatch(Request request);
     void Answer(const HttpExchange::Answer& answer, unsigned version, bool keepAlive);
+    void AfterAnswer(bool keepAlive);
     // Answers a request the front refused itself, then closes.
     void Refuse(int status);
     // Closes the sending side, then reads and drops what the client still sends for a while, so
@@ -47,7 +49,7 @@ private:
     boost::beast::tcp_stream stream_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
-    std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> response_;
+    std::string unsent_;  // the part of an answer the socket did not take at once
     std::string peer_;
     size_t drained_ = 0;
 };

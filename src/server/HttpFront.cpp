@@ -126,6 +126,7 @@ void HttpFront::Accept() {
             if (cap_.Open(peer, !options_.trustedProxies.Trusts(peer))) {
                 socket.set_option(tcp::no_delay(true), ec);
                 service_.Metrics().openConnections.fetch_add(1, std::memory_order_relaxed);
+                open_.fetch_add(1, std::memory_order_relaxed);
                 auto connection = std::make_shared<HttpConnection>(*this, std::move(socket), peer);
                 connection->Start();
             } else {

@@ -62,6 +62,8 @@ public:
     void Stop();
 
     const Options& Settings() const { return options_; }
+    // Connections this front holds now (the service's gauge counts those of every front).
+    int64_t OpenConnections() const { return open_.load(); }
 
 private:
     friend class HttpConnection;
@@ -78,6 +80,7 @@ private:
     PeerConnectionCap cap_;
     std::unique_ptr<Io> io_;
     std::vector<std::thread> ioThreads_;
+    std::atomic<int64_t> open_{0};
     std::atomic<bool> started_{false};
     std::atomic<bool> stopping_{false};
     std::mutex stopMutex_;

@@ -186,6 +186,8 @@ TEST(HttpFront, SlowRequestsAndIdleConnectionsAreClosedAtTheirDeadlines) {
     EXPECT_TRUE(slowBody.ReadUntilClosed(5));
     EXPECT_TRUE(idle.ReadUntilClosed(5));
     for (RawConnection* c : {&silent, &slowHeader, &slowBody}) EXPECT_TRUE(c->Answers().empty());
+    for (int i = 0; i < 200 && server.service->Metrics().openConnections.load() > 0; ++i)  // the last close may still run
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(server.service->Metrics().openConnections.load(), 0);
 }
 
