@@ -5,8 +5,18 @@
 // re-simulation: typical multiplayer battles fought again on every core, 64 clients reporting
 // multiplayer battles with their records over loopback, and the server's re-simulation of a battle
 // against the same battle fought in-process.
+// The HTTP front: ReadPlayerReadOnlyData against a bare HTTP hello server of the HTTP library (the
+// floor of a read) at 64 clients; 10,000 idle keep-alive connections held while a normal client
+// reads; a normal client's latency while one address keeps 500 slow connections open.
 // Prints "name value unit" lines.
 #include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -158,10 +168,157 @@ Run Drive(int clients, const std::function<double(int, int64_t)>& work, double s
 
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
+// Every connection is a descriptor, on both ends here: the limit is raised as far as allowed.
+rlim_t RaiseDescriptorLimit(rlim_t wanted) {
+    struct rlimit limit {};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_max < wanted) {
+        struct rlimit raised {wanted, wanted};
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) return wanted;
+    }
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur;
+}
+
+// A blocking TCP connection to 127.0.0.1:port from the loopback address `source`; -1 on failure.
+int ConnectFrom(const std::string& source, int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in from{}, to{};
+    from.sin_family = to.sin_family = AF_INET;
+    inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+    to.sin_port = htons(uint16_t(port));
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 || connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendAll(int fd, const std::string& bytes) { return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size()); }
+
+// Reads one answer with a Content-Length body; false when the connection ends first.
+bool ReadAnswer(int fd) {
+    std::string got;
+    char buffer[4096];
+    for (;;) {
+        size_t end = got.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            size_t at = got.find("Content-Length: ");
+            size_t length = at == std::string::npos ? 0 : std::stoul(got.substr(at + 16));
+            if (got.size() >= end + 4 + length) return true;
+        }
+        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return false;
+        got.append(buffer, size_t(n));
+    }
+}
+
+// A child process that holds the idle connections (each process has its own descriptor limit).
+// Started before any thread: told a port, it opens `count` connections from 100 loopback
+// addresses each (the per-address cap), makes one request on each and keeps them open; it says
+// how many it holds, and closes them when its pipe closes.
+class IdleHolder {
+public:
+    explicit IdleHolder(int count) {
+        int toChild[2], toParent[2];
+        if (pipe(toChild) != 0 || pipe(toParent) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(toChild[1]);
+            close(toParent[0]);
+            Serve(toChild[0], toParent[1], count);
+            _exit(0);
+        }
+        close(toChild[0]);
+        close(toParent[1]);
+        command_ = toChild[1];
+        answer_ = toParent[0];
+    }
+    ~IdleHolder() {
+        if (pid_ <= 0) return;
+        close(command_);
+        close(answer_);
+        waitpid(pid_, nullptr, 0);
+    }
+    // Opens the connections to `port`; how many are held.
+    int Hold(int port) {
+        int held = 0;
+        if (pid_ <= 0 || write(command_, &port, sizeof port) != sizeof port || read(answer_, &held, sizeof held) != sizeof held) return 0;
+        return held;
+    }
+
+private:
+    static void Serve(int command, int answer, int count) {
+        RaiseDescriptorLimit(65536);
+        int port = 0;
+        if (read(command, &port, sizeof port) != sizeof port) return;
+        std::vector<int> idle;
+        const std::string request = "GET /health HTTP/1.1\r\nHost: bench\r\n\r\n";
+        for (int i = 0; int(idle.size()) < count && i < count + 1000; ++i) {
+            int fd = ConnectFrom(fmt::format("127.0.{}.{}", 10 + i / 100 / 250, 1 + (i / 100) % 250), port);
+            if (fd < 0) break;
+            if (!SendAll(fd, request) || !ReadAnswer(fd)) {
+                close(fd);
+                break;
+            }
+            idle.push_back(fd);
+        }
+        int held = int(idle.size());
+        if (write(answer, &held, sizeof held) != sizeof held) return;
+        char ignored;
+        while (read(command, &ignored, 1) > 0) {
+        }
+        for (int fd : idle) close(fd);
+    }
+
+    pid_t pid_ = -1;
+    int command_ = -1, answer_ = -1;
+};
+
+// One keep-alive client of the front reading its read-only data; the milliseconds of each call.
+struct Reader {
+    std::unique_ptr<httplib::Client> client;
+    httplib::Headers headers;
+    Reader(int port, const std::string& ticket, const std::string& source = "") {
+        client = std::make_unique<httplib::Client>("127.0.0.1", port);
+        client->set_tcp_nodelay(true);
+        client->set_keep_alive(true);
+        client->set_read_timeout(60, 0);
+        if (!source.empty()) client->set_interface(source);
+        headers = {{"Authorization", "Bearer " + ticket}};
+    }
+    double Call(const std::string& path = "/v1/ReadPlayerReadOnlyData") {
+        auto started = Clock::now();
+        auto res = client->Post(path.c_str(), headers, "{}", "application/json");
+        return res && res->status == 200 ? Ms(started) : -1.0;
+    }
+};
+
+// A normal client's calls, one after another with `gapMs` between them, for `seconds`.
+Run Steady(Reader& reader, double seconds, int gapMs) {
+    Run run;
+    auto start = Clock::now();
+    while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+        double ms = reader.Call();
+        if (ms < 0) ++run.failures;
+        else run.latenciesMs.push_back(ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+    }
+    run.completed = int64_t(run.latenciesMs.size());
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return run;
+}
+
 }  // namespace
 
 int main() {
+    const int kIdleConnections = 10000;
+    IdleHolder idleHolder(kIdleConnections);  // before any thread starts
     Log::SetSink({});
+    RaiseDescriptorLimit(65536);
     std::string error;
     auto title = TitleConfig::Load(Resources::ContentRoot() + "/title", &error);
     if (!title) {
@@ -170,7 +327,7 @@ int main() {
     }
     std::string pattern = (std::filesystem::temp_directory_path() / "brelvak-bench-XXXXXX").string();
     std::filesystem::path dir = mkdtemp(pattern.data());
-    auto storage = SqliteStorage::Open((dir / "bench.db").string(), &error, 16);
+    auto storage = SqliteStorage::Open((dir / "bench.db").string(), &error);
     if (!storage) {
         std::fprintf(stderr, "bench server: %s\n", error.c_str());
         return 1;
@@ -248,7 +405,10 @@ int main() {
         auto started = Clock::now();
         json body = {{"deviceId", fmt::format("http-{}", c)}, {"createAccount", true}, {"infoRequest", {{"titleData", true}}}};
         auto res = clients[size_t(c)]->Post("/v1/SignInWithDeviceId", body.dump(), "application/json");
-        return res && res->status == 200 ? Ms(started) : -1.0;
+        if (!res || res->status != 200) return -1.0;
+        // an account keeps its newest sessions only: the client goes on with this one
+        tickets[size_t(c)] = json::parse(res->body)["data"]["sessionTicket"];
+        return Ms(started);
     });
 
     // ---- re-simulation: typical multiplayer battles on every core, no server around them
@@ -301,6 +461,85 @@ int main() {
         headlessMs += Ms(started);
     }
 
+    // ---- reads against the floor: a bare hello server of the HTTP library, one thread per connection
+    httplib::Server hello;
+    hello.new_task_queue = [] { return new httplib::ThreadPool(2 * kClients); };
+    hello.set_tcp_nodelay(true);
+    hello.set_keep_alive_max_count(1 << 30);
+    hello.Post("/hello", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"data":{"readOnlyData":{}}})", "application/json");
+    });
+    int helloPort = hello.bind_to_any_port("127.0.0.1");
+    std::thread helloThread([&] { hello.listen_after_bind(); });
+    while (!hello.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<std::unique_ptr<Reader>> helloReaders, readers;
+    for (int c = 0; c < kClients; ++c) {
+        helloReaders.push_back(std::make_unique<Reader>(helloPort, tickets[size_t(c)]));
+        readers.push_back(std::make_unique<Reader>(front.Port(), tickets[size_t(c)]));
+    }
+    Run floor = Drive(kClients, [&](int c, int64_t) { return helloReaders[size_t(c)]->Call("/hello"); });
+    Run reads = Drive(kClients, [&](int c, int64_t) { return readers[size_t(c)]->Call(); });
+    helloReaders.clear();
+    hello.stop();
+    helloThread.join();
+
+    // ---- idle keep-alive connections held, each after one answered request, from 100 addresses
+    // (the per-address cap) of another process, while a normal client reads
+    HttpFront::Options holding;
+    holding.threads = 2 * kClients;
+    holding.keepAliveMs = 600000;
+    HttpFront idleFront(service, holding);
+    if (!idleFront.Bind("127.0.0.1", 0, &error)) {
+        std::fprintf(stderr, "bench server: %s\n", error.c_str());
+        return 1;
+    }
+    idleFront.Start();
+    const int idleOpened = idleHolder.Hold(idleFront.Port());
+    Reader idleReader(idleFront.Port(), tickets[0]);
+    Run duringIdle = Steady(idleReader, 3.0, 2);
+    // the idle connections the front still holds at the end (the normal client's is not one)
+    const int64_t held = idleFront.OpenConnections() - 1;
+    idleFront.Stop();
+
+    // ---- one address keeps 500 slow connections open (one header line each second, reconnecting
+    // whatever is closed), while a client from another address reads
+    HttpFront::Options defaults;  // the server's own: header deadline, per-address cap
+    defaults.threads = 2 * kClients;
+    HttpFront slowFront(service, defaults);
+    if (!slowFront.Bind("127.0.0.1", 0, &error)) {
+        std::fprintf(stderr, "bench server: %s\n", error.c_str());
+        return 1;
+    }
+    slowFront.Start();
+    const int64_t refusedBefore = service.Metrics().connectionsRefused.load();
+    std::atomic<bool> stopSlow{false};
+    std::atomic<int64_t> slowConnects{0};
+    std::thread slowloris([&] {
+        std::vector<int> slow(500, -1);
+        for (int round = 0; !stopSlow; ++round) {
+            for (int& fd : slow) {
+                if (fd >= 0 && !SendAll(fd, round == 0 ? std::string("POST /v1/SignInWithDeviceId HTTP/1.1\r\n")
+                                                      : fmt::format("X-Slow-{}: x\r\n", round))) {
+                    close(fd);
+                    fd = -1;
+                }
+                if (fd < 0 && (fd = ConnectFrom("127.0.0.5", slowFront.Port())) >= 0)
+                    SendAll(fd, "POST /v1/SignInWithDeviceId HTTP/1.1\r\n"), ++slowConnects;
+            }
+            for (int i = 0; i < 10 && !stopSlow; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        for (int fd : slow)
+            if (fd >= 0) close(fd);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Reader otherAddress(slowFront.Port(), tickets[1], "127.0.0.2");
+    Run duringSlowloris = Steady(otherAddress, 3.0, 2);
+    stopSlow = true;
+    slowloris.join();
+    const int64_t slowRefused = service.Metrics().connectionsRefused.load() - refusedBefore;
+    slowFront.Stop();
+
+    readers.clear();
     clients.clear();
     front.Stop();
     storage.reset();
@@ -327,5 +566,23 @@ int main() {
     std::printf("server_gamecomplete_tps_resim %.1f tx/s\n", double(withResim.completed) / withResim.seconds);
     std::printf("gamecomplete_p99_ms_resim_64c %.1f ms\n", Percentile(withResim.latenciesMs, 0.99));
     std::printf("resim_over_headless %.2f ratio\n", headlessMs > 0 ? serverResimMs / headlessMs : 0.0);
+    if (floor.failures + reads.failures + duringIdle.failures + duringSlowloris.failures > 0)
+        std::fprintf(stderr, "bench server: failures: floor %lld, reads %lld, during idle %lld, during slowloris %lld\n",
+                     (long long)floor.failures, (long long)reads.failures, (long long)duringIdle.failures,
+                     (long long)duringSlowloris.failures);
+    std::fprintf(stderr, "bench server: hello floor %.0f req/s, ReadPlayerReadOnlyData %.0f req/s (p99 %.2f ms) at %d clients\n",
+                 double(floor.completed) / floor.seconds, double(reads.completed) / reads.seconds, Percentile(reads.latenciesMs, 0.99),
+                 kClients);
+    std::fprintf(stderr, "bench server: %d idle connections opened by another process, %lld held at the front; reader p50 %.2f p99 %.2f ms\n",
+                 idleOpened, (long long)held, Percentile(duringIdle.latenciesMs, 0.5), Percentile(duringIdle.latenciesMs, 0.99));
+    std::fprintf(stderr, "bench server: slowloris: 500 slow connections kept up from one address (%lld connects, %lld refused at the cap); "
+                 "other address p50 %.2f p99 %.2f ms over %lld calls\n",
+                 (long long)slowConnects.load(), (long long)slowRefused, Percentile(duringSlowloris.latenciesMs, 0.5),
+                 Percentile(duringSlowloris.latenciesMs, 0.99), (long long)duringSlowloris.completed);
+    std::printf("server_read_tps_64c %.0f req/s\n", double(reads.completed) / reads.seconds);
+    std::printf("server_read_over_floor %.2f ratio\n", (double(reads.completed) / reads.seconds) / (double(floor.completed) / floor.seconds));
+    std::printf("idle_connections_held %lld connections\n", (long long)(duringIdle.failures == 0 ? held : 0));
+    std::printf("idle_read_p99_ms %.2f ms\n", Percentile(duringIdle.latenciesMs, 0.99));
+    std::printf("slowloris_p99_ms %.2f ms\n", Percentile(duringSlowloris.latenciesMs, 0.99));
     return 0;
 }
