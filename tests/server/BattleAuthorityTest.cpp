@@ -215,3 +215,47 @@ TEST(BattleAuthority, ForgedDeploymentsAreRefusedAndNothingChanges) {
     ok = server.CoreFn(t, "gameComplete", records::HonestReport(records::Fought(sixPeasants)));
     EXPECT_EQ(ok.status, 200) << ok.body;
 }
+
+// The log kept for later opponents is the record's deployment with the player fields empty: a log
+// the client sent is kept only when it is exactly that, never one that differs from the record.
+TEST(BattleAuthority, TheKeptPlayLogIsTheRecordsDeploymentWhateverLogWasSent) {
+    ServerHarness server;
+    std::string t = server.SignIn("d");
+    auto playAndKeep = [&](const std::function<std::string(const MultiplayLogModel& normal)>& sentLog) {
+        json r = StartResult(server.Fn(t, "gameStart", {{"shouldReturnJson", true}}));
+        BattleRecord fought = records::Fought(records::Record(r, BattleType::MULTIPLAYER, {Unit("CharacterHumanPeasant", 5, 8)}),
+                                              records::OpponentOf(r));
+        MultiplayLogModel normal;
+        normal.deploymentList = fought.deploymentList;
+        Answer a = server.Fn(t, "gameComplete", records::Report(fought, fought.result == "WIN", 1500, sentLog(normal)));
+        EXPECT_EQ(a.status, 200) << a.body;
+        std::string kept;
+        int64_t id = server.AccountIdOf(t);
+        server.storage->Read([&](StoreTransaction& tx) { kept = tx.PlayLogOf(id).value_or(""); });
+        return std::make_pair(StringCompressor::DecompressString(kept).value_or("not compressed text"), normal.ToJson());
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string(const MultiplayLogModel&)> sent;
+    } cases[] = {
+        {"no log", [](const MultiplayLogModel&) { return std::string(); }},
+        {"the normal form", [](const MultiplayLogModel& n) { return StringCompressor::CompressString(n.ToJson()); }},
+        {"player fields filled", [](const MultiplayLogModel& n) {
+             MultiplayLogModel named = n;
+             named.playerName = "Someone Else#1234";
+             named.playerElo = 3000;
+             return StringCompressor::CompressString(named.ToJson());
+         }},
+        {"another deployment", [](const MultiplayLogModel& n) {
+             MultiplayLogModel other = n;
+             other.deploymentList.push_back(other.deploymentList.front());
+             other.deploymentList.back().x = 1;
+             return StringCompressor::CompressString(other.ToJson());
+         }},
+        {"not compressed text", [](const MultiplayLogModel& n) { return n.ToJson(); }},
+    };
+    for (const Case& c : cases) {
+        auto [kept, normal] = playAndKeep(c.sent);
+        EXPECT_EQ(kept, normal) << c.what;
+    }
+}
