@@ -45,6 +45,11 @@ bool CampaignModel::ReadJsonValue(const nlohmann::json& value, std::string* erro
             JsonFields sizeFields(*size, "campaign: boardSize", fieldProblems);
             sizeFields.Read("x", read.boardSize.x);
             sizeFields.Read("y", read.boardSize.y);
+            for (float side : {read.boardSize.x, read.boardSize.y})
+                if (!(side >= 0.0f && side <= kMaxBoardSide)) {
+                    fields.Problem("\"boardSize\" sides must be from 0 to " + std::to_string(int(kMaxBoardSide)));
+                    break;
+                }
         }
     }
     const nlohmann::json* enemies = fields.Member("enemyDataList");

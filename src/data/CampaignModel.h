@@ -15,8 +15,11 @@ struct CampaignModel {
     std::string opponentLeaderId;  // the opponent's name on the battle result
     std::string campaignMapId;     // map number in decimal digits; empty means map 1
     int32_t costLimit = 0;         // the player's cost limit
-    glm::vec2 boardSize{0.0f, 0.0f};       // world size of the enemy board
+    glm::vec2 boardSize{0.0f, 0.0f};       // world size of the enemy board, 0 to kMaxBoardSide a side
     std::vector<DeployModel> enemyDataList;  // in placement order
+
+    // The largest side of an enemy board, in world units (the maps' grounds are smaller).
+    static constexpr float kMaxBoardSide = 100.0f;
 
     // Compact JSON with the keys in field order; "boardSize" is {"x","y"}.
     std::string ToJson() const;

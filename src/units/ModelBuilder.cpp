@@ -8,12 +8,21 @@
 #include "platform/render/MeshPart.h"
 
 namespace {
+// Sizes, offsets, angles and colours of a part stay within this magnitude.
+constexpr double kMaxMagnitude = 10000.0;
+
+bool IsBoundedNumber(const nlohmann::json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return d >= -kMaxMagnitude && d <= kMaxMagnitude;
+}
+
 glm::vec3 Vec3(const nlohmann::json& j, const char* key, glm::vec3 fallback) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_array() || it->size() != 3) return fallback;
     for (const auto& v : *it)
-        if (!v.is_number()) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+        if (!IsBoundedNumber(v)) return fallback;
+    return {float((*it)[0].get<double>()), float((*it)[1].get<double>()), float((*it)[2].get<double>())};
 }
 }  // namespace
 
@@ -31,18 +40,31 @@ void ModelBuilder::Validate(const nlohmann::json& parts, const std::string& wher
             continue;
         }
         if (!p.contains("name") || !p["name"].is_string()) errors->push_back(at + " has no \"name\"");
-        std::string shape = p.value("shape", std::string("box"));
-        if (shape != "none" && MeshShapeFromName(shape.c_str()) == MeshShape::None)
-            errors->push_back(at + " has unknown shape \"" + shape + "\"");
+        if (p.contains("parent") && !p["parent"].is_string()) errors->push_back(at + ": \"parent\" must be a text");
+        auto shape = p.find("shape");
+        if (shape != p.end() && !shape->is_string()) {
+            errors->push_back(at + ": \"shape\" must be a text");
+        } else if (shape != p.end()) {
+            const std::string name = shape->get<std::string>();
+            if (name != "none" && MeshShapeFromName(name.c_str()) == MeshShape::None)
+                errors->push_back(at + " has unknown shape \"" + name + "\"");
+        }
+        for (const char* key : {"position", "rotation", "size", "color"}) {
+            auto it = p.find(key);
+            if (it == p.end()) continue;
+            bool ok = it->is_array() && it->size() == 3;
+            for (size_t k = 0; ok && k < 3; ++k) ok = IsBoundedNumber((*it)[k]);
+            if (!ok) errors->push_back(at + ": \"" + key + "\" must be three numbers within " + std::to_string(int(kMaxMagnitude)));
+        }
     }
 }
 
-std::vector<ModelPartSpec> ModelBuilder::Parse(const nlohmann::json& parts) {
-    std::vector<ModelPartSpec> specs;
-    if (!parts.is_array()) return specs;
+std::vector<AuthoredModelPart> ModelBuilder::Parse(const nlohmann::json& parts) {
+    std::vector<AuthoredModelPart> parsed;
+    if (!parts.is_array()) return parsed;
     for (const auto& p : parts) {
         if (!p.is_object() || !p.contains("name") || !p["name"].is_string()) continue;
-        ModelPartSpec entry;
+        AuthoredModelPart entry;
         entry.name = p["name"].get<std::string>();
         if (p.contains("parent") && p["parent"].is_string()) entry.parent = p["parent"].get<std::string>();
         std::string shape = p.contains("shape") && p["shape"].is_string() ? p["shape"].get<std::string>() : "box";
@@ -51,14 +73,14 @@ std::vector<ModelPartSpec> ModelBuilder::Parse(const nlohmann::json& parts) {
         entry.rotation = Vec3(p, "rotation", entry.rotation);
         entry.size = Vec3(p, "size", entry.size);
         entry.color = Vec3(p, "color", entry.color);
-        specs.push_back(std::move(entry));
+        parsed.push_back(std::move(entry));
     }
-    return specs;
+    return parsed;
 }
 
-void ModelBuilder::Build(World& world, GameObject* root, const std::vector<ModelPartSpec>& parts) {
+void ModelBuilder::Build(World& world, GameObject* root, const std::vector<AuthoredModelPart>& parts) {
     std::map<std::string, GameObject*> byName;
-    for (const ModelPartSpec& authored : parts) {
+    for (const AuthoredModelPart& authored : parts) {
         auto parentIt = byName.find(authored.parent);
         GameObject* parent = parentIt != byName.end() ? parentIt->second : root;
         GameObject* part = world.CreateObject(authored.name, parent);

@@ -11,7 +11,7 @@ class GameObject;
 class World;
 
 // One authored part of a model.
-struct ModelPartSpec {
+struct AuthoredModelPart {
     std::string name;
     std::string parent;  // empty: the model root
     MeshShape shape = MeshShape::Box;  // None: an empty pivot
@@ -28,6 +28,6 @@ public:
     // Checks a part list; appends one message per broken part (prefixed with where).
     static void Validate(const nlohmann::json& parts, const std::string& where, std::vector<std::string>* errors);
     // The parts of a checked list, read once so that building a model reads no JSON.
-    static std::vector<ModelPartSpec> Parse(const nlohmann::json& parts);
-    static void Build(World& world, GameObject* root, const std::vector<ModelPartSpec>& parts);
+    static std::vector<AuthoredModelPart> Parse(const nlohmann::json& parts);
+    static void Build(World& world, GameObject* root, const std::vector<AuthoredModelPart>& parts);
 };

@@ -21,6 +21,6 @@ private:
     float projectileSpeed_ = 25.0f;
     float gValue_ = 10.0f;
     bool useAdditionalDuration_ = true;
-    std::vector<ModelPartSpec> model_;
+    std::vector<AuthoredModelPart> model_;
     std::shared_ptr<const EffectTemplate> impact_;
 };

@@ -26,6 +26,10 @@
 UnitTemplate::~UnitTemplate() = default;
 
 namespace {
+// Every number a unit file sets stays within this magnitude, which fits the int and float fields
+// it is read into.
+constexpr double kMaxMagnitude = 1e9;
+
 void CheckType(const nlohmann::json& j, const char* key, bool (nlohmann::json::*isType)() const noexcept, const char* typeName,
                const std::string& where, std::vector<std::string>* errors) {
     auto it = j.find(key);
@@ -34,11 +38,38 @@ void CheckType(const nlohmann::json& j, const char* key, bool (nlohmann::json::*
 
 void CheckNumbers(const nlohmann::json& obj, std::initializer_list<const char*> keys, const std::string& where,
                   std::vector<std::string>* errors) {
-    for (const char* key : keys) CheckType(obj, key, &nlohmann::json::is_number, "a number", where, errors);
+    for (const char* key : keys) {
+        auto it = obj.find(key);
+        if (it == obj.end()) continue;
+        if (!it->is_number()) {
+            errors->push_back(where + ": \"" + key + "\" must be a number");
+        } else if (double d = it->get<double>(); !(d >= -kMaxMagnitude && d <= kMaxMagnitude)) {
+            errors->push_back(where + ": \"" + key + "\" is out of range");
+        }
+    }
 }
 
 void CheckBools(const nlohmann::json& obj, std::initializer_list<const char*> keys, const std::string& where, std::vector<std::string>* errors) {
     for (const char* key : keys) CheckType(obj, key, &nlohmann::json::is_boolean, "true or false", where, errors);
+}
+
+void CheckTexts(const nlohmann::json& obj, std::initializer_list<const char*> keys, const std::string& where, std::vector<std::string>* errors) {
+    for (const char* key : keys) CheckType(obj, key, &nlohmann::json::is_string, "a text", where, errors);
+}
+
+// The member as a number when it is one (checked in range before), else the fallback.
+double NumberOr(const nlohmann::json& obj, const char* key, double fallback) {
+    auto it = obj.find(key);
+    return it != obj.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+// A numeric member that must be a whole number within [low, high]; `problem` when it is not.
+// Absent is fine.
+void CheckWhole(const nlohmann::json& obj, const char* key, int low, int high, const std::string& problem, std::vector<std::string>* errors) {
+    auto it = obj.find(key);
+    if (it == obj.end() || !it->is_number()) return;
+    const double d = it->get<double>();
+    if (!(d >= low && d <= high) || d != double(int64_t(d))) errors->push_back(problem);
 }
 }  // namespace
 
@@ -68,34 +99,37 @@ std::shared_ptr<UnitTemplate> UnitTemplate::FromJson(const std::string& name, co
                   "additionalAttackToSmall", "additionalAttackToMedium", "additionalAttackToLarge", "level", "attack", "chargeAttack", "maxHP",
                   "range", "accuracy", "growthForAttack", "growthForChargeAttack", "growthForMaxHP", "growthForRange", "growthForAccuracy"},
                  fileName + ": stat", errors);
-    if (stat.contains("characterSizeType") && stat["characterSizeType"].is_number()) {
-        int size = stat["characterSizeType"].get<int>();
-        if (size < 0 || size > 3) errors->push_back(fileName + ": stat: \"characterSizeType\" must be 0 to 3");
-    }
+    CheckWhole(stat, "characterSizeType", 0, 3, fileName + ": stat: \"characterSizeType\" must be 0 to 3", errors);
     const auto state = j.value("state", nlohmann::json::object());
     CheckBools(state, {"isDashCharacter", "isHealerCharacter", "isExplosive", "isSuicidal", "isSelfHeal"}, fileName + ": state", errors);
     CheckNumbers(state, {"selfHealRatio", "selfHealPeriod"}, fileName + ": state", errors);
-    if (state.value("selfHealPeriod", 3.0) <= 0) errors->push_back(fileName + ": state: \"selfHealPeriod\" must be positive");
+    CheckTexts(state, {"selfHealEffect"}, fileName + ": state", errors);
+    if (NumberOr(state, "selfHealPeriod", 3.0) <= 0) errors->push_back(fileName + ": state: \"selfHealPeriod\" must be positive");
     const auto weapon = j.value("weapon", nlohmann::json::object());
     CheckNumbers(weapon, {"weaponAnimationType", "projectilFrontOffset", "projectileUpOffset", "hitBoxSizeOfProjectile"}, fileName + ": weapon",
                  errors);
     CheckBools(weapon, {"canHurtMultipleEnemies"}, fileName + ": weapon", errors);
-    if (weapon.contains("weaponAnimationType") && weapon["weaponAnimationType"].is_number()) {
-        int type = weapon["weaponAnimationType"].get<int>();
-        if (type < 0 || type >= kWeaponAnimationTypeCount) errors->push_back(fileName + ": weapon: unknown \"weaponAnimationType\"");
-    }
+    CheckTexts(weapon, {"explosiveTemplate", "attackEffect", "attackSound"}, fileName + ": weapon", errors);
+    CheckWhole(weapon, "weaponAnimationType", 0, kWeaponAnimationTypeCount - 1, fileName + ": weapon: unknown \"weaponAnimationType\"", errors);
     if (auto p = weapon.find("projectile"); p != weapon.end() && !p->is_null()) {
         if (!p->is_object()) {
             errors->push_back(fileName + ": weapon: \"projectile\" must be an object or null");
         } else {
             CheckNumbers(*p, {"projectileSpeed", "gValue"}, fileName + ": weapon.projectile", errors);
-            if (p->value("projectileSpeed", 25.0) <= 0) errors->push_back(fileName + ": weapon.projectile: \"projectileSpeed\" must be positive");
+            CheckBools(*p, {"useAdditionalDuration"}, fileName + ": weapon.projectile", errors);
+            CheckTexts(*p, {"attackEffect"}, fileName + ": weapon.projectile", errors);
+            if (NumberOr(*p, "projectileSpeed", 25.0) <= 0)
+                errors->push_back(fileName + ": weapon.projectile: \"projectileSpeed\" must be positive");
             ModelBuilder::Validate(p->value("model", nlohmann::json()), fileName + ": weapon.projectile", errors);
         }
     }
     const auto agent = j.value("agent", nlohmann::json::object());
     CheckNumbers(agent, {"radius", "height", "stoppingDistance", "acceleration"}, fileName + ": agent", errors);
-    std::string driver = j.value("animationDriver", std::string("CharacterAnimation"));
+    std::string driver = "CharacterAnimation";
+    if (auto d = j.find("animationDriver"); d != j.end()) {
+        if (d->is_string()) driver = d->get<std::string>();
+        else errors->push_back(fileName + ": \"animationDriver\" must be a text");
+    }
     if (driver != "CharacterAnimation" && driver != "RidingCharacterAnimation" && driver != "TrainingDummyAnimation")
         errors->push_back(fileName + ": unknown \"animationDriver\" \"" + driver + "\"");
     ModelBuilder::Validate(j.value("model", nlohmann::json()), fileName, errors);

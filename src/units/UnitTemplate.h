@@ -38,6 +38,6 @@ private:
     std::string name_;
     nlohmann::json json_;
     std::unique_ptr<CharacterStat> stat_;
-    std::vector<ModelPartSpec> model_;
+    std::vector<AuthoredModelPart> model_;
     ObjectTemplatePtr projectile_;
 };

@@ -66,7 +66,9 @@ TEST(CampaignModel, MissingKeysKeepDefaults) {
 
 TEST(CampaignModel, BrokenFilesAndEntriesAreReported) {
     const char* broken[] = {"{", "[]", R"({"costLimit":"30"})", R"({"boardSize":[20,20]})", R"({"boardSize":{"x":"wide"}})",
-                            R"({"enemyDataList":"none"})", R"({"campaignType":1.5})"};
+                            R"({"enemyDataList":"none"})", R"({"campaignType":1.5})",
+                            // boards too large to make (before: out of memory, or minutes of work)
+                            R"({"boardSize":{"x":1e6,"y":1e6}})", R"({"boardSize":{"x":1e6,"y":7}})", R"({"boardSize":{"x":-3,"y":7}})"};
     for (const char* text : broken) {
         std::string error;
         EXPECT_FALSE(CampaignModel::FromJson(text, &error)) << text;

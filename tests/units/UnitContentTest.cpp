@@ -41,6 +41,17 @@ TEST(UnitTemplate, BrokenFilesAreRefusedWithTheirNameAndEntry) {
         {R"({"weapon":{"projectile":{"projectileSpeed":0}}})", "\"projectileSpeed\" must be positive"},
         {R"({"animationDriver":"Flying"})", "unknown \"animationDriver\""},
         {R"({"model":[{"name":"a","shape":"star"}]})", "unknown shape \"star\""},
+        // wrong types and sizes that used to end the program instead of being reported
+        {R"({"state":{"selfHealPeriod":"x"}})", "\"selfHealPeriod\" must be a number"},
+        {R"({"weapon":{"projectile":{"projectileSpeed":"fast"}}})", "\"projectileSpeed\" must be a number"},
+        {R"({"weapon":{"projectile":{"useAdditionalDuration":"yes"}}})", "\"useAdditionalDuration\" must be true or false"},
+        {R"({"weapon":{"explosiveTemplate":3}})", "\"explosiveTemplate\" must be a text"},
+        {R"({"animationDriver":5})", "\"animationDriver\" must be a text"},
+        {R"({"model":[{"name":"a","shape":[]}]})", "\"shape\" must be a text"},
+        {R"({"model":[{"name":"a","size":[1e300,1,1]}]})", "\"size\" must be three numbers"},
+        {R"({"stat":{"characterSizeType":1e300}})", "\"characterSizeType\" is out of range"},
+        {R"({"stat":{"characterSizeType":1.5}})", "\"characterSizeType\" must be 0 to 3"},
+        {R"({"stat":{"maxHP":-1e12}})", "\"maxHP\" is out of range"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> errors;
