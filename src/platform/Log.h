@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-// The debug log: plain text lines. Every line is kept in memory (tests read them back) and
-// handed to the current sink (standard error by default, silent in tools and tests).
+// The debug log: plain text lines. Every line is kept in memory (tests read them back); lines at or
+// above the printed level are handed to the current sink (standard error by default, silent in
+// tools and tests). The sink runs outside the log's lock, so a slow sink holds up only its caller.
 class Log {
 public:
     enum class Level { Info, Warning, Error };
@@ -24,6 +25,8 @@ public:
     static void Clear();
     static void SetSink(Sink sink);  // empty sink: nothing is printed
     static void UseStderr();
+    // The lowest level handed to the sink (Info by default); every line is kept regardless.
+    static void SetPrintedLevel(Level level);
 
     static constexpr size_t kKeptLines = 20000;
 
