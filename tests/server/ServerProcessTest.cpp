@@ -47,6 +47,7 @@ public:
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
             execv(argv[0], argv.data());
+            dprintf(2, "cannot run %s\n", argv[0]);
             _exit(127);
         }
         close(fds[1]);
@@ -61,6 +62,9 @@ public:
                 changed_.notify_all();
             }
             close(fd);
+            std::lock_guard<std::mutex> lock(mutex_);
+            closed_ = true;  // the process ended (or never started): nothing more will come
+            changed_.notify_all();
         });
     }
     ~ServerProcess() {
@@ -79,18 +83,20 @@ public:
         changed_.wait_for(lock, std::chrono::seconds(60), [&] {
             for (const std::string& line : lines_)
                 if (auto at = line.find(marker); at != std::string::npos) port = std::stoi(line.substr(at + marker.size()));
-            return port != 0;
+            return port != 0 || closed_;
         });
         return port;
     }
     // Waits until a line holding `fragment` has been written; false when none came within the time.
     bool WaitForLine(const std::string& fragment) {
         std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(60), [&] {
+        bool found = false;
+        changed_.wait_for(lock, std::chrono::seconds(60), [&] {
             for (const std::string& line : lines_)
-                if (line.find(fragment) != std::string::npos) return true;
-            return false;
+                if (line.find(fragment) != std::string::npos) found = true;
+            return found || closed_;
         });
+        return found;
     }
     int CountLines(const std::string& fragment) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -131,6 +137,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> lines_;
+    bool closed_ = false;  // standard error reached its end
 };
 
 std::string SignIn(int port, const std::string& device, json* data = nullptr) {
