@@ -13,7 +13,7 @@ class RosterSpatialIndex;
 // A roster list. A refresh makes new list objects, so a holder keeps seeing the list it took.
 using CharacterList = std::shared_ptr<const std::vector<CharacterState*>>;
 
-// The in-game scene's register of both armies: who is on each team, what each army cost at the
+// The roster: the in-game scene's register of both armies: who is on each team, what each army cost at the
 // last refresh and how much of that is still alive.
 class CharacterListModel : public Component {
 public:

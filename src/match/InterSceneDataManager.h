@@ -7,7 +7,8 @@
 #include "match/BattleTypes.h"
 #include "platform/Component.h"
 
-// Carries the battle's set-up from the outgame into the in-game scene and its outcome back.
+// The hand-over between scenes: carries the battle's set-up (type, stage, opponent, seed, map)
+// from the outgame into the in-game scene and its outcome back.
 // One instance for the whole run, kept across scene changes.
 class InterSceneDataManager : public Component {
 public:

@@ -8,7 +8,8 @@
 class GameObject;
 class TileInfo;
 
-// Builds one board as a grid of tiles addressable by integer coordinates.
+// A board: builds the grid of tiles (addressable by integer coordinates) that one team places its
+// units on, from the board's world size and tile radius.
 class TileMaker : public Component {
 public:
     static constexpr float kTileGap = 0.1f;      // world units between two drawn tiles
