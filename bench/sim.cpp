@@ -8,7 +8,8 @@
 // map's navigation mesh already built once: the set-up of one battle and the battles a core
 // fights in a minute, both in the thread's processor time.
 //
-// Prints "name value unit" lines. `bench_sim crowd` or `bench_sim balance` runs one part only.
+// Prints "name value unit" lines. `bench_sim crowd` or `bench_sim balance` runs one part only,
+// `bench_sim crowd N` the battle of N a side only.
 #include <DetourCrowd.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -171,8 +172,9 @@ Figures Run(int perSide, int measuredFrames) {
     return {battle / measuredFrames, crowd / measuredFrames, bareCrowd / measuredFrames};
 }
 
-void CrowdFigures() {
+void CrowdFigures(int onlySize) {
     for (int n : {100, 400, 1600}) {
+        if (onlySize && n != onlySize) continue;
         Figures f = Run(n, kMeasuredFrames);
         std::printf("battle_frame_ms_%dv%d %.3f ms\n", n, n, f.battleFrameMs);
         std::printf("crowd_frame_ms_%dv%d %.3f ms\n", n, n, f.crowdFrameMs);
@@ -259,7 +261,7 @@ void BalanceFigures() {
 int main(int argc, char** argv) {
     Log::SetSink(nullptr);
     const char* only = argc > 1 ? argv[1] : "";
-    if (!*only || std::strcmp(only, "crowd") == 0) CrowdFigures();
+    if (!*only || std::strcmp(only, "crowd") == 0) CrowdFigures(argc > 2 ? std::atoi(argv[2]) : 0);
     if (!*only || std::strcmp(only, "balance") == 0) BalanceFigures();
     return 0;
 }

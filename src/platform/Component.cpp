@@ -3,12 +3,14 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 
-Transform& Component::transform() const { return gameObject_->transform; }
 World& Component::world() const { return gameObject_->world(); }
+
+void Component::Update() { baseUpdateReached_ = true; }
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    gameObject_->world().SyncUpdateFlags(this);
     if (!gameObject_->activeInHierarchy()) return;
     // Like a deactivated object would not, a disabled component keeps its coroutines running.
     if (value)
@@ -17,12 +19,13 @@ void Component::SetEnabled(bool value) {
         OnDisable();
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
-
 uint64_t Component::StartCoroutine(Coroutine coroutine) {
     if (!gameObject_->activeInHierarchy()) return 0;
+    ownsCoroutines_ = true;
     return world().Coroutines().Start(this, std::move(coroutine));
 }
 
 void Component::StopCoroutine(uint64_t id) { world().Coroutines().Stop(id); }
-void Component::StopAllCoroutines() { world().Coroutines().StopAllOf(this); }
+void Component::StopAllCoroutines() {
+    if (ownsCoroutines_) world().Coroutines().StopAllOf(this);
+}

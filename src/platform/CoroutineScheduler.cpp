@@ -41,6 +41,7 @@ uint64_t CoroutineScheduler::Start(Component* owner, Coroutine coroutine) {
     entry->resumePoint = handle;
     CoroutineEntry& ref = *entry;
     entries_.push_back(std::move(entry));
+    byOwner_[owner].push_back(&ref);
     Resume(ref);
     return ref.id;
 }
@@ -75,10 +76,12 @@ void CoroutineScheduler::Stop(uint64_t id) {
 }
 
 void CoroutineScheduler::StopAllOf(const Component* owner) {
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        CoroutineEntry& entry = *entries_[i];
-        if (entry.owner == owner && !entry.finished) Finish(entry);
-    }
+    auto found = byOwner_.find(owner);
+    if (found == byOwner_.end()) return;
+    // A copy: ending a coroutine may start another one of the same owner.
+    const std::vector<CoroutineEntry*> owned = found->second;
+    for (CoroutineEntry* entry : owned)
+        if (!entry->finished) Finish(*entry);
 }
 
 bool CoroutineScheduler::IsRunning(uint64_t id) const {
@@ -114,5 +117,17 @@ void CoroutineScheduler::Tick(uint64_t frame, double gameTime, double realTime) 
 }
 
 void CoroutineScheduler::Compact() {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->finished; }), entries_.end());
+    size_t kept = 0;
+    for (auto& e : entries_) {
+        if (!e->finished) {
+            entries_[kept++] = std::move(e);
+            continue;
+        }
+        if (auto found = byOwner_.find(e->owner); found != byOwner_.end()) {
+            auto& owned = found->second;
+            owned.erase(std::remove(owned.begin(), owned.end(), e.get()), owned.end());
+            if (owned.empty()) byOwner_.erase(found);
+        }
+    }
+    entries_.resize(kept);
 }

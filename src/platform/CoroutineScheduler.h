@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Coroutine.h"
@@ -27,7 +28,7 @@ public:
 
     uint64_t Start(Component* owner, Coroutine coroutine);
     void Stop(uint64_t id);
-    void StopAllOf(const Component* owner);
+    void StopAllOf(const Component* owner);  // costs the owner's coroutines, not every coroutine
     bool IsRunning(uint64_t id) const;
     size_t Count() const;
 
@@ -41,6 +42,8 @@ private:
     void Compact();
 
     std::vector<std::unique_ptr<CoroutineEntry>> entries_;
+    // Each owner's unfinished and not yet compacted entries, in the order they were started.
+    std::unordered_map<const Component*, std::vector<CoroutineEntry*>> byOwner_;
     uint64_t nextId_ = 1;
     uint64_t currentFrame_ = 0;
     int depth_ = 0;

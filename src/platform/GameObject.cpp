@@ -2,7 +2,6 @@
 
 #include "platform/World.h"
 
-#include <typeindex>
 
 GameObject::GameObject(World* world, std::string n) : name(std::move(n)), world_(world) {}
 
@@ -16,7 +15,11 @@ Scene* GameObject::scene() const {
 
 void GameObject::RefreshActiveInHierarchy() {
     GameObject* parent = parentObject();
-    activeInHierarchy_ = activeSelf_ && (!parent || parent->activeInHierarchy_);
+    const bool active = activeSelf_ && (!parent || parent->activeInHierarchy_);
+    if (active != activeInHierarchy_) {
+        activeInHierarchy_ = active;
+        for (const auto& c : components_) world_->SyncUpdateFlags(c.get());
+    }
     for (Transform* child : transform.children()) child->gameObject()->RefreshActiveInHierarchy();
 }
 
@@ -51,7 +54,7 @@ void GameObject::PropagateActivation(bool wasActive) {
                 }
                 if (c->enabled_) c->OnEnable();
             } else {
-                world_->Coroutines().StopAllOf(c);
+                if (c->ownsCoroutines_) world_->Coroutines().StopAllOf(c);
                 if (c->enabled_) c->OnDisable();
             }
         }
@@ -62,12 +65,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
-    if (c->receivesUpdates_) {
-        world_->behaviours_.push_back(c);
-        world_->unstarted_.push_back(c);
-        if (c->receivesLateUpdate_) world_->lateBehaviours_.push_back(c);
-    }
-    world_->byType_[std::type_index(typeid(*c))].push_back(c);
+    world_->Register(c);
     if (activeInHierarchy()) {
         c->awoken_ = true;
         c->Awake();

@@ -79,6 +79,11 @@ private:
     bool activeInHierarchy_ = true;  // own flag and every parent's, kept up to date on changes
     void RefreshActiveInHierarchy();  // recomputes the cached flag of this subtree
     bool destroyed_ = false;
+    bool destroyPending_ = false;  // World::Destroy was called: destroyed at the end of the frame
     size_t slot_ = 0;  // index in the world's object list
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+// The accessors every component calls each frame, inline.
+inline Transform& Component::transform() const { return gameObject_->transform; }
+inline bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }

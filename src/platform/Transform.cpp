@@ -58,26 +58,15 @@ glm::mat4 Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * local : local;
 }
 
-glm::vec3 Transform::position() const {
-    if (!parent_) return localPosition;
+glm::vec3 Transform::PositionUnderParent() const {
     return parent_->position() + parent_->rotation() * (parent_->lossyScale() * localPosition);
 }
 
-void Transform::SetPosition(const glm::vec3& world) {
-    if (!parent_) {
-        localPosition = world;
-        return;
-    }
+void Transform::SetPositionUnderParent(const glm::vec3& world) {
     localPosition = glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
-
-void Transform::SetRotation(const glm::quat& world) {
-    localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
-}
-
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+void Transform::SetRotationUnderParent(const glm::quat& world) { localRotation = glm::inverse(parent_->rotation()) * world; }
 
 glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }

@@ -19,11 +19,22 @@ public:
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};
 
-    glm::vec3 position() const;
-    void SetPosition(const glm::vec3& world);
-    glm::quat rotation() const;
-    void SetRotation(const glm::quat& world);
-    glm::vec3 lossyScale() const;
+    // World values. A root transform's are its local values, read and written inline.
+    glm::vec3 position() const { return parent_ ? PositionUnderParent() : localPosition; }
+    void SetPosition(const glm::vec3& world) {
+        if (parent_)
+            SetPositionUnderParent(world);
+        else
+            localPosition = world;
+    }
+    glm::quat rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+    void SetRotation(const glm::quat& world) {
+        if (parent_)
+            SetRotationUnderParent(world);
+        else
+            localRotation = world;
+    }
+    glm::vec3 lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
     glm::mat4 localToWorld() const;
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
@@ -45,6 +56,9 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    glm::vec3 PositionUnderParent() const;
+    void SetPositionUnderParent(const glm::vec3& world);
+    void SetRotationUnderParent(const glm::quat& world);
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -32,9 +32,9 @@ World::~World() {
             o->destroyed_ = true;
             for (auto& c : o->components_) c->OnDestroy();
         }
-    behaviours_.clear();
+    updates_.entries.clear();
     unstarted_.clear();
-    lateBehaviours_.clear();
+    lateUpdates_.entries.clear();
     byType_.clear();
     instances_.clear();
     objects_.clear();
@@ -59,7 +59,7 @@ void World::Step(float dt) {
     CompleteSceneLoads();
 
     // Start, then Update, over the components that existed when the frame began.
-    const size_t count = behaviours_.size();
+    const size_t count = updates_.entries.size();
     if (!unstarted_.empty()) {
         std::vector<Component*> starting;
         starting.swap(unstarted_);
@@ -71,32 +71,42 @@ void World::Step(float dt) {
                 continue;
             }
             c->started_ = true;
+            SyncUpdateFlags(c);
             c->Start();
         }
     }
+    // The entries are read by index: an Update may attach components, which grows the list.
+    constexpr size_t kAhead = 8;  // entries whose component is fetched from memory ahead of its call
     for (size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i];
-        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy()) c->Update();
+        if (i + kAhead < count) {
+            const UpdateEntry& ahead = updates_.entries[i + kAhead];
+            if ((ahead.flags & (kRunnable | kNoUpdate)) == kRunnable) __builtin_prefetch(ahead.component);
+        }
+        const UpdateEntry entry = updates_.entries[i];
+        if ((entry.flags & (kRunnable | kNoUpdate)) != kRunnable) continue;
+        entry.component->Update();
+        // Destroyed components stay in memory until the end of the frame.
+        if (entry.component->baseUpdateReached_ && updates_.entries[i].component == entry.component)
+            updates_.entries[i].flags |= kNoUpdate;
     }
     coroutines_.Tick(frameCount_, time_, realTime_);
-    for (size_t i = 0; i < lateBehaviours_.size(); ++i) {
-        Component* c = lateBehaviours_[i];
-        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy()) c->LateUpdate();
+    for (size_t i = 0; i < lateUpdates_.entries.size(); ++i) {
+        const UpdateEntry entry = lateUpdates_.entries[i];
+        if ((entry.flags & kRunnable) == kRunnable) entry.component->LateUpdate();
     }
 
     std::vector<GameObject*> doomed;
     doomed.swap(pendingDestroy_);
-    for (GameObject* o : doomed)
+    for (GameObject* o : doomed) {
+        o->destroyPending_ = false;
         if (!o->destroyed_) DestroyNow(o);
-    if (destroyedSinceCompaction_) {
-        auto gone = [](Component* c) { return c->gameObject_->destroyed_; };
-        behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
-        lateBehaviours_.erase(std::remove_if(lateBehaviours_.begin(), lateBehaviours_.end(), gone), lateBehaviours_.end());
-        unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), gone), unstarted_.end());
-        objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
-        destroyedSinceCompaction_ = false;
     }
+    if (unstartedDestroyed_) {
+        auto gone = [](Component* c) { return c->gameObject_->destroyed_; };
+        unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), gone), unstarted_.end());
+        unstartedDestroyed_ = false;
+    }
+    CloseHoles();
     graveyard_.clear();
     input_.BeginFrame();
     currentWorld = previous ? previous : this;
@@ -133,9 +143,9 @@ GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
 }
 
 void World::Destroy(GameObject* object) {
-    if (!object || object->destroyed_) return;
-    if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), object) == pendingDestroy_.end())
-        pendingDestroy_.push_back(object);
+    if (!object || object->destroyed_ || object->destroyPending_) return;
+    object->destroyPending_ = true;
+    pendingDestroy_.push_back(object);
 }
 
 void World::DestroyImmediate(GameObject* object) {
@@ -148,13 +158,9 @@ void World::DestroyNow(GameObject* object) {
     std::vector<Transform*> children = object->transform.children();
     for (Transform* child : children) DestroyNow(child->gameObject());
     object->destroyed_ = true;
-    destroyedSinceCompaction_ = true;
     for (auto& c : object->components_) {
-        coroutines_.StopAllOf(c.get());
-        for (auto it = instances_.begin(); it != instances_.end();)
-            it = it->second == c.get() ? instances_.erase(it) : std::next(it);
-        auto& sameType = byType_[std::type_index(typeid(*c))];
-        sameType.erase(std::remove(sameType.begin(), sameType.end(), c.get()), sameType.end());
+        if (c->ownsCoroutines_) coroutines_.StopAllOf(c.get());
+        Unregister(c.get());
         if (c->awoken_) c->OnDestroy();
     }
     if (object->transform.parent()) {
@@ -162,7 +168,91 @@ void World::DestroyNow(GameObject* object) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object->transform), siblings.end());
         object->transform.parent_ = nullptr;
     }
-    if (object->slot_ < objects_.size() && objects_[object->slot_].get() == object) graveyard_.push_back(std::move(objects_[object->slot_]));
+    if (object->slot_ < objects_.size() && objects_[object->slot_].get() == object) {
+        graveyard_.push_back(std::move(objects_[object->slot_]));
+        ++objectHoles_;
+    }
+}
+
+// ---------------------------------------------------------------- the frame loop's lists
+
+uint8_t World::UpdateFlagsOf(const Component& c) {
+    return uint8_t((c.started_ ? kStarted : 0) | (c.enabled_ ? kEnabled : 0) | (c.gameObject_->activeInHierarchy() ? kActive : 0) |
+                   (c.baseUpdateReached_ ? kNoUpdate : 0));
+}
+
+void World::Register(Component* c) {
+    if (c->receivesUpdates_) {
+        c->updateSlot_ = int32_t(updates_.entries.size());
+        updates_.entries.push_back({c, UpdateFlagsOf(*c)});
+        unstarted_.push_back(c);
+        if (c->receivesLateUpdate_) {
+            c->lateSlot_ = int32_t(lateUpdates_.entries.size());
+            lateUpdates_.entries.push_back({c, UpdateFlagsOf(*c)});
+        }
+    }
+    TypeList& sameType = byType_[std::type_index(typeid(*c))];
+    c->typeSlot_ = int32_t(sameType.components.size());
+    sameType.components.push_back(c);
+}
+
+void World::SyncUpdateFlags(Component* c) {
+    const uint8_t flags = UpdateFlagsOf(*c);
+    if (c->updateSlot_ >= 0) updates_.entries[size_t(c->updateSlot_)].flags = flags;
+    if (c->lateSlot_ >= 0) lateUpdates_.entries[size_t(c->lateSlot_)].flags = flags;
+}
+
+void World::Unregister(Component* c) {
+    const std::type_index type(typeid(*c));
+    if (auto cached = instances_.find(type); cached != instances_.end() && cached->second == c) instances_.erase(cached);
+    TypeList& sameType = byType_[type];
+    if (c->typeSlot_ >= 0) {
+        sameType.components[size_t(c->typeSlot_)] = nullptr;
+        c->typeSlot_ = -1;
+        // Closed at once: no frame loop walks these lists.
+        if (++sameType.holes * 2 >= sameType.components.size()) {
+            size_t kept = 0;
+            for (Component* live : sameType.components)
+                if (live) {
+                    live->typeSlot_ = int32_t(kept);
+                    sameType.components[kept++] = live;
+                }
+            sameType.components.resize(kept);
+            sameType.holes = 0;
+        }
+    }
+    if (c->updateSlot_ >= 0) {
+        updates_.entries[size_t(c->updateSlot_)] = {};
+        ++updates_.holes;
+        c->updateSlot_ = -1;
+    }
+    if (c->lateSlot_ >= 0) {
+        lateUpdates_.entries[size_t(c->lateSlot_)] = {};
+        ++lateUpdates_.holes;
+        c->lateSlot_ = -1;
+    }
+    if (c->receivesUpdates_ && !c->started_) unstartedDestroyed_ = true;
+}
+
+void World::CloseHoles() {
+    auto close = [](UpdateList& list, int32_t Component::*slot) {
+        if (list.holes == 0 || list.holes * 2 < list.entries.size()) return;
+        size_t kept = 0;
+        for (const UpdateEntry& e : list.entries)
+            if (e.component) {
+                e.component->*slot = int32_t(kept);
+                list.entries[kept++] = e;
+            }
+        list.entries.resize(kept);
+        list.holes = 0;
+    };
+    close(updates_, &Component::updateSlot_);
+    close(lateUpdates_, &Component::lateSlot_);
+    if (objectHoles_ > 0 && objectHoles_ * 2 >= objects_.size()) {
+        objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+        objectHoles_ = 0;
+    }
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {

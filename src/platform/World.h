@@ -77,8 +77,8 @@ public:
         if (it != instances_.end()) return static_cast<T*>(it->second);
         auto live = byType_.find(std::type_index(typeid(T)));
         if (live == byType_.end()) return nullptr;
-        for (Component* c : live->second)
-            if (!c->gameObject()->destroyed()) {
+        for (Component* c : live->second.components)
+            if (c && !c->gameObject()->destroyed()) {
                 instances_[std::type_index(typeid(T))] = c;
                 return static_cast<T*>(c);
             }
@@ -110,17 +110,49 @@ public:
 
 private:
     friend class GameObject;
+    friend class Component;
+
+    // A component in one of the frame loop's lists, with the flags that decide whether the loop
+    // calls it kept beside it: the loop reads the list straight through and touches a component
+    // only to call it. A destroyed component leaves a hole (no component, no flags) that the end
+    // of a frame closes once holes make up half the list, so a destruction costs the same however
+    // many objects live.
+    struct UpdateEntry {
+        Component* component = nullptr;
+        uint8_t flags = 0;
+    };
+    static constexpr uint8_t kStarted = 1;   // Start has run
+    static constexpr uint8_t kEnabled = 2;   // the component is enabled
+    static constexpr uint8_t kActive = 4;    // its object is active in the hierarchy and not destroyed
+    static constexpr uint8_t kNoUpdate = 8;  // its class has no Update (a call reached the empty base)
+    static constexpr uint8_t kRunnable = kStarted | kEnabled | kActive;
+    struct UpdateList {
+        std::vector<UpdateEntry> entries;
+        size_t holes = 0;
+    };
+    // The live components of one exact class, in attach order (holes for destroyed ones).
+    struct TypeList {
+        std::vector<Component*> components;
+        size_t holes = 0;
+    };
+
     void DestroyNow(GameObject* object);
     void CompleteSceneLoads();
     void BuildScene(const std::string& name, LoadSceneMode mode);
+    void Register(Component* c);    // a component attached to one of this world's objects
+    void Unregister(Component* c);  // its object is being destroyed
+    void SyncUpdateFlags(Component* c);  // after its started, enabled or active state changed
+    static uint8_t UpdateFlagsOf(const Component& c);
+    void CloseHoles();  // at the end of a frame: the lists that are at least half holes
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // null: destroyed, until the holes are closed
+    size_t objectHoles_ = 0;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<GameObject*> pendingDestroy_;
-    std::vector<Component*> behaviours_;      // components the frame loop calls, in attach order
-    std::vector<Component*> unstarted_;       // of those, the ones whose Start has not run yet
-    std::vector<Component*> lateBehaviours_;  // of those, the ones that want LateUpdate
-    bool destroyedSinceCompaction_ = false;
+    UpdateList updates_;      // components the frame loop calls, in attach order
+    UpdateList lateUpdates_;  // of those, the ones that want LateUpdate
+    std::vector<Component*> unstarted_;  // of those, the ones whose Start has not run yet
+    bool unstartedDestroyed_ = false;    // one of those was destroyed this frame
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     Scene* buildingScene_ = nullptr;
@@ -128,7 +160,7 @@ private:
     std::map<std::string, SceneBuilder> sceneBuilders_;
     std::vector<std::shared_ptr<SceneLoadOperation>> pendingLoads_;
     std::map<std::type_index, Component*> instances_;
-    std::map<std::type_index, std::vector<Component*>> byType_;  // live components by exact class
+    std::map<std::type_index, TypeList> byType_;  // live components by exact class
 
     CoroutineScheduler coroutines_;
     MainThreadQueue mainThread_;

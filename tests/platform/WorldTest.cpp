@@ -85,6 +85,120 @@ TEST(World, DestroyingOwnerEndsItsCoroutines) {
     EXPECT_EQ(world.Coroutines().Count(), 0u);
 }
 
+namespace {
+
+// Writes its number into a shared log on every Update and LateUpdate.
+struct Numbered : Component {
+    std::vector<int>* log;
+    std::vector<int>* lateLog;
+    int number;
+    Numbered(std::vector<int>* l, std::vector<int>* late, int n) : log(l), lateLog(late), number(n) { receivesLateUpdate_ = true; }
+    void Update() override { log->push_back(number); }
+    void LateUpdate() override { lateLog->push_back(number); }
+};
+
+// A class without Update of its own: it still starts.
+struct StartOnly : Component {
+    int starts = 0;
+    void Start() override { ++starts; }
+};
+
+}  // namespace
+
+// The frame loop calls the components in the order they were attached, whatever was destroyed,
+// disabled or deactivated before, and only those that are started, enabled and active.
+TEST(World, UpdatesFollowAttachOrderThroughDestructionAndFlagChanges) {
+    World world;
+    std::vector<int> log, late;
+    std::vector<GameObject*> objects;
+    std::vector<Numbered*> parts;
+    for (int i = 0; i < 40; ++i) {
+        objects.push_back(world.CreateObject("o" + std::to_string(i)));
+        parts.push_back(objects.back()->AddComponent<Numbered>(&log, &late, i));
+    }
+    auto expect = [&](const std::vector<int>& want) {
+        log.clear();
+        late.clear();
+        world.Step();
+        EXPECT_EQ(log, want);
+        EXPECT_EQ(late, want);
+    };
+    std::vector<int> live;
+    for (int i = 0; i < 40; ++i) live.push_back(i);
+    expect(live);
+
+    // Destroy most of them over several frames (the lists close their holes on the way), with
+    // one disabled and one deactivated among the rest.
+    for (int round = 0; round < 3; ++round) {
+        std::vector<int> kept;
+        for (int i : live) {
+            if (i % 4 == round)
+                world.Destroy(objects[size_t(i)]);
+            else
+                kept.push_back(i);
+        }
+        log.clear();
+        late.clear();
+        world.Step();  // the doomed still run this frame
+        live = kept;
+        expect(live);
+    }
+    ASSERT_GE(live.size(), 4u);
+    parts[size_t(live[0])]->SetEnabled(false);
+    objects[size_t(live[1])]->SetActive(false);
+    std::vector<int> running(live.begin() + 2, live.end());
+    GameObject* newcomer = world.CreateObject("new");
+    newcomer->AddComponent<Numbered>(&log, &late, 99);
+    running.push_back(99);  // attached before the frame: it starts and runs in it
+    expect(running);
+    parts[size_t(live[0])]->SetEnabled(true);
+    objects[size_t(live[1])]->SetActive(true);
+    running.insert(running.begin(), {live[0], live[1]});
+    expect(running);
+
+    // The finders see exactly the live objects.
+    EXPECT_EQ(world.FindObjectsOfType<Numbered>().size(), live.size() + 1);
+    EXPECT_EQ(world.Find("o" + std::to_string(live.back())), objects[size_t(live.back())]);
+    EXPECT_EQ(world.Find("o0"), nullptr);
+}
+
+TEST(World, AClassWithoutUpdateStartsAndTheManagerLookupSkipsTheDestroyed) {
+    World world;
+    std::vector<GameObject*> objects;
+    std::vector<StartOnly*> parts;
+    for (int i = 0; i < 6; ++i) {
+        objects.push_back(world.CreateObject("s"));
+        parts.push_back(objects.back()->AddComponent<StartOnly>());
+    }
+    world.RunFor(0.1f);
+    for (StartOnly* p : parts) EXPECT_EQ(p->starts, 1);
+    EXPECT_EQ(world.Instance<StartOnly>(), parts[0]);
+    for (int i = 0; i < 4; ++i) world.DestroyImmediate(objects[size_t(i)]);
+    EXPECT_EQ(world.Instance<StartOnly>(), parts[4]);
+    world.DestroyImmediate(objects[4]);
+    world.DestroyImmediate(objects[5]);
+    EXPECT_EQ(world.Instance<StartOnly>(), nullptr);
+}
+
+TEST(World, DestroyingOneOwnerLeavesTheOthersCoroutinesRunning) {
+    World world(0.1f);
+    GameObject* a = world.CreateObject("a");
+    GameObject* b = world.CreateObject("b");
+    auto* first = a->AddComponent<Sequencer>();
+    auto* second = b->AddComponent<Sequencer>();
+    first->StartCoroutine(first->Run());
+    second->StartCoroutine(second->Run());
+    second->StartCoroutine(second->Child());
+    world.Step();
+    world.Destroy(a);
+    world.RunFor(3.0f);
+    EXPECT_EQ(second->marks.size(), 6u);  // its two coroutines ran to their ends
+    EXPECT_EQ(world.Coroutines().Count(), 0u);
+    second->StartCoroutine(second->Run());
+    world.DestroyImmediate(b);
+    EXPECT_EQ(world.Coroutines().Count(), 0u);
+}
+
 TEST(World, SceneLoadCompletesNextFrameAndKeepsPersistentObjects) {
     World world;
     world.RegisterScene("A", [](World& w, Scene&) { w.CreateObject("a"); });

@@ -73,7 +73,10 @@ enum class AvoidanceQuality { Low = 0, Medium = 1, Good = 2, High = 3 };
 
 // The crowd's fixed settings.
 struct NavCrowdSettings {
-    int capacity = 1024;          // agents; the crowd is re-created larger when it fills
+    // Agents; the crowd is re-created larger when it fills. Detour walks every slot of the crowd
+    // several times a frame, used or not, so this is the most a battle fields (two boards of 100
+    // tiles) and not more. The capacity changes how long the walks take, never where agents go.
+    int capacity = 256;
     float maxAgentRadius = 2.0f;  // largest radius planned for; a larger agent re-creates the crowd
     AvoidanceQuality avoidance = AvoidanceQuality::High;
     float collisionQueryFactor = 12.0f;    // neighbour and wall search range, in agent radii

@@ -350,16 +350,42 @@ void NavigationSystem::SendAgentState(NavAgent& agent) {
 
 // ---------------------------------------------------------------- the frame
 
+// The agents are synchronised in two passes over the whole crowd, one before its update and one
+// after. An agent, its transform and its crowd entry lie in three places in memory: while one agent
+// is handled, the agent kFetchFar places ahead is fetched, and for the one kFetchNear places ahead
+// (fetched by then) its transform and crowd entry, so that no pass waits on memory for each agent.
+void NavigationSystem::FetchAhead(size_t i) const {
+    constexpr size_t kFetchNear = 4, kFetchFar = 8;
+    const size_t n = agents_.size();
+    if (i + kFetchFar < n) __builtin_prefetch(agents_[i + kFetchFar]);
+    if (i + kFetchNear < n) {
+        const NavAgent* a = agents_[i + kFetchNear];
+        const Transform& t = a->transform();
+        __builtin_prefetch(&t.localPosition);
+        __builtin_prefetch(&a->lastWritten_);
+        // Only a hint: an address off the crowd's array would be fetched for nothing, not read.
+        const dtCrowdAgent* entries = crowdEntries_;
+        if (entries && a->crowdIndex_ >= 0) __builtin_prefetch(entries[a->crowdIndex_].npos);
+    }
+}
+
 void NavigationSystem::Update() {
     if (!crowd_) return;
-    for (NavAgent* a : agents_) SendAgentState(*a);
+    crowdEntries_ = crowd_->getAgent(0);
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        FetchAhead(i);
+        SendAgentState(*agents_[i]);
+    }
     const float dt = world().DeltaTime();
     if (dt > 0) {
         const auto started = std::chrono::steady_clock::now();
         crowd_->update(dt, nullptr);
         lastCrowdUpdateMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     }
-    for (NavAgent* a : agents_) {
+    crowdEntries_ = crowd_->getAgent(0);  // the crowd may have been re-created
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        FetchAhead(i);
+        NavAgent* a = agents_[i];
         if (a->stoppedApplied_)
             HoldStopped(*a);
         else

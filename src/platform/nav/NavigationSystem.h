@@ -95,6 +95,7 @@ private:
     void HoldStopped(NavAgent& agent);
     void CheckArrival(NavAgent& agent);
     void WriteTransform(NavAgent& agent);
+    void FetchAhead(size_t i) const;  // memory hints for the agents after agents_[i]
     int AddToCrowd(NavAgent& agent, glm::vec3 position);
     bool Recreate(int capacity, float maxRadius);
     void DropAllAgents(bool keepDestinations = false);
@@ -107,4 +108,5 @@ private:
     double lastCrowdUpdateMs_ = 0;
     float maxAgentRadius_ = 0;
     std::vector<NavAgent*> agents_;  // in joining order; the crowd index is stored in each agent
+    const dtCrowdAgent* crowdEntries_ = nullptr;  // the crowd's first entry, for the memory hints
 };
