@@ -102,13 +102,17 @@ Figures Run(int perSide, int measuredFrames) {
         if (!melee[k]) melee[k] = soldier;
         if (!ranged[k]) ranged[k] = archer;
     }
-    const int columns = 20;
-    const float spacing = 1.3f;
+    // Blocks 20 wide, 1.3 apart; the largest armies stand closer and wider, so that they too
+    // stand on the 64 x 80 ground and every unit joins the crowd.
+    const bool large = perSide > 400;
+    const int columns = large ? 56 : 20;
+    const float spacing = large ? 1.0f : 1.3f;
+    const float front = large ? 5.0f : 12.0f;
     for (int team = 1; team <= 2; ++team) {
         for (int i = 0; i < perSide; ++i) {
             int row = i / columns, col = i % columns;
             float x = (float(col) - (columns - 1) / 2.0f) * spacing;
-            float z = (team == 1 ? -12.0f : 12.0f) + (team == 1 ? -1.0f : 1.0f) * float(row) * spacing;
+            float z = (team == 1 ? -front : front) + (team == 1 ? -1.0f : 1.0f) * float(row) * spacing;
             const UnitTemplate& t = (row % 4 == 3) ? *ranged[team - 1] : *melee[team - 1];
             GameObject* unit = t.Instantiate(world);
             unit->transform.SetPosition({x, 0, z});
