@@ -1,5 +1,6 @@
 #include "data/CampaignDataManager.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 #include "platform/Log.h"
@@ -33,12 +34,13 @@ void CampaignDataManager::EnsureLoaded() {
 
 void CampaignDataManager::LoadAll() {
     loaded_ = true;
-    tutorialCampaignList_ = LoadCampaign(CampaignType::TUTORIAL);
-    humanCampaignList_ = LoadCampaign(CampaignType::ALLIANCE);
-    monsterCampaignList_ = LoadCampaign(CampaignType::HORDE);
+    for (auto& broken : brokenBattles_) broken.clear();
+    tutorialCampaignList_ = LoadCampaign(CampaignType::TUTORIAL, &brokenBattles_[0]);
+    humanCampaignList_ = LoadCampaign(CampaignType::ALLIANCE, &brokenBattles_[1]);
+    monsterCampaignList_ = LoadCampaign(CampaignType::HORDE, &brokenBattles_[2]);
 }
 
-std::vector<CampaignModel> CampaignDataManager::LoadCampaign(CampaignType campaign) {
+std::vector<CampaignModel> CampaignDataManager::LoadCampaign(CampaignType campaign, std::vector<int32_t>* broken) {
     std::vector<CampaignModel> list;
     for (int number = 1; number <= kMaxBattlesPerCampaign; ++number) {
         const std::string name = ResourceName(campaign, number);
@@ -48,7 +50,10 @@ std::vector<CampaignModel> CampaignDataManager::LoadCampaign(CampaignType campai
         std::vector<std::string> problems;
         auto model = CampaignModel::FromJson(*text, &error, &problems);
         if (!model) {
-            Log::Error("CampaignDataManager.Load: " + name + ": " + error + " (battle left out)");
+            Log::Error("CampaignDataManager.Load: " + name + ": " + error + " (battle " + std::to_string(number) +
+                       " is broken; the others keep their numbers)");
+            if (broken) broken->push_back(int32_t(list.size()));
+            list.emplace_back();
             continue;
         }
         for (const std::string& p : problems) Log::Error("CampaignDataManager.Load: " + name + ": " + p + " (entry left out)");
@@ -74,8 +79,27 @@ const std::vector<CampaignModel>& CampaignDataManager::CampaignList(CampaignType
     }
 }
 
+const std::vector<int32_t>& CampaignDataManager::BrokenBattles(CampaignType campaign) {
+    EnsureLoaded();
+    switch (campaign) {
+        case CampaignType::HORDE: return brokenBattles_[2];
+        case CampaignType::ALLIANCE: return brokenBattles_[1];
+        default: return brokenBattles_[0];
+    }
+}
+
+bool CampaignDataManager::IsBroken(CampaignType campaign, int32_t index) {
+    const auto& broken = BrokenBattles(campaign);
+    return std::find(broken.begin(), broken.end(), index) != broken.end();
+}
+
 CampaignModel CampaignDataManager::CurrentCampaignModel() {
     const std::vector<CampaignModel>& list = CampaignList(currentCamp_);
+    if (IsBroken(currentCamp_, currentCampaignIndex_)) {
+        Log::Error(fmt::format("CampaignDataManager.CurrentCampaignModel: battle {} of campaign {} did not load", currentCampaignIndex_,
+                               int(currentCamp_)));
+        return CampaignModel();
+    }
     if (currentCampaignIndex_ < 0 || size_t(currentCampaignIndex_) >= list.size()) {
         Log::Error(fmt::format("CampaignDataManager.CurrentCampaignModel: index {} is outside campaign {} ({} battles)",
                                currentCampaignIndex_, int(currentCamp_), list.size()));

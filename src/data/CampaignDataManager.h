@@ -10,7 +10,9 @@
 // The campaign battles of the three campaigns, loaded once (when the manager wakes, or on first
 // use) from the text resources "campaign_tutorial_NN", "campaign_human_NN" and "campaign_monster_NN"
 // (NN from 01, at least two digits; each campaign ends at its first missing number), and the
-// battle the player chose. A file that is not a valid campaign is left out (logged with its name).
+// battle the player chose. A file that is not a valid campaign keeps its place as an empty battle
+// and is reported (logged with its name, listed by BrokenBattles), so the battles after it keep
+// their index: stored progress counts battles by index.
 class CampaignDataManager : public Component {
 public:
     static CampaignDataManager* Instance();
@@ -36,12 +38,17 @@ public:
     CampaignType CurrentCamp() const { return currentCamp_; }
     void SetCurrentCamp(CampaignType camp) { currentCamp_ = camp; }
 
-    // The chosen battle. An index outside the chosen list is logged as an error and gives an
-    // empty model (no enemies, map 1, cost limit 0).
+    // 0-based indices of the battles whose files did not read, in order.
+    const std::vector<int32_t>& BrokenBattles(CampaignType campaign);
+    bool IsBroken(CampaignType campaign, int32_t index);
+
+    // The chosen battle. An index outside the chosen list, or of a broken battle, is logged as an
+    // error and gives an empty model (no enemies, map 1, cost limit 0).
     CampaignModel CurrentCampaignModel();
 
-    // One campaign's battles read from the resources, as the manager lists them.
-    static std::vector<CampaignModel> LoadCampaign(CampaignType campaign);
+    // One campaign's battles read from the resources, as the manager lists them: a file that does
+    // not read is an empty battle at its index, and its index is appended to *broken.
+    static std::vector<CampaignModel> LoadCampaign(CampaignType campaign, std::vector<int32_t>* broken = nullptr);
 
 private:
     void EnsureLoaded();
@@ -49,6 +56,7 @@ private:
     std::vector<CampaignModel> tutorialCampaignList_;
     std::vector<CampaignModel> humanCampaignList_;
     std::vector<CampaignModel> monsterCampaignList_;
+    std::vector<int32_t> brokenBattles_[3];  // by CampaignType
     int32_t currentCampaignIndex_ = 0;
     CampaignType currentCamp_ = CampaignType::TUTORIAL;
     bool loaded_ = false;

@@ -1,5 +1,7 @@
 #include "match/BattleResimulator.h"
 
+#include <algorithm>
+
 #include "data/CampaignDataManager.h"
 #include "data/MultiplayLogModel.h"
 #include "match/BattleController.h"
@@ -37,9 +39,13 @@ std::optional<BattlePlan> BattleResimulator::PlanOf(const BattleRecord& record, 
         case BattleType::CAMPAIGN: {
             if (record.campaignType < 0 || record.campaignType > 2 || record.campaignIdx < 0)
                 return Fail<BattlePlan>(error, "a campaign record needs a campaign type and stage");
-            const auto stages = CampaignDataManager::LoadCampaign(CampaignType(record.campaignType));
+            std::vector<int32_t> broken;
+            const auto stages = CampaignDataManager::LoadCampaign(CampaignType(record.campaignType), &broken);
             if (size_t(record.campaignIdx) >= stages.size())
                 return Fail<BattlePlan>(error, "campaign " + std::to_string(record.campaignType) + " has no stage " + std::to_string(record.campaignIdx));
+            if (std::find(broken.begin(), broken.end(), record.campaignIdx) != broken.end())
+                return Fail<BattlePlan>(error, "campaign " + std::to_string(record.campaignType) + " stage " + std::to_string(record.campaignIdx) +
+                                                   " did not load");
             const CampaignModel& stage = stages[size_t(record.campaignIdx)];
             const int stageMap = stage.campaignMapId.empty() ? 1 : std::atoi(stage.campaignMapId.c_str());
             if (stageMap != record.map)

@@ -79,15 +79,28 @@ TEST_F(CampaignFixture, IndexOutsideTheCampaignGivesAnEmptyBattle) {
     EXPECT_TRUE(m->CurrentCampaignModel().enemyDataList.empty());
 }
 
-TEST_F(CampaignFixture, BrokenFileIsLeftOutAndNamed) {
+TEST_F(CampaignFixture, BrokenFileKeepsItsIndexAndIsNamed) {
     content.Write("campaigns/campaign_human_01.json", Battle("h1"));
     content.Write("campaigns/campaign_human_02.json", "{\"costLimit\":");
     content.Write("campaigns/campaign_human_03.json",
                   R"({"campaignTitleId":"h3","enemyDataList":[{"characterId":"CharacterOrcPeon","level":"two"},{"characterId":"CharacterOrcPeon"}]})");
+    content.Write("campaigns/campaign_human_04.json", Battle("h4", 2));
     CampaignDataManager* m = Manager();
-    ASSERT_EQ(m->HumanCampaignCount(), 2);
-    EXPECT_EQ(m->HumanCampaignList()[1].campaignTitleId, "h3");
-    EXPECT_EQ(m->HumanCampaignList()[1].enemyDataList.size(), 1u);
+    // Stored progress counts by index: the battles after the broken one keep theirs.
+    ASSERT_EQ(m->HumanCampaignCount(), 4);
+    EXPECT_EQ(m->HumanCampaignList()[0].campaignTitleId, "h1");
+    EXPECT_EQ(m->HumanCampaignList()[2].campaignTitleId, "h3");
+    EXPECT_EQ(m->HumanCampaignList()[2].enemyDataList.size(), 1u);  // a broken entry alone is left out
+    EXPECT_EQ(m->HumanCampaignList()[3].campaignTitleId, "h4");
+    EXPECT_EQ(m->BrokenBattles(CampaignType::ALLIANCE), std::vector<int32_t>{1});
+    EXPECT_TRUE(m->BrokenBattles(CampaignType::HORDE).empty());
     EXPECT_TRUE(Log::Contains("CampaignDataManager.Load: campaign_human_02: not valid JSON"));
     EXPECT_TRUE(Log::Contains("CampaignDataManager.Load: campaign_human_03: enemyDataList[0]: \"level\" must be an integer"));
+    m->SetCurrentCamp(CampaignType::ALLIANCE);
+    m->SetCurrentCampaignIndex(1);
+    Log::Clear();
+    EXPECT_TRUE(m->CurrentCampaignModel().enemyDataList.empty());
+    EXPECT_TRUE(Log::Contains("did not load"));
+    m->SetCurrentCampaignIndex(3);
+    EXPECT_EQ(m->CurrentCampaignModel().campaignTitleId, "h4");
 }
