@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "tools/BalanceCommand.h"
 #include "tools/CampaignCheckCommand.h"
 #include "tools/JsonFormatCommand.h"
 #include "tools/PlaylogCommand.h"
@@ -24,11 +25,13 @@ struct Commands {
     CLI::App* unitStats = nullptr;
     CLI::App* sim = nullptr;
     CLI::App* studio = nullptr;
+    CLI::App* balance = nullptr;
     std::vector<std::string> campaignFiles;
     std::string unitId;
     int unitLevel = 1;
     SimOptions simOptions;
     StudioOptions studioOptions;
+    BalanceOptions balanceOptions;
 };
 
 CLI::App* AddGroup(CLI::App& app, const char* name, const char* description) {
@@ -68,6 +71,7 @@ void Define(CLI::App& app, Commands& c) {
         ->check(CLI::PositiveNumber);
 
     c.studio = AddStudioCommand(app, c.studioOptions);
+    c.balance = AddBalanceCommand(app, c.balanceOptions);
 }
 
 // The first word that names no command of its group, such as "bogus" in "playlog bogus"; "" when none.
@@ -94,6 +98,7 @@ int Run(const Commands& c) {
     if (c.unitStats->parsed()) return RunUnitStats(c.unitId, c.unitLevel);
     if (c.sim->parsed()) return RunSimCommand(c.simOptions);
     if (c.studio->parsed()) return RunStudioCommand(c.studioOptions);
+    if (c.balance->parsed()) return RunBalanceCommand(c.balanceOptions);
     std::fprintf(stderr, "brelvak-tool: no command given (see --help)\n");
     return kUsageError;
 }

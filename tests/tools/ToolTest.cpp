@@ -245,3 +245,88 @@ TEST(Tool, LoadsNoWindowDrawingOrSoundLibrary) {
     const std::regex desktop(R"((libSDL|libGL|libEGL|libX|libxcb|libwayland|libdrm|libasound|libpulse|libopenal|libimgui))");
     for (const std::string& line : Lines(listing)) EXPECT_FALSE(std::regex_search(line, desktop)) << line;
 }
+
+TEST(Tool, BalanceRefusesBadInputWithOneLine) {
+    const fs::path file = fs::temp_directory_path() / ("brelvak_balance_file_" + std::to_string(::getpid()));
+    WriteFileText(file.string(), "not a folder");
+    struct Case {
+        std::string args;
+        int code;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"balance --units CharacterOrcPeon,NoSuchUnit", 2, "unknown unit \"NoSuchUnit\""},
+        {"balance --units CharacterOrcPeon,CharacterHumanKnight --cost 20", 2, "CharacterHumanKnight (cost 40)"},
+        {"balance --units CharacterOrcPeon", 2, "at least two units"},
+        {"balance --units CharacterOrcPeon,CharacterHumanPeasant --seeds 0", 2, "--seeds"},
+        {"balance --units CharacterOrcPeon,CharacterHumanPeasant --out " + Quote(file.string()), 1, "cannot write to --out"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunTool(c.args, "", BRELVAK_CONTENT_DIR);
+        EXPECT_EQ(run.code, c.code) << c.args << ": " << run.err;
+        EXPECT_EQ(run.ErrLines(), 1u) << c.args << ": " << run.err;
+        EXPECT_NE(run.err.find(c.fragment), std::string::npos) << c.args << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.args;
+    }
+    fs::remove(file);
+}
+
+// A small matrix: every pair fought both ways, scores that add up to 1 across the diagonal, both
+// sides fielding the same cost as nearly as the units allow, and the three files written.
+TEST(Tool, BalanceWritesTheEqualCostMatrix) {
+    const fs::path out = fs::temp_directory_path() / ("brelvak_balance_" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const std::vector<std::string> ids = {"CharacterHumanCavalry", "CharacterOrcHogRider", "CharacterHumanSpearman"};
+    ToolRun run = RunTool("balance --units CharacterHumanCavalry,CharacterOrcHogRider,CharacterHumanSpearman --cost 180 --seeds 2 --jobs 2 --out " +
+                              Quote(out.string()),
+                          "", BRELVAK_CONTENT_DIR);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), ids.size()) << run.out;
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(lines[i].rfind(ids[i], 0), 0u) << lines[i];
+
+    const auto m = nlohmann::json::parse(ReadFileText((out / "matrix.json").string()).value());
+    ASSERT_EQ(m["units"].size(), ids.size());
+    for (size_t r = 0; r < ids.size(); ++r) {
+        EXPECT_TRUE(m["score"][r][r].is_null());
+        double mean = 0;
+        for (size_t c = 0; c < ids.size(); ++c) {
+            if (r == c) continue;
+            EXPECT_EQ(m["battles"][r][c], 4) << r << " " << c;  // two seeds, both side assignments
+            ASSERT_TRUE(m["score"][r][c].is_number()) << r << " " << c;
+            EXPECT_NEAR(m["score"][r][c].get<double>() + m["score"][c][r].get<double>(), 1.0, 1e-9);
+            const int fielded = m["fieldedCost"][r][c], against = m["opponentFieldedCost"][r][c];
+            EXPECT_EQ(against, m["fieldedCost"][c][r].get<int>());
+            EXPECT_LE(std::abs(fielded - against), 2) << ids[r] << " " << fielded << " against " << ids[c] << " " << against;
+            EXPECT_GE(fielded, 135);
+            EXPECT_LE(fielded, 225);
+            mean += m["score"][r][c].get<double>() / double(ids.size() - 1);
+        }
+        EXPECT_NEAR(m["meanScore"][r].get<double>(), mean, 1e-3);
+    }
+    // Nine cavalry (20) against ten hog riders (18): the same 180, where filling each side up to
+    // the cost alone would field 180 against 162.
+    EXPECT_EQ(m["fieldedCost"][0][1], 180);
+    EXPECT_EQ(m["opponentFieldedCost"][0][1], 180);
+
+    const auto csv = Lines(ReadFileText((out / "matrix.csv").string()).value());
+    ASSERT_EQ(csv.size(), ids.size() + 1);
+    EXPECT_EQ(csv[0], "unit,CharacterHumanCavalry,CharacterOrcHogRider,CharacterHumanSpearman,mean");
+    const std::string png = ReadFileText((out / "matrix.png").string()).value_or("");
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    fs::remove_all(out);
+}
+
+// A battle that cannot end within the limit is counted as unfinished, not waited for.
+TEST(Tool, BalanceReportsBattlesThatDoNotEndAsUnfinished) {
+    const fs::path out = fs::temp_directory_path() / ("brelvak_balance_open_" + std::to_string(::getpid()));
+    ToolRun run = RunTool("balance --units CharacterOrcPeon,CharacterHumanPeasant --cost 20 --seeds 1 --max-seconds 0.5 --out " + Quote(out.string()),
+                          "", BRELVAK_CONTENT_DIR);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("2 of 2 battles unfinished"), std::string::npos) << run.out;
+    const auto m = nlohmann::json::parse(ReadFileText((out / "matrix.json").string()).value());
+    EXPECT_TRUE(m["score"][0][1].is_null());
+    EXPECT_EQ(m["unfinished"][0][1], 2);
+    EXPECT_NE(ReadFileText((out / "matrix.csv").string()).value().find("unfinished"), std::string::npos);
+    fs::remove_all(out);
+}
