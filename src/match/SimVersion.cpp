@@ -12,7 +12,7 @@
 namespace fs = std::filesystem;
 
 // Raise with every change of the rules that moves a stored battle's outcome.
-const char* SimVersion::Current() { return "1"; }
+const char* SimVersion::Current() { return "2"; }
 
 std::string SimVersion::ContentHash() {
     static std::mutex mutex;

@@ -19,7 +19,7 @@ public:
     float projectileSpeed = 25.0f;  // world units per second
     float gValue = 10.0f;           // downward acceleration
     ParticleEffect* attackEffect = nullptr;
-    bool useAdditionalDuration = true;
+    bool useAdditionalDuration = true;  // extend the flight until the arc is down at groundHeight
 
     float ProjectileSpeed() const { return projectileSpeed; }
     void Fire(glm::vec3 start, glm::vec3 end, float groundHeight, float impactHeight, float duration, std::function<void()> onHit);
@@ -29,6 +29,10 @@ public:
     float TimePassed() const { return timePassed_; }
     float TotalDuration() const { return duration + additionalDuration_; }
     bool HitTestRan() const { return hitTestRan_; }
+
+    // Seconds the arc fired upwards for a symmetric `duration` needs beyond it to fall `drop` below
+    // its start height under gravity g (the additional duration).
+    static float TimeToGround(float drop, float duration, float g);
 
 private:
     Coroutine Flight();

@@ -19,8 +19,8 @@ BattlePlan ShortSkirmish() {
     plan.maxSeconds = 60;
     plan.team1.source = "knight and archer";
     plan.team1.units = {{"CharacterHumanKnight", 1, 4, 8}, {"CharacterElfArcher", 1, 4, 6}};
-    plan.team2.source = "hog rider and javelin";
-    plan.team2.units = {{"CharacterOrcHogRider", 1, 4, 8}, {"CharacterOrcJavelin", 1, 4, 7}};
+    plan.team2.source = "hog rider and two javelins";
+    plan.team2.units = {{"CharacterOrcHogRider", 1, 4, 8}, {"CharacterOrcJavelin", 1, 4, 7}, {"CharacterOrcJavelin", 1, 6, 7}};
     return plan;
 }
 

@@ -13,9 +13,10 @@ namespace {
 // Level-1 armies of units every account owns, and the human campaign stages 0..2 they are sent to.
 const std::vector<DeployModel> kStageWinners[] = {
     {Unit("CharacterHumanFootMan", 3, 8), Unit("CharacterHumanFootMan", 5, 8), Unit("CharacterHumanFootMan", 7, 8)},
-    {Unit("CharacterHumanCavalry", 3, 8), Unit("CharacterHumanFootMan", 5, 8), Unit("CharacterHumanFootMan", 7, 8),
-     Unit("CharacterHumanPeasant", 6, 8)},
-    {Unit("CharacterHumanCavalry", 2, 8), Unit("CharacterHumanCavalry", 5, 8), Unit("CharacterHumanCavalry", 8, 8)},
+    {Unit("CharacterHumanFootMan", 3, 8), Unit("CharacterHumanFootMan", 4, 8), Unit("CharacterHumanFootMan", 5, 8),
+     Unit("CharacterHumanFootMan", 6, 8), Unit("CharacterHumanPeasant", 7, 8)},
+    {Unit("CharacterHumanFootMan", 2, 8), Unit("CharacterHumanFootMan", 3, 8), Unit("CharacterHumanFootMan", 4, 8),
+     Unit("CharacterHumanFootMan", 5, 8), Unit("CharacterHumanFootMan", 6, 8), Unit("CharacterHumanFootMan", 7, 8)},
 };
 const int kStageMaps[] = {1, 2, 3};  // each stage is fought on its own map
 const std::vector<DeployModel> kLoser = {Unit("CharacterHumanPeasant", 5, 0)};

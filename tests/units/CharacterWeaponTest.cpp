@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "UnitFixture.h"
+#include "platform/Resources.h"
 #include "units/Projectile.h"
+#include "units/UnitTemplate.h"
 
 using S = CharacterStateType;
 
@@ -79,7 +81,9 @@ TEST(Projectile, FliesTheBallisticArcAndTestsOnlyWhileLow) {
     std::vector<float> testTimes;
     float peak = 0;
     p->Fire({0, 0.8f, 0}, {20, 0, 0}, 0.0f, 0.5f, 20.0f / 25.0f, [&] { testTimes.push_back(p->TimePassed()); });
-    EXPECT_NEAR(p->TotalDuration(), 1.0f, 1e-5);
+    // The arc comes down to the ground: 0.4 + sqrt(0.16 + 0.16) s, within a few hundredths of the
+    // first-order 1.0 s for a shot this long.
+    EXPECT_NEAR(p->TotalDuration(), 0.9657f, 1e-3);
     while (!p->isImpacting) {
         f.world->Step();
         peak = std::max(peak, p->transform().position().y);
@@ -87,12 +91,78 @@ TEST(Projectile, FliesTheBallisticArcAndTestsOnlyWhileLow) {
     EXPECT_NEAR(peak, 1.6f, 1e-3);
     ASSERT_FALSE(testTimes.empty());
     EXPECT_NEAR(testTimes.front(), 0.869f, 0.002f);
-    EXPECT_NEAR(p->transform().position().x, 20.0f, 0.05f);
+    EXPECT_NEAR(p->transform().position().x, 20.0f, 0.01f);
+    EXPECT_NEAR(p->transform().position().y, 0.0f, 0.01f);  // on the ground at its end point
     const size_t tests = testTimes.size();
     f.world->RunFor(0.5f);
     EXPECT_EQ(testTimes.size(), tests);  // no extra test at the end after a low phase
     f.world->RunFor(0.6f);
     EXPECT_EQ(f.world->Find("Arrow"), nullptr);  // removed one second after the impact
+}
+
+TEST(Projectile, ShortAndLongArcsEndOnTheGroundAtTheEndPoint) {
+    struct Case {
+        float distance, speed, g, startHeight;
+    };
+    const Case cases[] = {
+        {2, 25, 10, 0.8f},  {5, 25, 10, 0.8f},   {7, 25, 10, 0.8f},  {12, 25, 10, 0.8f}, {40, 25, 10, 0.8f},
+        {4, 60, 4, 0.7f},   {12, 60, 4, 0.7f},   {6, 24, 25, 0.9f},  {18, 15, 14, 1.2f},
+    };
+    for (const Case& c : cases) {
+        ProjectileFixture f;
+        f.world = std::make_unique<World>(1.0f / 60.0f);
+        Projectile* p = f.Spawn();
+        p->gValue = c.g;
+        const float duration = std::max(c.distance, 5.0f) / c.speed;
+        p->Fire({0, c.startHeight, 0}, {c.distance, 0, 0}, 0.0f, 0.5f, duration, [] {});
+        const float total = p->TotalDuration();
+        const float firstOrder = duration + c.startHeight * 2.0f / (duration * c.g);
+        EXPECT_LE(total, firstOrder + 1e-5f) << c.distance;  // never longer than the first-order flight
+        float lowest = c.startHeight;
+        while (!p->isImpacting) {
+            f.world->Step();
+            lowest = std::min(lowest, p->transform().position().y);
+        }
+        EXPECT_GT(lowest, -1e-3f) << c.distance << " " << c.g;  // never below the ground
+        EXPECT_NEAR(p->transform().position().x, c.distance, 1e-3f) << c.distance;
+        EXPECT_NEAR(p->TimePassed(), total, 1.0f / 60.0f + 1e-4f) << c.distance;
+    }
+    // Long shots keep the first-order timing: 40 units at the default speed and gravity.
+    EXPECT_NEAR(Projectile::TimeToGround(0.8f, 1.6f, 10.0f), 0.8f * 2.0f / (1.6f * 10.0f), 0.01f);
+    EXPECT_EQ(Projectile::TimeToGround(0.8f, 1.0f, 0.0f), 0.0f);  // no gravity: no additional time
+}
+
+// Every authored ranged unit, at accuracy 1, hits a target standing anywhere from 2 units to the
+// end of its range with its first shot.
+TEST(Projectile, EveryAuthoredShotWithinRangeHitsAStandingTarget) {
+    int ranged = 0;
+    for (const std::string& rel : Resources::List("units")) {
+        const std::string id = rel.substr(rel.find('/') + 1);
+        auto unitTemplate = UnitTemplate::Find(id);
+        ASSERT_TRUE(unitTemplate) << id;
+        bool isRanged = false;
+        for (float distance = 2.0f;; distance += 1.0f) {
+            UnitFixture f(1.0f / 60.0f);
+            GameObject* shooter = unitTemplate->Instantiate(*f.world);
+            auto* weapon = shooter->GetComponent<CharacterWeapon>();
+            auto* stat = shooter->GetComponent<CharacterStat>();
+            if (!weapon->projectileTemplate) break;
+            isRanged = true;
+            const float range = stat->Range();
+            if (distance > range) distance = range;
+            stat->accuracy = 1.0f;
+            stat->attack = 5;  // a healer's shot too: the test is whether it lands
+            shooter->GetComponent<CharacterState>()->SetTeam(1);
+            auto* target = f.Add({.team = 2, .position = {0, 0, distance}, .hp = 100000});
+            f.Ready();
+            weapon->TryAttack(target);
+            f.world->RunFor(3.0f);
+            EXPECT_LT(target->CurrentHP(), 100000) << id << " at " << distance << " of range " << range;
+            if (distance >= range) break;
+        }
+        ranged += isRanged ? 1 : 0;
+    }
+    EXPECT_GE(ranged, 6);
 }
 
 TEST(Projectile, WithoutAdditionalDurationOnlyTheEndTestRuns) {
