@@ -334,6 +334,7 @@ int main() {
     }
     SystemClock clock;
     ServiceSettings settings;
+    settings.loginKeySecret = "bench-login-key-secret-0123456789abcdef";
     settings.sessionRatePerSecond = 0;
     settings.addressRatePerSecond = 0;
     settings.resimQueue = 2 * kClients;  // every client may wait for a re-simulation thread

@@ -12,24 +12,16 @@
 #include "platform/AnalyticsService.h"
 #include "platform/BackendClient.h"
 #include "platform/DataFolder.h"
-#include "platform/HttpBackendClient.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SocialService.h"
 #include "platform/World.h"
 #include "platform/desktop/DesktopApp.h"
-#include "server/EmbeddedBackendClient.h"
+#include "server/BackendClientFactory.h"
 
 namespace {
 constexpr float kFrameStep = 1.0f / 60.0f;
-
-std::unique_ptr<BackendClient> OpenBackend(const PlayOptions& options, const std::string& platformKey, std::string* error) {
-    if (!options.backendUrl.empty()) return std::make_unique<HttpBackendClient>(options.backendUrl);
-    ServiceSettings settings;
-    settings.platformKey = platformKey;
-    return EmbeddedBackendClient::Open(OwnerOnlyDataFilePath("embedded_backend.db"), Resources::ContentRoot() + "/title", settings, error);
-}
 
 uint64_t ClockSeed() { return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()); }
 }  // namespace
@@ -55,10 +47,10 @@ int main(int argc, char** argv) {
     Random::InitState(options.seed ? *options.seed : ClockSeed());
     World world(kFrameStep);
 
-    const std::string platformKey = SocialService::LoadPlatformKey(DataFolder(), true);
-    SocialService social({DataFolder(), platformKey, true});
+    SocialService social({DataFolder(), {}});
     SocialService::SetCurrent(&social);
-    std::unique_ptr<BackendClient> backend = OpenBackend(options, platformKey, &error);
+    std::unique_ptr<BackendClient> backend =
+        MakeBackendClient(options.backendUrl, DataFolder(), Resources::ContentRoot() + "/title", &social, &error);
     if (!backend) {
         std::fprintf(stderr, "brelvak play: cannot start the embedded backend: %s\n", error.c_str());
         return 1;

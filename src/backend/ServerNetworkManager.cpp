@@ -635,7 +635,38 @@ void ServerNetworkManager::UsePlatformIdentityTokens() {
     SocialPlatformManager* platform = SocialPlatformManager::Instance();
     SocialService* social = platform && platform->service ? platform->service : SocialService::Current();
     if (!social) return;
-    Backend()->SetIdentityTokenSource([social](const std::string& id) { return social->IdentityTokenFor(id); });
+    Backend()->SetIdentityTokenSource(
+        [social](const std::string& id, BackendClient::TokenDone done) { social->RequestIdentityToken(id, std::move(done)); });
+}
+
+void ServerNetworkManager::Logout(Action onSuccess, Action onFailure) {
+    Backend()->Logout(
+        [this, onSuccess] {
+            Log::Info("ServerNetworkManager.Logout");
+            ForgetPlayer();
+            Invoke(onSuccess);
+        },
+        [this, onFailure](const BackendError& e) {
+            Log::Error(e.message);
+            ForgetPlayer();
+            Invoke(onFailure);
+        });
+}
+
+// What belonged to the signed-out player goes back to its defaults; the title configuration stays.
+void ServerNetworkManager::ForgetPlayer() {
+    AuthKey.reset();
+    backendPlayerId.reset();
+    nickName.reset();
+    coin = adTicket = dailyRewadTicktet = 0;
+    campaignProgress = CampaignProgress{};
+    elo = 1500;
+    tier = 14;
+    enemyMultiplayLog.reset();
+    enemyFlagId = 0;
+    userRank = -1;
+    leaderBoardData.clear();
+    dailyCount = 0;
 }
 
 std::string ServerNetworkManager::LinkFailureReason(const BackendError& error) {

@@ -129,6 +129,9 @@ public:
     // The localisation key of the reason a link failed (see above).
     static std::string LinkFailureReason(const BackendError& error);
     void SetPlayerName(const std::string& nickNameToUse, Action onSuccess, Action onFailure);
+    // Ends the session on the backend and forgets the signed-in player's state; signed out
+    // afterwards also when the backend could not be told (onFailure).
+    void Logout(Action onSuccess, Action onFailure);
     void SetPlayerFlag(int flagId, Action onSuccess, Action onFailure);
 
     static Clock::time_point MinimumDate();
@@ -141,6 +144,7 @@ private:
     // Lets the backend client ask the platform game services for identity tokens, when there are
     // such services; otherwise the client keeps the source it has.
     void UsePlatformIdentityTokens();
+    void ForgetPlayer();
     bool HandleSignInResult(const BackendSignInResult& result, ReasonAction onFailure);
     void ReadTitleConfiguration(const BackendClient::TextMap& titleData);
     std::optional<std::string> CheckVersionAndMaintenance(const BackendClient::TextMap& titleData);

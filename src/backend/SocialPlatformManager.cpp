@@ -54,3 +54,15 @@ void SocialPlatformManager::CompleteAchievement(AchievemenType achievementType) 
     if (id == achievementIds.end() || !s) return;
     s->ReportProgress(id->second, 100.0);
 }
+
+void SocialPlatformManager::SignOut(std::function<void()> onDone) {
+    SocialService* s = Service();
+    if (!s) {
+        World::Current().MainThread().Post([onDone] {
+            if (onDone) onDone();
+        });
+        return;
+    }
+    Log::Info("SocialPlatformManager.SignOut");
+    s->SignOut(std::move(onDone));
+}

@@ -30,6 +30,8 @@ public:
     // The local platform user: signed in, and the user's id (the sign-in credential; never log it).
     bool IsAuthenticated() const;
     std::string LocalUserId() const;
+    // Signs the local user out of the platform account; `onDone` runs on the main thread.
+    void SignOut(std::function<void()> onDone);
 
 private:
     SocialService* Service() const;

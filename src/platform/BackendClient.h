@@ -53,8 +53,10 @@ public:
     using ErrorCallback = std::function<void(const BackendError&)>;
     using Done = std::function<void()>;
     using TextMap = std::map<std::string, std::string>;
-    // Signs an id for the service: the platform side's identity token for that id, or none.
-    using IdentityTokenSource = std::function<std::optional<std::string>(const std::string& id)>;
+    // Asks the platform side for a fresh identity token for `id` (single-use); `done` runs on the
+    // main thread with the token, or none when the platform cannot vouch for that id.
+    using TokenDone = std::function<void(const std::optional<std::string>& token)>;
+    using IdentityTokenSource = std::function<void(const std::string& id, TokenDone done)>;
 
     virtual ~BackendClient() = default;
 
@@ -86,6 +88,9 @@ public:
     virtual void ReadLeaderboard(const std::string& statisticName, int startPosition, int maxResultsCount,
                                  std::function<void(const std::vector<BackendLeaderboardRow>&)> onSuccess,
                                  ErrorCallback onError) = 0;
+    // Ends the signed-in session on the service; the client is signed out afterwards whatever
+    // the answer.
+    virtual void Logout(Done onSuccess, ErrorCallback onError) = 0;
     virtual void ReadLeaderboardAroundPlayer(const std::string& statisticName, int maxResultsCount,
                                              std::function<void(const std::vector<BackendLeaderboardRow>&)> onSuccess,
                                              ErrorCallback onError) = 0;

@@ -93,9 +93,25 @@ void WireBackendClient::Request(const std::string& operation, json body, bool ne
     });
 }
 
-void WireBackendClient::AddIdentityToken(json& body, const std::string& id) const {
-    if (!tokenSource_) return;
-    if (auto token = tokenSource_(id)) body["identityToken"] = *token;
+void WireBackendClient::WithIdentityToken(json body, const std::string& id, std::function<void(json)> send) {
+    if (!tokenSource_) {
+        send(std::move(body));
+        return;
+    }
+    tokenSource_(id, [body, send](const std::optional<std::string>& token) mutable {
+        if (token) body["identityToken"] = *token;
+        send(std::move(body));
+    });
+}
+
+void WireBackendClient::SendOther(const std::string& operation, std::string body, std::string ticket,
+                                  std::function<void(int, std::string)> onAnswer) {
+    MainThreadQueue* queue = &World::Current().MainThread();
+    Send(operation, std::move(body), std::move(ticket), [queue, onAnswer](int status, std::string text) {
+        queue->Post([onAnswer, status, text = std::move(text)] {
+            if (onAnswer) onAnswer(status, text);
+        });
+    });
 }
 
 // ---------------------------------------------------------------- operations
@@ -129,8 +145,9 @@ void WireBackendClient::SignIn(const char* operation, json body, std::function<v
 void WireBackendClient::SignInWithCustomId(const std::string& customId, bool createAccount, const BackendInfoRequest& info,
                                            std::function<void(const BackendSignInResult&)> onSuccess, ErrorCallback onError) {
     json body = {{"customId", customId}, {"createAccount", createAccount}, {"infoRequest", InfoJson(info)}};
-    AddIdentityToken(body, customId);
-    SignIn("SignInWithCustomId", std::move(body), std::move(onSuccess), std::move(onError));
+    WithIdentityToken(std::move(body), customId, [this, onSuccess, onError](json signed_) {
+        SignIn("SignInWithCustomId", std::move(signed_), onSuccess, onError);
+    });
 }
 
 void WireBackendClient::SignInWithDeviceId(const std::string& deviceId, const std::string& deviceModel, const std::string& os,
@@ -224,15 +241,30 @@ void WireBackendClient::SetDisplayName(const std::string& displayName, Done onSu
 
 void WireBackendClient::AttachCustomId(const std::string& customId, bool forceLink, Done onSuccess, ErrorCallback onError) {
     json body = {{"customId", customId}, {"forceLink", forceLink}};
-    AddIdentityToken(body, customId);
-    Request("AttachCustomId", body, true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
+    WithIdentityToken(std::move(body), customId, [this, onSuccess, onError](json signed_) {
+        Request("AttachCustomId", std::move(signed_), true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
+    });
 }
 
 void WireBackendClient::AttachPlatformAccount(const std::string& platformUserId, bool forceLink, Done onSuccess,
                                               ErrorCallback onError) {
     json body = {{"platformUserId", platformUserId}, {"forceLink", forceLink}};
-    AddIdentityToken(body, platformUserId);
-    Request("AttachPlatformAccount", body, true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
+    WithIdentityToken(std::move(body), platformUserId, [this, onSuccess, onError](json signed_) {
+        Request("AttachPlatformAccount", std::move(signed_), true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
+    });
+}
+
+void WireBackendClient::Logout(Done onSuccess, ErrorCallback onError) {
+    std::shared_ptr<Session> session = session_;
+    Request("Logout", json::object(), true, [session, onSuccess](const json&) {
+        return std::function<void()>([session, onSuccess] {
+            session->ticket.clear();
+            if (onSuccess) onSuccess();
+        });
+    }, [session, onError](const BackendError& e) {
+        session->ticket.clear();  // signed out here even when the service could not be told
+        if (onError) onError(e);
+    });
 }
 
 void WireBackendClient::ReadLeaderboard(const std::string& statisticName, int startPosition, int maxResultsCount,

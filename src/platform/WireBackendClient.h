@@ -37,12 +37,17 @@ public:
     void SetDisplayName(const std::string& displayName, Done onSuccess, ErrorCallback onError) override;
     void AttachCustomId(const std::string& customId, bool forceLink, Done onSuccess, ErrorCallback onError) override;
     void AttachPlatformAccount(const std::string& platformUserId, bool forceLink, Done onSuccess, ErrorCallback onError) override;
+    void Logout(Done onSuccess, ErrorCallback onError) override;
     void ReadLeaderboard(const std::string& statisticName, int startPosition, int maxResultsCount,
                          std::function<void(const std::vector<BackendLeaderboardRow>&)> onSuccess,
                          ErrorCallback onError) override;
     void ReadLeaderboardAroundPlayer(const std::string& statisticName, int maxResultsCount,
                                      std::function<void(const std::vector<BackendLeaderboardRow>&)> onSuccess,
                                      ErrorCallback onError) override;
+
+    // Carries one request of another service on the same transport (the platform account
+    // service): `onAnswer(status, body)` runs on the main thread; status 0: no answer (body: why).
+    void SendOther(const std::string& operation, std::string body, std::string ticket, std::function<void(int, std::string)> onAnswer);
 
 protected:
     // Called on the transport's thread with the answer; status 0 means no answer (body: why).
@@ -57,7 +62,8 @@ private:
     void Request(const std::string& operation, nlohmann::ordered_json body, bool needsSession, Reader read, ErrorCallback onError);
     void SignIn(const char* operation, nlohmann::ordered_json body, std::function<void(const BackendSignInResult&)> onSuccess,
                 ErrorCallback onError);
-    void AddIdentityToken(nlohmann::ordered_json& body, const std::string& id) const;
+    // Adds a fresh identity token for `id` to `body` (when the platform gives one), then `send`s it.
+    void WithIdentityToken(nlohmann::ordered_json body, const std::string& id, std::function<void(nlohmann::ordered_json)> send);
 
     std::shared_ptr<Session> session_;
     std::string titleId_;

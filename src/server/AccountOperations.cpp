@@ -1,6 +1,7 @@
 #include "server/AccountOperations.h"
 
 #include "server/Credentials.h"
+#include "server/IdentityTokenVerifier.h"
 #include "server/PlayerUpkeep.h"
 #include "server/RequestFields.h"
 #include "server/ServiceClock.h"
@@ -42,12 +43,25 @@ Result<InfoRequest> ReadInfoRequest(const json& info, const char* operation) {
 }  // namespace
 
 AccountOperations::AccountOperations(const ServiceContext& ctx)
-    : ctx_(ctx), nameRule_({ctx.title.economy.sparringPartnerName, "Player"}) {}
+    : ctx_(ctx), nameRule_({ctx.title.economy.sparringPartnerName, "Player"}), loginKeys_(ctx.settings.loginKeySecret) {}
 
-bool AccountOperations::TokenValid(const std::string& id, const json& body) const {
-    if (!body.contains("identityToken") || !body["identityToken"].is_string()) return false;
-    return Credentials::VerifyIdentityToken(id, body["identityToken"].get<std::string>(), ctx_.settings.platformKey,
-                                            ctx_.clock.Now());
+std::optional<ServiceError> AccountOperations::TokenRefusal(const char* operation, const std::string& id, const json& body) const {
+    auto refused = [&] {
+        return ServiceError::Unauthorized(std::string(operation) + ": the identity token is missing, expired, used or wrong");
+    };
+    if (!ctx_.settings.identityKeys || !body.contains("identityToken") || !body["identityToken"].is_string()) return refused();
+    const int64_t now = ctx_.clock.Now();
+    auto token = ctx_.settings.identityKeys->Verify(id, body["identityToken"].get<std::string>(), now);
+    if (!token) return refused();
+    bool fresh = false;
+    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+        tx.DeleteExpiredTokenNonces(now);
+        fresh = tx.UseTokenNonce(token->nonce, token->expiresAt);
+        return fresh;
+    });
+    if (!status.ok) return StorageFailure(status, operation);
+    if (!fresh) return refused();
+    return std::nullopt;
 }
 
 Reply AccountOperations::SignInWithDeviceId(const json& body) {
@@ -67,15 +81,16 @@ Reply AccountOperations::SignInWithCustomId(const json& body) {
     auto create = f.Bool("createAccount", false);
     auto info = f.Object("infoRequest", true);
     if (auto e = FirstError(id, create, info)) return *e;
-    if (!TokenValid(*id, body))
-        return ServiceError::Unauthorized("SignInWithCustomId: the identity token is missing, expired or wrong");
+    if (auto refusal = TokenRefusal("SignInWithCustomId", *id, body)) return *refusal;
     return SignIn("SignInWithCustomId", LoginKind::Custom, *id, *create, *info);
 }
 
-Reply AccountOperations::SignIn(const char* operation, LoginKind kind, const std::string& key, bool create,
+Reply AccountOperations::SignIn(const char* operation, LoginKind kind, const std::string& loginKey, bool create,
                                 const json& infoJson) {
     auto info = ReadInfoRequest(infoJson, operation);
     if (!info) return info.error();
+    if (!loginKeys_.HasSecret()) return ServiceError::Internal(std::string(operation) + ": the server has no login key secret");
+    const std::string key = loginKeys_.Of(loginKey);
     std::string ticket = Credentials::NewTicket();
     int64_t now = ctx_.clock.Now();
     std::optional<AccountRecord> account;
@@ -146,7 +161,7 @@ Reply AccountOperations::AttachCustomId(const Caller& caller, const json& body) 
     auto id = f.Text("customId", 1, kMaxIdChars);
     auto force = f.Bool("forceLink", false);
     if (auto e = FirstError(id, force)) return *e;
-    if (!TokenValid(*id, body)) return ServiceError::Unauthorized("AttachCustomId: the identity token is missing, expired or wrong");
+    if (auto refusal = TokenRefusal("AttachCustomId", *id, body)) return *refusal;
     return Attach("AttachCustomId", caller, LoginKind::Custom, *id, *force);
 }
 
@@ -155,14 +170,15 @@ Reply AccountOperations::AttachPlatformAccount(const Caller& caller, const json&
     auto id = f.Text("platformUserId", 1, kMaxIdChars);
     auto force = f.Bool("forceLink", false);
     if (auto e = FirstError(id, force)) return *e;
-    if (!TokenValid(*id, body))
-        return ServiceError::Unauthorized("AttachPlatformAccount: the identity token is missing, expired or wrong");
+    if (auto refusal = TokenRefusal("AttachPlatformAccount", *id, body)) return *refusal;
     return Attach("AttachPlatformAccount", caller, LoginKind::Platform, *id, *force);
 }
 
 // Binds the login to the caller's account. Without force, a login bound to another account and an
 // account already bound to another login of this kind are conflicts; with force both move.
-Reply AccountOperations::Attach(const char* operation, const Caller& caller, LoginKind kind, const std::string& id, bool force) {
+Reply AccountOperations::Attach(const char* operation, const Caller& caller, LoginKind kind, const std::string& loginKey, bool force) {
+    if (!loginKeys_.HasSecret()) return ServiceError::Internal(std::string(operation) + ": the server has no login key secret");
+    const std::string id = loginKeys_.Of(loginKey);
     std::optional<ServiceError> refusal;
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
         refusal.reset();

@@ -2,12 +2,14 @@
 #include <nlohmann/json.hpp>
 
 #include "server/DisplayNameRule.h"
+#include "server/LoginKeyHasher.h"
 #include "server/ServiceContext.h"
 #include "server/Storage.h"
 
 // Sign-in (a banned account gets 403), sessions, display names (DisplayNameRule) and the binding of logins to accounts.
 // Device ids sign in as they are (guest accounts); custom ids and platform accounts need an
-// identity token signed with the platform key.
+// identity token of an accepted issuer (IdentityTokenVerifier), each token once only. The store
+// keeps every login key as its keyed hash (LoginKeyHasher), never as sent.
 class AccountOperations {
 public:
     explicit AccountOperations(const ServiceContext& ctx);
@@ -26,8 +28,10 @@ public:
 private:
     Reply SignIn(const char* operation, LoginKind kind, const std::string& key, bool create, const nlohmann::json& info);
     Reply Attach(const char* operation, const Caller& caller, LoginKind kind, const std::string& id, bool force);
-    bool TokenValid(const std::string& id, const nlohmann::json& body) const;
+    // Why the body's identity token is refused for `id` (none: accepted, and now used up).
+    std::optional<ServiceError> TokenRefusal(const char* operation, const std::string& id, const nlohmann::json& body) const;
 
     const ServiceContext& ctx_;
-    DisplayNameRule nameRule_;  // reserves the sparring partner's name and "Player"
+    DisplayNameRule nameRule_;
+    LoginKeyHasher loginKeys_;  // reserves the sparring partner's name and "Player"
 };

@@ -2,23 +2,30 @@
 
 #include <filesystem>
 
+#include "platform/DataFolder.h"
 #include "platform/HttpBackendClient.h"
 #include "platform/SocialService.h"
 #include "server/EmbeddedBackendClient.h"
 
 std::unique_ptr<WireBackendClient> MakeBackendClient(const std::string& backendUrl, const std::string& dataFolder,
-                                                     const std::string& titleDir, const std::string& platformKey,
-                                                     SocialService* social, std::string* error) {
+                                                     const std::string& titleDir, SocialService* social, std::string* error) {
     std::unique_ptr<WireBackendClient> client;
     if (!backendUrl.empty()) {
         client = std::make_unique<HttpBackendClient>(backendUrl);
     } else {
-        ServiceSettings settings;
-        settings.platformKey = platformKey;
         std::string path = (std::filesystem::path(dataFolder) / "embedded_backend.db").string();
-        client = EmbeddedBackendClient::Open(path, titleDir, settings, error);
+        MakeOwnerOnlyFile(path);
+        client = EmbeddedBackendClient::Open(path, titleDir, ServiceSettings{}, error);
         if (!client) return nullptr;
     }
-    if (social) client->SetIdentityTokenSource([social](const std::string& id) { return social->IdentityTokenFor(id); });
+    if (social) {
+        WireBackendClient* wire = client.get();
+        social->SetTransport([wire](const std::string& operation, std::string body, std::string ticket,
+                                    std::function<void(int, std::string)> onAnswer) {
+            wire->SendOther(operation, std::move(body), std::move(ticket), std::move(onAnswer));
+        });
+        client->SetIdentityTokenSource(
+            [social](const std::string& id, BackendClient::TokenDone done) { social->RequestIdentityToken(id, std::move(done)); });
+    }
     return client;
 }

@@ -8,10 +8,8 @@ class SocialService;
 
 // The game's backend client for a run: HTTP to brelvak-server when `backendUrl` is given
 // ("http://HOST:PORT", the --backend option), else the embedded backend over
-// `dataFolder`/embedded_backend.db with the title in `titleDir`. `platformKey` is the key the
-// platform side signs with (SocialService::LoadPlatformKey); `social`, when given, supplies the
-// identity tokens for platform sign-in and linking. Null with *error when the embedded backend
-// cannot start.
+// `dataFolder`/embedded_backend.db with the title in `titleDir`. `social`, when given, reaches the
+// account service of the same backend through the client, and supplies the identity tokens for
+// platform sign-in and linking. Null with *error when the embedded backend cannot start.
 std::unique_ptr<WireBackendClient> MakeBackendClient(const std::string& backendUrl, const std::string& dataFolder,
-                                                     const std::string& titleDir, const std::string& platformKey,
-                                                     SocialService* social, std::string* error);
+                                                     const std::string& titleDir, SocialService* social, std::string* error);

@@ -1,8 +1,6 @@
 #include "server/Credentials.h"
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <stdexcept>
@@ -47,29 +45,4 @@ std::string Credentials::TicketHash(const std::string& ticket) {
     unsigned int length = 0;
     EVP_Digest(ticket.data(), ticket.size(), digest, &length, EVP_sha256(), nullptr);
     return Hex(digest, length);
-}
-
-std::string Credentials::MakeIdentityToken(const std::string& id, int64_t expiry, const std::string& key) {
-    std::string expiryText = std::to_string(expiry);
-    std::string message = id + "." + expiryText;
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), int(key.size()), reinterpret_cast<const unsigned char*>(message.data()), message.size(),
-         mac, &length);
-    return expiryText + "." + Hex(mac, length);
-}
-
-bool Credentials::VerifyIdentityToken(const std::string& id, const std::string& token, const std::string& key, int64_t now) {
-    if (key.empty()) return false;
-    size_t dot = token.find('.');
-    if (dot == std::string::npos || dot == 0 || dot > 12 || token.size() - dot - 1 != 64) return false;
-    int64_t expiry = 0;
-    for (size_t i = 0; i < dot; ++i) {
-        if (token[i] < '0' || token[i] > '9') return false;
-        expiry = expiry * 10 + (token[i] - '0');
-    }
-    if (std::to_string(expiry) != token.substr(0, dot)) return false;  // no leading zeros: one text per expiry
-    if (expiry <= now || expiry > now + kMaxTokenLifetime) return false;
-    std::string expected = MakeIdentityToken(id, expiry, key);
-    return expected.size() == token.size() && CRYPTO_memcmp(expected.data(), token.data(), token.size()) == 0;
 }

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-// Session tickets and platform identity tokens.
+// Session tickets, their hashes, public player ids and unpredictable draws.
 class Credentials {
 public:
     // A fresh session ticket: 32 random bytes from the system's generator, as 64 hex digits.
@@ -14,13 +14,4 @@ public:
     // A uniform draw from 0..bound-1 (bound >= 1) from the system's generator (battle seeds, maps,
     // built-in opponents: nothing a player can predict or steer).
     static uint64_t RandomBelow(uint64_t bound);
-
-    // Identity token "<expiry>.<mac>": mac = lower-case hex HMAC-SHA256 under `key` of
-    // id + "." + expiry text; expiry in Unix seconds.
-    static std::string MakeIdentityToken(const std::string& id, int64_t expiry, const std::string& key);
-    // Accepted when the form is right, the mac matches (compared in constant time), and the
-    // expiry lies after `now` and no more than kMaxTokenLifetime after it.
-    static bool VerifyIdentityToken(const std::string& id, const std::string& token, const std::string& key, int64_t now);
-
-    static constexpr int64_t kMaxTokenLifetime = 24 * 3600;
 };

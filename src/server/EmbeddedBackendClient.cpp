@@ -1,6 +1,11 @@
 #include "server/EmbeddedBackendClient.h"
 
+#include <filesystem>
+
+#include "server/AccountServiceHost.h"
 #include "server/GameService.h"
+#include "server/IdentityTokenVerifier.h"
+#include "server/LoginKeyHasher.h"
 #include "server/ServiceClock.h"
 #include "server/SqliteStorage.h"
 #include "server/TitleConfig.h"
@@ -16,10 +21,20 @@ std::unique_ptr<EmbeddedBackendClient> EmbeddedBackendClient::Open(const std::st
     client->storage_ = SqliteStorage::Open(databasePath, error, 2);
     if (!client->storage_) return nullptr;
     client->clock_ = std::make_unique<SystemClock>();
+    const std::filesystem::path folder = std::filesystem::path(databasePath).parent_path();
+    auto beside = [&](const char* name) { return (folder / name).string(); };
+    client->accounts_ = AccountServiceHost::Open({beside("embedded_identity.key"), beside("embedded_accounts.db")}, *client->clock_, {}, error);
+    if (!client->accounts_) return nullptr;
+    auto keys = std::make_shared<IdentityTokenVerifier>();
+    if (!keys->AddPublicKeyPem(client->accounts_->PublicKeyPem(), error)) return nullptr;
+    settings.identityKeys = std::move(keys);
+    if (settings.loginKeySecret.empty()) settings.loginKeySecret = LoginKeyHasher::LoadOrCreateSecret(beside("embedded_login_key.secret"), error);
+    if (settings.loginKeySecret.empty()) return nullptr;
     settings.sessionRatePerSecond = 0;  // one local player: no rate limits
     settings.addressRatePerSecond = 0;
     settings.resimThreads = 1;  // requests are served one at a time
     client->service_ = std::make_unique<GameService>(*client->storage_, *client->title_, *client->clock_, settings);
+    client->service_->HostAccountService(&client->accounts_->Service());
     client->worker_ = std::thread([c = client.get()] { c->Work(); });
     return client;
 }

@@ -8,19 +8,22 @@
 #include "platform/WireBackendClient.h"
 #include "server/ServiceContext.h"
 
+class AccountServiceHost;
 class GameService;
 class SqliteStorage;
 class SystemClock;
 class TitleConfig;
 
 // BackendClient that runs the server's service core in this process, on a worker thread of its
-// own, over an SQLite file (the player's data folder by default): the game needs no server.
+// own, over an SQLite file (the player's data folder by default): the game needs no server. The
+// platform account service runs beside it, with its key ("embedded_identity.key"), its accounts
+// ("embedded_accounts.db") and the login key secret ("embedded_login_key.secret") as owner-only
+// files next to the database; the game service accepts that key's tokens only.
 // Requests are served one after another in the order sent; answers come back on the main thread.
 // The world whose queue receives the answers must outlive the client.
 class EmbeddedBackendClient : public WireBackendClient {
 public:
-    // Null with *error when the title or the database cannot be opened. `settings.platformKey`
-    // must be the key the platform side signs identity tokens with.
+    // Null with *error when the title, the database or the account service cannot be opened.
     static std::unique_ptr<EmbeddedBackendClient> Open(const std::string& databasePath, const std::string& titleDir,
                                                        ServiceSettings settings, std::string* error);
     ~EmbeddedBackendClient() override;
@@ -39,6 +42,7 @@ private:
     std::unique_ptr<TitleConfig> title_;
     std::unique_ptr<SqliteStorage> storage_;
     std::unique_ptr<SystemClock> clock_;
+    std::unique_ptr<AccountServiceHost> accounts_;
     std::unique_ptr<GameService> service_;
     std::mutex mutex_;
     std::condition_variable ready_;

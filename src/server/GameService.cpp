@@ -4,6 +4,8 @@
 
 #include "platform/Log.h"
 #include "server/Credentials.h"
+#include "server/LoginKeyHasher.h"
+#include "server/PlatformAccountService.h"
 #include "server/PlayerUpkeep.h"
 #include "server/RequestFields.h"
 #include "server/SeasonCalendar.h"
@@ -19,7 +21,7 @@ const std::set<std::string> kOperations = {
     "SignInWithDeviceId", "SignInWithCustomId", "ReadTitleData",   "ReadCatalog",      "ReadInventory",
     "ReadPlayerReadOnlyData", "WritePlayerData", "CallServerFunction", "BuyItem",       "RedeemCouponCode",
     "SetDisplayName",     "AttachCustomId",     "AttachPlatformAccount", "ReadLeaderboard", "ReadLeaderboardAroundPlayer",
-    "Logout"};
+    "Logout", "PlatformCreateAccount", "PlatformSignIn", "PlatformIdentityToken", "PlatformSignOut"};
 }  // namespace
 
 GameService::GameService(Storage& storage, const TitleConfig& title, const ServiceClock& clock, ServiceSettings settings)
@@ -31,7 +33,11 @@ GameService::GameService(Storage& storage, const TitleConfig& title, const Servi
       players_(ctx_),
       functions_(ctx_),
       sessionLimiter_(settings_.sessionRatePerSecond, settings_.sessionBurst),
-      addressLimiter_(settings_.addressRatePerSecond, settings_.addressBurst) {}
+      addressLimiter_(settings_.addressRatePerSecond, settings_.addressBurst) {
+    std::string error;
+    if (!settings_.loginKeySecret.empty() && !LoginKeyHasher::MigrateStore(storage, LoginKeyHasher(settings_.loginKeySecret), &error))
+        Log::Error("brelvak-server: " + error);
+}
 
 // A store shared by several servers keeps the buckets, so that a client spreading its requests
 // over the servers meets one limit; otherwise (or while the store cannot answer) this process's own.
@@ -125,6 +131,10 @@ void GameService::EnsureSeason() {
 
 Reply GameService::Dispatch(const ServiceRequest& request, const json& body, std::string& playerId) {
     const std::string& op = request.operation;
+    if (PlatformAccountService::IsOperation(op)) {
+        if (!accountService_) return ServiceError::NotFound("operation_not_found", op + ": this server hosts no account service");
+        return accountService_->Handle(op, body, request.sessionTicket, request.peer);
+    }
     if (op == "SignInWithDeviceId") return accounts_.SignInWithDeviceId(body);
     if (op == "SignInWithCustomId") return accounts_.SignInWithCustomId(body);
     auto caller = Authenticate(request);

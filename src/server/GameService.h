@@ -29,6 +29,8 @@ struct ServiceResponse {
 
 // The service core: the same for the HTTP server and the embedded backend. Checks size, JSON,
 // session and rate limits, then runs the operation. Safe to call from many threads at once.
+class PlatformAccountService;
+
 class GameService {
 public:
     GameService(Storage& storage, const TitleConfig& title, const ServiceClock& clock, ServiceSettings settings);
@@ -36,6 +38,9 @@ public:
     ServiceResponse Handle(const ServiceRequest& request);
     // Whether the player store answers and keeps writes (GET /health).
     StorageStatus Health();
+    // Serves the account service's operations (PlatformAccountService::IsOperation) beside the
+    // game's; without one they are unknown operations. `accounts` must outlive this service.
+    void HostAccountService(PlatformAccountService* accounts) { accountService_ = accounts; }
     // Hands out the title data of `fresh` from now on (the rest of the title stays as loaded at start).
     void ReplaceTitleData(const TitleConfig& fresh);
 
@@ -63,4 +68,5 @@ private:
     RateLimiter sessionLimiter_;
     RateLimiter addressLimiter_;
     std::atomic<int64_t> knownSeason_{INT64_MIN};
+    PlatformAccountService* accountService_ = nullptr;
 };

@@ -56,6 +56,11 @@ CREATE TABLE play_logs(account_id BIGINT PRIMARY KEY REFERENCES accounts(id), lo
 -- rate-limit buckets are short-lived: kept out of the journal (lost in a crash, which only refills them)
 CREATE UNLOGGED TABLE rate_buckets(key TEXT PRIMARY KEY, tokens DOUBLE PRECISION NOT NULL, at DOUBLE PRECISION NOT NULL);
 )SQL",
+    // Version 2: nonces of identity tokens already used, kept until the token expires.
+    R"SQL(
+CREATE TABLE IF NOT EXISTS used_token_nonces(nonce TEXT PRIMARY KEY, expires_at BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS used_token_nonces_expiry ON used_token_nonces(expires_at);
+)SQL",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == PostgresStorage::kSchemaVersion);
 

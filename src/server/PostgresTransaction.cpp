@@ -108,6 +108,11 @@ const Statement kStatements[] = {
      "INSERT INTO play_logs(account_id, log, updated_at) VALUES ($1, $2, $3) "
      "ON CONFLICT(account_id) DO UPDATE SET log = excluded.log, updated_at = excluded.updated_at"},
     {"play_log_of", "SELECT log FROM play_logs WHERE account_id = $1"},
+
+    {"use_token_nonce", "INSERT INTO used_token_nonces(nonce, expires_at) VALUES ($1, $2) ON CONFLICT DO NOTHING"},
+    {"delete_expired_token_nonces", "DELETE FROM used_token_nonces WHERE expires_at <= $1"},
+    {"all_login_keys", "SELECT kind, login_key FROM logins ORDER BY kind, login_key"},
+    {"rekey_login", "UPDATE logins SET login_key = $3 WHERE kind = $1 AND login_key = $2"},
 };
 
 int K(LoginKind kind) { return int(kind); }
@@ -428,4 +433,20 @@ std::optional<std::string> PostgresTransaction::PlayLogOf(int64_t accountId) {
     auto r = Run("play_log_of", accountId);
     if (r.empty()) return std::nullopt;
     return r[0][0].as<std::string>();
+}
+
+bool PostgresTransaction::UseTokenNonce(const std::string& nonce, int64_t expiresAt) {
+    return Run("use_token_nonce", nonce, expiresAt).affected_rows() == 1;
+}
+
+void PostgresTransaction::DeleteExpiredTokenNonces(int64_t now) { Run("delete_expired_token_nonces", now); }
+
+std::vector<std::pair<LoginKind, std::string>> PostgresTransaction::AllLoginKeys() {
+    std::vector<std::pair<LoginKind, std::string>> keys;
+    for (const auto& row : Run("all_login_keys")) keys.emplace_back(LoginKind(I(row[0])), row[1].as<std::string>());
+    return keys;
+}
+
+void PostgresTransaction::RekeyLogin(LoginKind kind, const std::string& oldKey, const std::string& newKey) {
+    Run("rekey_login", K(kind), oldKey, newKey);
 }

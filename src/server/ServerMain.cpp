@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/Log.h"
+#include "server/AccountServiceHost.h"
 #include "server/AdminCommand.h"
 #include "server/GameService.h"
 #include "server/HttpFront.h"
@@ -72,16 +73,22 @@ int main(int argc, char** argv) {
         Log::Error("brelvak-server: " + error);
         return 2;
     }
-    if (!options->LoadPlatformKey(&error)) return Fail(error);
+    SystemClock clock;
+    std::unique_ptr<AccountServiceHost> accounts;
+    if (options->hostAccountService) {
+        accounts = AccountServiceHost::Open({options->accountKeyFile, options->accountsFile}, clock, {}, &error);
+        if (!accounts) return Fail(error);
+    }
+    if (!options->LoadIdentitySettings(accounts ? accounts->PublicKeyPem() : "", &error)) return Fail(error);
     auto title = TitleConfig::Load(options->titleDir, &error);
     if (!title) return Fail("title configuration " + options->titleDir + ": " + error);
     auto storage = options->store.Open(&error, options->dbConnections);
     if (!storage) return Fail(error);
 
     RaiseDescriptorLimit();
-    SystemClock clock;
     options->service.maxBodyBytes = options->http.maxBodyBytes;
     GameService service(*storage, *title, clock, options->service);
+    if (accounts) service.HostAccountService(&accounts->Service());
     if (!service.Context().referee.ContentProblem().empty()) return Fail(service.Context().referee.ContentProblem());
     bool separateAdmin = !options->adminHost.empty();
     options->http.serveAdmin = !separateAdmin;

@@ -1,13 +1,13 @@
 #include "server/ServerOptions.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "server/IdentityTokenVerifier.h"
+#include "server/LoginKeyHasher.h"
 
 namespace {
 bool SplitListen(const std::string& text, std::string& host, int& port) {
@@ -46,7 +46,19 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
         ->check(CLI::Range(0, 1024));
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)");
     app.add_option("--title", o.titleDir, "title configuration folder (default: content/title)");
-    app.add_option("--platform-key-file", o.platformKeyFile, "file holding the platform key (else BRELVAK_PLATFORM_KEY)");
+    app.add_option("--identity-keys", o.identityKeysDir,
+                   "folder whose *.pem Ed25519 public keys identity tokens are accepted from (default: identity_keys beside the database)");
+    app.add_option("--identity-public-key", o.identityPublicKeys,
+                   "another accepted identity public key file, PEM (repeatable; default: none)")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_flag("--account-service,!--no-account-service", o.hostAccountService,
+                 "host the platform account service, whose tokens are accepted too (default: on)")
+        ->default_str("");
+    app.add_option("--account-key", o.accountKeyFile,
+                   "the account service's Ed25519 private key, made 0600 when missing (default: identity_issuer.key beside the database)");
+    app.add_option("--account-db", o.accountsFile, "the account service's SQLite file (default: platform_accounts.db beside the database)");
+    app.add_option("--login-key-secret", o.loginKeySecretFile,
+                   "file with the secret of the stored login-key hashes, made 0600 when missing (default: login_key.secret beside the database)");
     app.add_option("--threads", o.http.threads, "worker threads: operations served at once (connections are not tied to them)")
         ->check(CLI::Range(4, 4096));
     app.add_option("--io-threads", o.http.ioThreads, "threads holding the connections (0: one per four hardware threads, at least 2)")
@@ -111,29 +123,32 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
     o.store = *store;
     o.db = store->location;
     if (o.titleDir.empty()) o.titleDir = Resources::ContentRoot() + "/title";
+    // An SQLite store's folder; the data folder for PostgreSQL (every server of one database needs
+    // the same login key secret and accepted keys: copy them, or point the options at shared files).
+    const std::filesystem::path beside =
+        o.store.kind == StorageUrl::Kind::Sqlite ? std::filesystem::path(o.db).parent_path() : std::filesystem::path(DataFolder());
+    auto defaultBeside = [&](std::string& path, const char* name) {
+        if (path.empty()) path = (beside / name).string();
+    };
+    defaultBeside(o.identityKeysDir, "identity_keys");
+    defaultBeside(o.accountKeyFile, "identity_issuer.key");
+    defaultBeside(o.accountsFile, "platform_accounts.db");
+    defaultBeside(o.loginKeySecretFile, "login_key.secret");
     return o;
 }
 
-bool ServerOptions::LoadPlatformKey(std::string* error) {
-    const char* env = std::getenv("BRELVAK_PLATFORM_KEY");
-    if (env && *env) {
-        service.platformKey = env;
-        return true;
-    }
-    if (platformKeyFile.empty()) return true;  // no key: identity tokens are refused
-    auto text = ReadFileText(platformKeyFile);
-    if (!text) {
-        *error = "--platform-key-file: cannot read " + platformKeyFile;
-        return false;
-    }
-    while (!text->empty() && (text->back() == '\n' || text->back() == '\r' || text->back() == ' ')) text->pop_back();
-    if (text->size() < 16) {
-        *error = "--platform-key-file: the key must be at least 16 characters";
-        return false;
-    }
-    struct stat st {};
-    if (stat(platformKeyFile.c_str(), &st) == 0 && (st.st_mode & 077))
-        Log::Warning("brelvak-server: the platform key file can be read by other users; chmod 600 it");
-    service.platformKey = *text;
+bool ServerOptions::LoadIdentitySettings(const std::string& hostedPublicKeyPem, std::string* error) {
+    service.loginKeySecret = LoginKeyHasher::LoadOrCreateSecret(loginKeySecretFile, error);
+    if (service.loginKeySecret.empty()) return false;
+    auto keys = std::make_shared<IdentityTokenVerifier>();
+    if (!hostedPublicKeyPem.empty() && !keys->AddPublicKeyPem(hostedPublicKeyPem, error)) return false;
+    if (!keys->AddPublicKeyFolder(identityKeysDir, error)) return false;
+    for (const std::string& file : identityPublicKeys)
+        if (!keys->AddPublicKeyFile(file, error)) return false;
+    if (keys->KeyCount() == 0)
+        Log::Warning("brelvak-server: no identity key is accepted; platform sign-in and account linking are refused");
+    else
+        Log::Info("brelvak-server: identity tokens accepted from " + std::to_string(keys->KeyCount()) + " key(s)");
+    service.identityKeys = std::move(keys);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/HttpFront.h"
 #include "server/ServiceContext.h"
@@ -14,7 +15,14 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8080;
     std::string titleDir;      // the title configuration folder
-    std::string platformKeyFile;
+    // Identity: the keys identity tokens are accepted from, the hosted account service and the
+    // secret of the stored login keys. Empty paths take their defaults beside the database.
+    std::string identityKeysDir;                  // every *.pem there is an accepted public key
+    std::vector<std::string> identityPublicKeys;  // more accepted public key files
+    bool hostAccountService = true;
+    std::string accountKeyFile;                   // the account service's private key
+    std::string accountsFile;                     // the account service's SQLite file
+    std::string loginKeySecretFile;
     std::string adminHost;     // --admin-listen: /health and /metrics there only; empty: on --listen
     int adminPort = 0;
     ServiceSettings service;
@@ -22,6 +30,8 @@ struct ServerOptions {
 
     // Parses argv; empty optional with *error (usage problems) or *exitNow (for --help).
     static std::optional<ServerOptions> Parse(int argc, char** argv, std::string* error, bool* helpShown);
-    // Reads the platform key: the environment BRELVAK_PLATFORM_KEY, else the key file.
-    bool LoadPlatformKey(std::string* error);
+    // Reads the login key secret (made when missing) and the accepted identity keys into
+    // `service`: the hosted account service's own (`hostedPublicKeyPem`, empty when none), those
+    // of --identity-keys and each --identity-public-key. False with *error.
+    bool LoadIdentitySettings(const std::string& hostedPublicKeyPem, std::string* error);
 };

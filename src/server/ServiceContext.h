@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "server/ServiceError.h"
 
 class BattleReferee;
+class IdentityTokenVerifier;
 class LiveTitleData;
 class ServiceClock;
 class Storage;
@@ -15,7 +17,12 @@ struct StorageStatus;
 
 // Settings of the service core that do not belong to the title.
 struct ServiceSettings {
-    std::string platformKey;  // shared with the platform side; empty: identity tokens are refused
+    // The public keys identity tokens are accepted from (the account service's, during a key change
+    // also the one it replaces); null or none: every identity token is refused.
+    std::shared_ptr<const IdentityTokenVerifier> identityKeys;
+    // The secret under which the store keeps login keys as keyed hashes (LoginKeyHasher); without
+    // one no device or custom id signs in.
+    std::string loginKeySecret;
     double sessionRatePerSecond = 20;  // requests per second per session; 0 = no limit
     double sessionBurst = 40;
     double addressRatePerSecond = 200;  // requests per second per peer address; 0 = no limit

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
 
 #include "server/SqliteConnection.h"
@@ -59,6 +60,11 @@ CREATE TABLE IF NOT EXISTS stored_coupons(code TEXT PRIMARY KEY, grants TEXT NOT
     cap INTEGER, retired INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS coupon_redemptions_code ON coupon_redemptions(code);
 CREATE INDEX IF NOT EXISTS sessions_account ON sessions(account_id);
+)SQL",
+    // Version 4: nonces of identity tokens already used, kept until the token expires.
+    R"SQL(
+CREATE TABLE IF NOT EXISTS used_token_nonces(nonce TEXT PRIMARY KEY, expires_at INTEGER NOT NULL) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS used_token_nonces_expiry ON used_token_nonces(expires_at);
 )SQL",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == SqliteStorage::kSchemaVersion);
@@ -114,6 +120,9 @@ SqliteStorage::SqliteStorage(std::string path) : path_(std::move(path)) {}
 std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std::string* error, int readers) {
     std::unique_ptr<SqliteStorage> storage(new SqliteStorage(path));
     try {
+        // The file and its journals are the owner's only: they hold every player's data.
+        std::string why;
+        if (path != ":memory:" && !MakeOwnerOnlyFile(path, &why)) throw StorageError("SqliteStorage::Open: " + why);
         storage->writer_ = std::make_unique<SqliteConnection>(path, false);
         storage->Migrate();
         struct stat st {};

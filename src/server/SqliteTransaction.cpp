@@ -475,3 +475,28 @@ std::optional<std::string> SqliteTransaction::PlayLogOf(int64_t accountId) {
     if (!q.Step()) return std::nullopt;
     return q.Text(0);
 }
+
+// ---------------------------------------------------------------- identity token nonces, login keys
+
+bool SqliteTransaction::UseTokenNonce(const std::string& nonce, int64_t expiresAt) {
+    db_.Query("INSERT INTO used_token_nonces(nonce, expires_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING")
+        .Bind(1, nonce)
+        .Bind(2, expiresAt)
+        .Run();
+    return db_.Changes() == 1;
+}
+
+void SqliteTransaction::DeleteExpiredTokenNonces(int64_t now) {
+    db_.Query("DELETE FROM used_token_nonces WHERE expires_at <= ?1").Bind(1, now).Run();
+}
+
+std::vector<std::pair<LoginKind, std::string>> SqliteTransaction::AllLoginKeys() {
+    auto q = db_.Query("SELECT kind, login_key FROM logins ORDER BY kind, login_key");
+    std::vector<std::pair<LoginKind, std::string>> keys;
+    while (q.Step()) keys.emplace_back(LoginKind(q.Int(0)), q.Text(1));
+    return keys;
+}
+
+void SqliteTransaction::RekeyLogin(LoginKind kind, const std::string& oldKey, const std::string& newKey) {
+    db_.Query("UPDATE logins SET login_key = ?3 WHERE kind = ?1 AND login_key = ?2").Bind(1, K(kind)).Bind(2, oldKey).Bind(3, newKey).Run();
+}

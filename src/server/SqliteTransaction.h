@@ -68,6 +68,11 @@ public:
     void StorePlayLog(int64_t accountId, const std::string& log, int64_t now) override;
     std::optional<std::string> PlayLogOf(int64_t accountId) override;
 
+    bool UseTokenNonce(const std::string& nonce, int64_t expiresAt) override;
+    void DeleteExpiredTokenNonces(int64_t now) override;
+    std::vector<std::pair<LoginKind, std::string>> AllLoginKeys() override;
+    void RekeyLogin(LoginKind kind, const std::string& oldKey, const std::string& newKey) override;
+
 private:
     SqliteConnection& db_;
 };

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---- records of the player store
@@ -164,6 +165,16 @@ public:
     // the last play log each account reported, in compressed text form
     virtual void StorePlayLog(int64_t accountId, const std::string& log, int64_t now) = 0;
     virtual std::optional<std::string> PlayLogOf(int64_t accountId) = 0;
+
+    // identity tokens used once already, by nonce; each is kept until its token expires
+    // False when the nonce was used before: the token is a replay.
+    virtual bool UseTokenNonce(const std::string& nonce, int64_t expiresAt) = 0;
+    virtual void DeleteExpiredTokenNonces(int64_t now) = 0;
+
+    // every login of the store, and a login's key replaced (the one migration of clear-text
+    // keys to keyed hashes, LoginKeyHasher)
+    virtual std::vector<std::pair<LoginKind, std::string>> AllLoginKeys() = 0;
+    virtual void RekeyLogin(LoginKind kind, const std::string& oldKey, const std::string& newKey) = 0;
 };
 
 struct StorageStatus {

@@ -1,5 +1,5 @@
 // Linking a guest account to the platform account, over the embedded backend opened the way the
-// game opens it: with the platform key, and no identity token source set on the client.
+// game opens it: the platform account service beside the game service, reached through the client.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,11 +17,9 @@
 #include "platform/Resources.h"
 #include "platform/SocialService.h"
 #include "platform/World.h"
-#include "server/EmbeddedBackendClient.h"
+#include "server/BackendClientFactory.h"
 
 namespace {
-constexpr const char* kPlatformKey = "link-platform-key-0123456789";
-
 struct AccountLink : ::testing::Test {
     std::shared_ptr<PreferenceStore> prefs = PreferenceStore::InMemory();
     World world{0.1f};
@@ -36,7 +34,10 @@ struct AccountLink : ::testing::Test {
         PreferenceStore::SetDefault(prefs);
         std::string pattern = (std::filesystem::temp_directory_path() / "brelvak-link-XXXXXX").string();
         dir = mkdtemp(pattern.data());
-        social = std::make_unique<SocialService>(SocialService::Options{dir.string(), kPlatformKey, true});
+        social = std::make_unique<SocialService>(SocialService::Options{dir.string(), {}});
+        social->SetCredentialPrompt([this](std::function<void(bool)> done) {
+            social->CreateAccount("linker", "link password", [done](SocialService::SignInResult r) { done(r == SocialService::SignInResult::Ok); });
+        });
         SocialService::SetCurrent(social.get());
         OpenBackend();
         GameObject* managers = world.CreateObject("Managers");
@@ -54,11 +55,9 @@ struct AccountLink : ::testing::Test {
     }
     // A new client of the same backend, signed in as nobody.
     void OpenBackend() {
-        ServiceSettings settings;
-        settings.platformKey = kPlatformKey;
         std::string error;
         backend.reset();
-        backend = EmbeddedBackendClient::Open((dir / "backend.db").string(), Resources::ContentRoot() + "/title", settings, &error);
+        backend = MakeBackendClient("", dir.string(), Resources::ContentRoot() + "/title", social.get(), &error);
         ASSERT_TRUE(backend) << error;
         BackendClient::SetCurrent(backend.get());
     }

@@ -19,7 +19,7 @@
 #include "platform/Resources.h"
 #include "platform/SocialService.h"
 #include "platform/World.h"
-#include "server/EmbeddedBackendClient.h"
+#include "server/BackendClientFactory.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct EmbeddedFlow : ::testing::Test {
     std::shared_ptr<PreferenceStore> prefs = PreferenceStore::InMemory();
     World world{0.1f};
     std::filesystem::path dir;
-    std::unique_ptr<EmbeddedBackendClient> backend;
+    std::unique_ptr<WireBackendClient> backend;
     std::unique_ptr<SocialService> social;
     ServerNetworkManager* manager = nullptr;
     UnitDataManager* units = nullptr;
@@ -38,13 +38,13 @@ struct EmbeddedFlow : ::testing::Test {
         PreferenceStore::SetDefault(prefs);
         std::string pattern = (std::filesystem::temp_directory_path() / "brelvak-flow-XXXXXX").string();
         dir = mkdtemp(pattern.data());
-        ServiceSettings settings;
-        settings.platformKey = "flow-platform-key-0123456789";
+        social = std::make_unique<SocialService>(SocialService::Options{dir.string(), {}});
+        social->SetCredentialPrompt([this](std::function<void(bool)> done) {
+            social->CreateAccount("flow-player", "flow password", [done](SocialService::SignInResult r) { done(r == SocialService::SignInResult::Ok); });
+        });
         std::string error;
-        backend = EmbeddedBackendClient::Open((dir / "backend.db").string(), Resources::ContentRoot() + "/title", settings, &error);
+        backend = MakeBackendClient("", dir.string(), Resources::ContentRoot() + "/title", social.get(), &error);
         ASSERT_TRUE(backend) << error;
-        social = std::make_unique<SocialService>(SocialService::Options{dir.string(), settings.platformKey, true});
-        backend->SetIdentityTokenSource([this](const std::string& id) { return social->IdentityTokenFor(id); });
         BackendClient::SetCurrent(backend.get());
         SocialService::SetCurrent(social.get());
         GameObject* managers = world.CreateObject("Managers");
@@ -158,12 +158,9 @@ TEST_F(EmbeddedFlow, AGuestBindsThePlatformAccountAndSignsInWithItNextTime) {
 
     // the next run signs in through the platform and reaches the same account
     backend.reset();
-    ServiceSettings settings;
-    settings.platformKey = "flow-platform-key-0123456789";
     std::string error;
-    backend = EmbeddedBackendClient::Open((dir / "backend.db").string(), Resources::ContentRoot() + "/title", settings, &error);
+    backend = MakeBackendClient("", dir.string(), Resources::ContentRoot() + "/title", social.get(), &error);
     ASSERT_TRUE(backend) << error;
-    backend->SetIdentityTokenSource([this](const std::string& id) { return social->IdentityTokenFor(id); });
     BackendClient::SetCurrent(backend.get());
     OptionManager::Instance()->SaveLoginMode(OptionManager::LoginModeType::PLATFORM_DEFAULT);
     outcome = "none";

@@ -100,6 +100,10 @@ struct FakeBackendClient : BackendClient {
         lastAttached = id;
         Answer("AttachCustomId", [ok] { if (ok) ok(); }, err);
     }
+    void Logout(Done ok, ErrorCallback err) override {
+        signedIn = false;
+        Answer("Logout", [ok] { if (ok) ok(); }, err);
+    }
     void AttachPlatformAccount(const std::string& id, bool, Done ok, ErrorCallback err) override {
         lastAttached = id;
         Answer("AttachPlatformAccount", [ok] { if (ok) ok(); }, err);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "FakePlatformTransport.h"
 #include "backend/SocialPlatformManager.h"
 #include "platform/Log.h"
 #include "platform/SocialService.h"
@@ -11,6 +12,7 @@ namespace {
 struct SocialFixture : ::testing::Test {
     World world{0.1f};
     std::filesystem::path dir;
+    FakePlatformTransport platform;
     std::unique_ptr<SocialService> service;
     SocialPlatformManager* manager = nullptr;
 
@@ -19,7 +21,8 @@ struct SocialFixture : ::testing::Test {
         Log::Clear();
         std::string pattern = (std::filesystem::temp_directory_path() / "brelvak-social-XXXXXX").string();
         dir = mkdtemp(pattern.data());
-        service = std::make_unique<SocialService>(SocialService::Options{dir.string(), "platform-key-0123456789", true});
+        service = std::make_unique<SocialService>(SocialService::Options{dir.string(), platform.Transport()});
+        service->SetCredentialPrompt(SignInAtOnce(*service));
         SocialService::SetCurrent(service.get());
         manager = world.CreateObject("Managers")->AddComponent<SocialPlatformManager>();
     }
@@ -38,11 +41,11 @@ struct SocialFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(SocialFixture, SignInReportsTheAnswerAndNeverTheUserId) {
-    service->SetSignInSucceeds(false);
+    platform.refuse = true;
     EXPECT_EQ(Login(), "failed");
     EXPECT_TRUE(Log::Contains("   >>>>>> Sucesss: False"));
     EXPECT_TRUE(Log::Contains("   >>>>>> authenticated: False"));
-    service->SetSignInSucceeds(true);
+    platform.refuse = false;
     EXPECT_EQ(Login(), "ok");
     EXPECT_TRUE(Log::Contains("SocialPlatformManager.LoginSocialService"));
     EXPECT_TRUE(Log::Contains("   >>>>>> Sucesss: True"));

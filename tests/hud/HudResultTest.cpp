@@ -5,6 +5,7 @@
 
 #include "app/SceneChangeManager.h"
 #include "backend/SocialPlatformManager.h"
+#include "FakePlatformTransport.h"
 #include "platform/SocialService.h"
 #include "data/CampaignDataManager.h"
 #include "data/MultiplayLogModel.h"
@@ -181,8 +182,9 @@ TEST(IngameController, AMultiplayerWinCompletesTheFirstWinOnce) {
         if (alreadyWon) PreferenceStore::Default().SetInt("WIN_1", 1);
         const std::string folder = testing::TempDir() + "hud_social_" + std::to_string(alreadyWon);
         std::filesystem::remove_all(folder);
-        SocialService platform({folder, "test-key", true});
-        platform.Authenticate([](bool) {});
+        FakePlatformTransport account;
+        SocialService platform({folder, account.Transport()});
+        platform.SignIn("player", "password", {});
         auto* social = f.world->FindObjectOfType<InterSceneDataManager>()->gameObject()->AddComponent<SocialPlatformManager>();
         social->service = &platform;
         MultiplayLogModel log;

@@ -1,6 +1,7 @@
 #pragma once
-// The outgame scene over a scripted backend, with the platform services simulated locally: the
-// world steps 0.05 s, preferences are in memory, the data folder is a fresh temporary folder.
+// The outgame scene over a scripted backend, with the platform account service simulated: the
+// world steps 0.05 s, preferences are in memory, the data folder is a fresh temporary folder in
+// which the platform remembers a signed-in user (ForgetPlatformSignIn drops it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FakePlatformTransport.h"
 #include "backend/FakeBackendClient.h"
 #include "app/OptionManager.h"
 #include "app/SceneChangeManager.h"
@@ -23,6 +25,7 @@
 #include "platform/LocalizationService.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Resources.h"
 #include "platform/SocialService.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
@@ -36,6 +39,7 @@ struct OutgameFixture : ::testing::Test {
     std::shared_ptr<PreferenceStore> prefs;
     std::filesystem::path dir;
     FakeBackendClient backend;
+    FakePlatformTransport platform;
     std::unique_ptr<SocialService> social;
     std::unique_ptr<SimulatedAdService> ads;
     std::unique_ptr<World> world;
@@ -53,7 +57,10 @@ struct OutgameFixture : ::testing::Test {
         std::string pattern = (std::filesystem::temp_directory_path() / "brelvak-outgame-XXXXXX").string();
         dir = mkdtemp(pattern.data());
         SetDataFolder(dir.string());
-        social = std::make_unique<SocialService>(SocialService::Options{dir.string(), "outgame-platform-key-0123456789", true});
+        platform = FakePlatformTransport();
+        WriteFileText((dir / SocialService::kSessionFile).string(),
+                      R"({"userId":"pa-player","userName":"player","accountTicket":"ticket-of-player-0123456789abcdef0123"})");
+        social = std::make_unique<SocialService>(SocialService::Options{dir.string(), platform.Transport()});
         SocialService::SetCurrent(social.get());
         BackendClient::SetCurrent(&backend);
         AdService::Install(ads.get());
@@ -83,6 +90,8 @@ struct OutgameFixture : ::testing::Test {
     }
     // A returning player who signs in as a guest: mode stored, a nickname, a flag, this season's
     // notice already seen.
+    // The platform no longer remembers its user: its sign-in asks on the platform's sign-in screen.
+    void ForgetPlatformSignIn() { social->SignOut(); }
     void SeedReturningGuest() {
         prefs->SetInt(OptionManager::kLoginModeKey, int(OptionManager::LoginModeType::GUEST));
         prefs->SetInt(OptionManager::kFlagKey, 12);

@@ -1,6 +1,8 @@
 // The signed-in outgame: the back key's quit prompt, the refresh after a return from the
 // background, starting a battle and binding a guest account to the platform.
 #include "OutgameFixture.h"
+#include "platform/ui/InputField.h"
+#include "ui/outgame/UIPopupPlatformSignIn.h"
 #include "match/InterSceneDataManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -149,9 +151,19 @@ TEST_F(SignedIn, BindingFailuresKeepTheGuestAccount) {
     EXPECT_EQ(prefs->GetInt(OptionManager::kLoginModeKey), int(LoginModeType::GUEST));
     Accept(LastAlert());
 
-    social->SignOut();
-    social->SetSignInSucceeds(false);
+    ForgetPlatformSignIn();
+    platform.refuse = true;
     controller()->BindAuthToExistingGuestAccount();
+    Steps(4);
+    // The platform's sign-in screen: a wrong password is said there, then the player gives up.
+    auto* signIn = Find<UIPopupPlatformSignIn>();
+    ASSERT_TRUE(signIn->IsOpen());
+    signIn->userNameField->SetText("player");
+    signIn->passwordField->SetText("wrong password");
+    ASSERT_TRUE(signIn->signInButton->Click());
+    Steps(4);
+    EXPECT_EQ(signIn->messageText->text, Text("UI.Platform.bad_credentials"));
+    signIn->Close();
     Steps(4);
     EXPECT_TRUE(Log::Contains("OutgameController.OnFailedBindAuthToExistingGuestAccount"));
     EXPECT_EQ(AlertTexts(), std::vector<std::string>{"Binding Failed! You are not logged in."});

@@ -194,7 +194,7 @@ TEST_F(Popups, OptionsShowTheGuestAccountVersionSwitchesLanguagesAndFlag) {
     ASSERT_TRUE(IsOpen<UIPopupOption>());
     EXPECT_TRUE(popup->guestWarning->activeSelf());
     EXPECT_FALSE(popup->socialStatus->activeSelf());
-    EXPECT_EQ(popup->socialUnauthedWarningText->text, LocalizationService::Instance()->Format("UI.Option.guest_warning", {Text("UI.Option.Apple")}));
+    EXPECT_EQ(popup->socialUnauthedWarningText->text, Text("UI.Option.guest_warning_desktop"));  // the desktop's own wording
     EXPECT_FALSE(popup->socialLoginButtonGoogle->gameObject()->activeSelf());  // not Android
     EXPECT_TRUE(popup->socialLoginButtoniOS->gameObject()->activeSelf());
     EXPECT_EQ(popup->nickName->text, "Knight");
@@ -222,7 +222,7 @@ TEST_F(Popups, OptionsOfAPlatformAccountShowWhoIsSignedIn) {
     UIPopupOption* popup = OpenOptions();
     EXPECT_FALSE(popup->guestWarning->activeSelf());
     EXPECT_TRUE(popup->socialStatus->activeSelf());
-    EXPECT_EQ(popup->socialAuthInfoText->text, LocalizationService::Instance()->Format("UI.Option.login_as", {"PLAYER-1", social->UserName()}));
+    EXPECT_EQ(popup->socialAuthInfoText->text, LocalizationService::Instance()->Format("UI.Option.login_as_desktop", {"PLAYER-1", social->UserName()}));
 }
 
 TEST_F(Popups, ALanguageChangeAsksFirstAndReloadsTheScene) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "OutgameFixture.h"
+#include "ui/outgame/UIPopupPlatformSignIn.h"
 #include "app/outgame/RecentPlayLog.h"
 #include "data/CampaignModel.h"
 #include "match/InterSceneDataManager.h"
@@ -69,15 +70,19 @@ TEST_F(OutgameFixture, GuestWithASignedInPlatformUserUsesThePlatformId) {
 TEST_F(OutgameFixture, FailedPlatformSignInContinuesWhenTheUserSignsInWithinTenSeconds) {
     SeedReturningGuest();
     prefs->SetInt(OptionManager::kLoginModeKey, int(LoginModeType::PLATFORM_DEFAULT));
-    social->SetSignInSucceeds(false);
+    ForgetPlatformSignIn();
     StartGame(4);
+    // The platform asks for the account on its sign-in screen; the player gives up there.
+    ASSERT_TRUE(IsOpen<UIPopupPlatformSignIn>());
+    EXPECT_FALSE(Loading());
+    Find<UIPopupPlatformSignIn>()->Close();
+    Steps(2);
     EXPECT_TRUE(Log::Contains("OutgameController.OnFailedRetrieveAuthkey"));
     EXPECT_TRUE(Loading());
     Seconds(4.0f);
     EXPECT_TRUE(backend.calls.empty());
     EXPECT_TRUE(Loading());
-    social->SetSignInSucceeds(true);
-    social->Authenticate({});
+    social->SignIn("player", "password", {});
     Steps(30);
     EXPECT_EQ(backend.calls[0], "SignInWithCustomId");
     EXPECT_EQ(scenes()->NumberOfSceneChanges(), 0);  // no reload
@@ -87,8 +92,9 @@ TEST_F(OutgameFixture, FailedPlatformSignInContinuesWhenTheUserSignsInWithinTenS
 
 TEST_F(OutgameFixture, PlatformSignInWaitEndsAfterTenSecondsWithTheMethodForgotten) {
     prefs->SetInt(OptionManager::kLoginModeKey, int(LoginModeType::PLATFORM_DEFAULT));
-    social->SetSignInSucceeds(false);
+    ForgetPlatformSignIn();
     StartGame(4);
+    Find<UIPopupPlatformSignIn>()->Close();
     Seconds(9.5f);
     EXPECT_EQ(scenes()->NumberOfSceneChanges(), 0);
     EXPECT_EQ(StoredLoginMode(*prefs), int(LoginModeType::PLATFORM_DEFAULT));

@@ -124,44 +124,12 @@ TEST(Accounts, DisplayNamesFollowTheNicknameRuleWithTheirTail) {
     }
 }
 
-TEST(Accounts, CustomIdSignInNeedsAValidIdentityToken) {
-    ServerHarness server;
-    int64_t now = server.clock.Now();
-    std::string good = Credentials::MakeIdentityToken("platform-user-7", now + 600, kPlatformKey);
-    struct Case {
-        const char* what;
-        json token;
-        int status;
-    } cases[] = {
-        {"missing", nullptr, 401},
-        {"wrong key", Credentials::MakeIdentityToken("platform-user-7", now + 600, "another-key-0123456789"), 401},
-        {"other id", Credentials::MakeIdentityToken("platform-user-8", now + 600, kPlatformKey), 401},
-        {"expired", Credentials::MakeIdentityToken("platform-user-7", now - 1, kPlatformKey), 401},
-        {"too far ahead", Credentials::MakeIdentityToken("platform-user-7", now + 7 * 86400, kPlatformKey), 401},
-        {"garbage", "123.xyz", 401},
-        {"valid", good, 200},
-    };
-    for (const Case& c : cases) {
-        json body = {{"customId", "platform-user-7"}, {"createAccount", true}};
-        if (!c.token.is_null()) body["identityToken"] = c.token;
-        EXPECT_EQ(server.Call("SignInWithCustomId", body).status, c.status) << c.what;
-    }
-}
-
-TEST(Accounts, WithoutAPlatformKeyNoTokenIsAccepted) {
-    ServiceSettings settings = TestSettings();
-    settings.platformKey.clear();
-    ServerHarness server(settings);
-    std::string token = Credentials::MakeIdentityToken("u", server.clock.Now() + 600, "");
-    EXPECT_EQ(server.Call("SignInWithCustomId", {{"customId", "u"}, {"createAccount", true}, {"identityToken", token}}).status, 401);
-}
-
 TEST(Accounts, AttachingACustomIdBindsTheGuestAccountAndRefusesAnIdBoundElsewhere) {
     ServerHarness server;
     std::string guestPlayer, otherPlayer;
     std::string guest = server.SignIn("guest-device", &guestPlayer);
     std::string other = server.SignIn("other-device", &otherPlayer);
-    auto token = [&](const std::string& id) { return Credentials::MakeIdentityToken(id, server.clock.Now() + 600, kPlatformKey); };
+    auto token = [&](const std::string& id) { return IdentityTokenFor(id, server.clock.Now()); };
 
     EXPECT_EQ(server.Call("AttachCustomId", {{"customId", "platform-1"}, {"forceLink", false}}, guest).status, 401);
     ASSERT_EQ(server.Call("AttachCustomId", {{"customId", "platform-1"}, {"forceLink", false}, {"identityToken", token("platform-1")}}, guest)
@@ -180,7 +148,7 @@ TEST(Accounts, AttachingACustomIdBindsTheGuestAccountAndRefusesAnIdBoundElsewher
     EXPECT_FALSE(viaPlatform.data()["newlyCreated"].get<bool>());
 
     // the platform-account link follows the same rules
-    json link = {{"platformUserId", "gc-9"}, {"forceLink", false}, {"identityToken", token("gc-9")}};
-    EXPECT_EQ(server.Call("AttachPlatformAccount", link, other).status, 200);
-    EXPECT_EQ(server.Call("AttachPlatformAccount", link, guest).status, 409);
+    auto link = [&] { return json{{"platformUserId", "gc-9"}, {"forceLink", false}, {"identityToken", token("gc-9")}}; };
+    EXPECT_EQ(server.Call("AttachPlatformAccount", link(), other).status, 200);
+    EXPECT_EQ(server.Call("AttachPlatformAccount", link(), guest).status, 409);
 }

@@ -12,6 +12,7 @@
 
 #include "ServerHarness.h"
 #include "platform/HttpBackendClient.h"
+#include "platform/Resources.h"
 #include "platform/SocialService.h"
 #include "platform/World.h"
 #include "server/EmbeddedBackendClient.h"
@@ -199,30 +200,101 @@ TEST_P(BackendClientTest, RefusalsArriveAsErrorsWithTheServiceReason) {
     });
 }
 
-TEST_P(BackendClientTest, PlatformSignInAndLinkingCarrySignedIdentityTokens) {
+namespace {
+// The platform account over the client's own transport, as the game wires it.
+std::unique_ptr<SocialService> PlatformOn(WireBackendClient& client, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    return std::make_unique<SocialService>(SocialService::Options{
+        folder.string(), [&client](const std::string& op, std::string body, std::string ticket, std::function<void(int, std::string)> done) {
+            client.SendOther(op, std::move(body), std::move(ticket), std::move(done));
+        }});
+}
+void UseTokensOf(WireBackendClient& client, SocialService& social) {
+    client.SetIdentityTokenSource([&social](const std::string& id, BackendClient::TokenDone done) { social.RequestIdentityToken(id, done); });
+}
+}  // namespace
+
+TEST_P(BackendClientTest, APasswordSignInOnASecondMachineReachesTheLinkedAccount) {
     if (server) server->clock.Set(std::time(nullptr));  // tokens are stamped with the real time
-    SocialService social({dir.path.string(), kPlatformKey, true});
-    client->SetIdentityTokenSource([&](const std::string& id) { return social.IdentityTokenFor(id); });
-    // before the platform has signed its user in there is no token, and the service refuses
+    auto first = PlatformOn(*client, dir.path / "machine-1");
+    UseTokensOf(*client, *first);
+    // Before the platform has signed its user in there is no token, and the service refuses.
     Await([&](auto done) {
-        client->SignInWithCustomId(social.UserId(), true, BackendInfoRequest{}, [=](const auto&) { ADD_FAILURE(); done(); },
+        client->SignInWithCustomId("pa-0123", true, BackendInfoRequest{}, [=](const auto&) { ADD_FAILURE(); done(); },
                                    [=](const BackendError& e) {
                                        EXPECT_EQ(e.status, 401);
                                        done();
                                    });
     });
-    SignIn();  // a guest account
-    Await([&](auto done) { social.Authenticate([=](bool ok) { EXPECT_TRUE(ok); done(); }); });
-    Await([&](auto done) { client->AttachCustomId(social.UserId(), false, done, Unexpected(done)); });
-    std::string linkedPlayer;
+    std::string guestPlayer;
     Await([&](auto done) {
-        client->SignInWithCustomId(social.UserId(), true, BackendInfoRequest{}, [&, done](const BackendSignInResult& r) {
-            EXPECT_FALSE(r.newlyCreated);  // the guest account, now reached through the platform
+        client->SignInWithDeviceId("device-1", "Desktop", "Linux", true, BackendInfoRequest{}, [&, done](const BackendSignInResult& r) {
+            guestPlayer = r.playerId;
             done();
         }, Unexpected(done));
     });
-    // a token is only ever made for the platform's own user
-    EXPECT_FALSE(social.IdentityTokenFor("someone-else").has_value());
+    using R = SocialService::SignInResult;
+    auto answer = [&](SocialService& social, bool create, const char* name, const char* password) {
+        R result = R::Network;
+        Await([&](auto done) {
+            auto finished = [&result, done](R r) {
+                result = r;
+                done();
+            };
+            if (create) social.CreateAccount(name, password, finished);
+            else social.SignIn(name, password, finished);
+        });
+        return result;
+    };
+    ASSERT_EQ(answer(*first, true, "Linker", "password 1"), R::Ok);
+    Await([&](auto done) { client->AttachCustomId(first->UserId(), false, done, Unexpected(done)); });
+
+    // The second machine's data folder holds nothing of the first's.
+    auto second = PlatformOn(*client, dir.path / "machine-2");
+    EXPECT_FALSE(second->IsAuthenticated());
+    EXPECT_EQ(answer(*second, false, "Linker", "password 2"), R::BadCredentials);
+    EXPECT_EQ(answer(*second, false, "Nobody", "password 1"), R::BadCredentials);
+    ASSERT_EQ(answer(*second, false, "linker", "password 1"), R::Ok);
+    EXPECT_EQ(second->UserId(), first->UserId());
+    UseTokensOf(*client, *second);
+    Await([&](auto done) {
+        client->SignInWithCustomId(second->UserId(), true, BackendInfoRequest{}, [&, done](const BackendSignInResult& r) {
+            EXPECT_FALSE(r.newlyCreated);
+            EXPECT_EQ(r.playerId, guestPlayer);  // the guest account, reached through the platform
+            done();
+        }, Unexpected(done));
+    });
+    // A token is only ever made for the platform's own user.
+    std::optional<std::optional<std::string>> other;
+    second->RequestIdentityToken("someone-else", [&](const std::optional<std::string>& t) { other = t; });
+    ASSERT_TRUE(StepUntil(world, [&] { return other.has_value(); }));
+    EXPECT_FALSE(other->has_value());
+
+    // The sign-in is kept (owner-only, no password) and signs the next run in at once; signing
+    // out ends it on the service too.
+    const auto kept = dir.path / "machine-2" / SocialService::kSessionFile;
+    EXPECT_EQ(std::filesystem::status(kept).permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+    EXPECT_EQ(ReadFileText(kept.string()).value_or("").find("password"), std::string::npos);
+    auto nextRun = PlatformOn(*client, dir.path / "machine-2");
+    Await([&](auto done) { nextRun->Authenticate([=](bool ok) { EXPECT_TRUE(ok); done(); }); });
+    Await([&](auto done) { nextRun->SignOut(done); });
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    // The first machine's ticket is still good, the second's ended: a run there must sign in again.
+    auto afterSignOut = PlatformOn(*client, dir.path / "machine-2");
+    Await([&](auto done) { afterSignOut->Authenticate([=](bool ok) { EXPECT_FALSE(ok); done(); }); });
+}
+
+TEST_P(BackendClientTest, LogoutEndsTheSessionOnTheService) {
+    SignIn();
+    Await([&](auto done) { client->Logout(done, Unexpected(done)); });
+    EXPECT_FALSE(client->IsSignedIn());
+    Await([&](auto done) {
+        client->ReadInventory([=](const auto&) { ADD_FAILURE(); done(); }, [=](const BackendError& e) {
+            EXPECT_EQ(e.status, 401);
+            done();
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, BackendClientTest, ::testing::Values(Transport::Http, Transport::Embedded),
@@ -276,14 +348,17 @@ TEST(HttpBackendClient, AnExpiredSessionSignsTheClientOut) {
     EXPECT_FALSE(client.IsSignedIn());
 }
 
-TEST(SocialService, KeepsItsLocalAccountAndAchievementsAndSignsOnlyForItsUser) {
+TEST(SocialService, RemovesTheRetiredLocalKeyAndKeepsAchievementsPrivately) {
     World world;
     TempDir dir;
-    std::string id;
+    WriteFileText(dir.File("platform.key"), "0123456789abcdef0123456789abcdef");
+    WriteFileText(dir.File("platform_account.json"), R"({"userId":"local-0123456789abcdef","userName":"x"})");
     {
-        SocialService social({dir.path.string(), kPlatformKey, false});
-        id = social.UserId();
-        EXPECT_EQ(id.rfind("local-", 0), 0u);
+        SocialService social({dir.path.string(), {}});
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "platform.key"));
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "platform_account.json"));
+        EXPECT_TRUE(social.UserId().empty());
+        // Without a transport and a sign-in screen, the platform cannot sign anyone in.
         bool answered = false, result = true;
         social.Authenticate([&](bool ok) {
             answered = true;
@@ -292,32 +367,11 @@ TEST(SocialService, KeepsItsLocalAccountAndAchievementsAndSignsOnlyForItsUser) {
         EXPECT_FALSE(answered);
         world.Step();
         EXPECT_TRUE(answered);
-        EXPECT_FALSE(result);  // the local platform was told to refuse
-        EXPECT_FALSE(social.IdentityTokenFor(id));
-        social.SetSignInSucceeds(true);
-        social.Authenticate({});
-        social.ReportProgress("achievement_log_in", 100.0);
-        world.Step();
-        auto token = social.IdentityTokenFor(id);
-        ASSERT_TRUE(token);
-        EXPECT_TRUE(Credentials::VerifyIdentityToken(id, *token, kPlatformKey, std::time(nullptr)));
-        EXPECT_FALSE(Credentials::VerifyIdentityToken(id + "x", *token, kPlatformKey, std::time(nullptr)));
+        EXPECT_FALSE(result);
+        social.ReportProgress("achievement_log_in", 100.0);  // not signed in: not recorded
+        EXPECT_EQ(social.AchievementProgress("achievement_log_in"), 0.0);
     }
-    SocialService again({dir.path.string(), kPlatformKey, true});
-    EXPECT_EQ(again.UserId(), id);
+    WriteFileText(dir.File("platform_achievements.json"), R"({"achievement_log_in": 100.0})");
+    SocialService again({dir.path.string(), {}});
     EXPECT_EQ(again.AchievementProgress("achievement_log_in"), 100.0);
-
-    // no key: the platform cannot vouch for anyone, so its sign-in fails
-    SocialService keyless({dir.path.string(), "", true});
-    bool ok = true;
-    keyless.Authenticate([&](bool r) { ok = r; });
-    world.Step();
-    EXPECT_FALSE(ok);
-    // a key made for the data folder is kept and reused, readable by the owner only
-    unsetenv("BRELVAK_PLATFORM_KEY");
-    std::string made = SocialService::LoadPlatformKey(dir.path.string(), true);
-    EXPECT_EQ(made.size(), 64u);
-    EXPECT_EQ(SocialService::LoadPlatformKey(dir.path.string(), false), made);
-    EXPECT_EQ(std::filesystem::status(dir.path / "platform.key").permissions() & std::filesystem::perms::group_all,
-              std::filesystem::perms::none);
 }

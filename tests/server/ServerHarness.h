@@ -12,7 +12,10 @@
 #include <string>
 
 #include "data/StringCompressor.h"
+#include "server/AccountServiceHost.h"
 #include "server/Credentials.h"
+#include "server/IdentityTokenIssuer.h"
+#include "server/IdentityTokenVerifier.h"
 #include "server/GameService.h"
 #include "server/HttpFront.h"
 #include "server/ServiceClock.h"
@@ -25,17 +28,9 @@ namespace harness {
 using nlohmann::json;
 
 inline constexpr int64_t kWednesdayNoon = 1710331200;  // 2024-03-13T12:00:00Z
-inline constexpr const char* kPlatformKey = "test-platform-key-0123456789";
+inline constexpr const char* kLoginKeySecret = "test-login-key-secret-0123456789abcdef";
 
 inline std::string FixtureTitle() { return std::string(BRELVAK_TEST_DIR) + "/fixtures/title"; }
-
-inline ServiceSettings TestSettings() {
-    ServiceSettings s;
-    s.platformKey = kPlatformKey;
-    s.sessionRatePerSecond = 0;
-    s.addressRatePerSecond = 0;
-    return s;
-}
 
 // A temporary folder removed with the object.
 struct TempDir {
@@ -50,6 +45,50 @@ struct TempDir {
     }
     std::string File(const std::string& name) const { return (path / name).string(); }
 };
+
+// The identity key of the test servers' account service (one per test process), and the issuer
+// signing with it: the test servers accept its tokens.
+inline const std::string& TestIdentityKeyFile() {
+    static TempDir dir;
+    static const std::string file = dir.File("identity_issuer.key");
+    return file;
+}
+inline const IdentityTokenIssuer& TestIssuer() {
+    static std::unique_ptr<IdentityTokenIssuer> issuer = [] {
+        std::string error;
+        auto made = IdentityTokenIssuer::LoadOrCreate(TestIdentityKeyFile(), &error);
+        if (!made) throw std::runtime_error(error);
+        return made;
+    }();
+    return *issuer;
+}
+// A token of the accepted test issuer for `id`, valid for `seconds` from `now`.
+inline std::string IdentityTokenFor(const std::string& id, int64_t now, int64_t seconds = 300) {
+    return TestIssuer().Issue(id, now + seconds);
+}
+inline std::shared_ptr<const IdentityTokenVerifier> KeysOf(std::initializer_list<const IdentityTokenIssuer*> issuers) {
+    auto keys = std::make_shared<IdentityTokenVerifier>();
+    for (const IdentityTokenIssuer* issuer : issuers) keys->AddPublicKeyPem(issuer->PublicKeyPem(), nullptr);
+    return keys;
+}
+
+inline ServiceSettings TestSettings() {
+    ServiceSettings s;
+    s.identityKeys = KeysOf({&TestIssuer()});
+    s.loginKeySecret = kLoginKeySecret;
+    s.sessionRatePerSecond = 0;
+    s.addressRatePerSecond = 0;
+    return s;
+}
+
+// Argon2id at its least cost, so that tests create and sign in to accounts quickly.
+inline PlatformAccountService::Options FastAccountOptions() {
+    PlatformAccountService::Options o;
+    o.opsLimit = 1;
+    o.memLimit = 8192;
+    o.attemptBurst = 1000;
+    return o;
+}
 
 struct Answer {
     int status = 0;
@@ -101,6 +140,9 @@ public:
         title = std::move(*loaded);
         storage = store.Open();
         service = std::make_unique<GameService>(*storage, title, clock, settings);
+        accounts = AccountServiceHost::Open({TestIdentityKeyFile(), dir.File("platform_accounts.db")}, clock, FastAccountOptions(), &error);
+        if (!accounts) throw std::runtime_error(error);
+        service->HostAccountService(&accounts->Service());
         HttpFront::Options options;
         options.threads = 96;
         options.maxBodyBytes = settings.maxBodyBytes;
@@ -114,6 +156,7 @@ public:
         front->Stop();
         front.reset();
         service.reset();
+        accounts.reset();
         storage.reset();
     }
 
@@ -173,6 +216,7 @@ public:
     TestStore store;  // store.url: the --db of this server's store
     TitleConfig title;
     std::unique_ptr<Storage> storage;
+    std::unique_ptr<AccountServiceHost> accounts;  // the platform account service beside the game's
     std::unique_ptr<GameService> service;
     std::unique_ptr<HttpFront> front;
 };

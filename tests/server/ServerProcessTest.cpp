@@ -38,7 +38,6 @@ public:
             dup2(fds[1], 2);
             close(fds[0]);
             close(fds[1]);
-            unsetenv("BRELVAK_PLATFORM_KEY");
             if (fileSizeLimit) {
                 struct rlimit limit {fileSizeLimit, fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);

@@ -331,6 +331,24 @@ void OutgameController::BindAuthToExistingGuestAccount() {
                                guard_([this] { OnBindingPlatformSignInFailed(); }));
 }
 
+void OutgameController::SignOut() {
+    OutgameUI::ShowLoading(world());
+    auto backToTheChoice = guard_([this] {
+        HideLoading();
+        OptionManager::Instance()->SaveLoginMode(LoginModeType::UNSET);
+        if (SceneChangeManager* scenes = SceneChangeManager::Instance()) scenes->LoadOutGame(true);
+    });
+    auto platformSignOut = [backToTheChoice]() mutable {
+        SocialPlatformManager* social = SocialPlatformManager::Instance();
+        if (social)
+            social->SignOut(backToTheChoice);
+        else
+            backToTheChoice();
+    };
+    // A failed logout signs out here all the same; the session then ends on the server when it expires.
+    ServerNetworkManager::Instance()->Logout(platformSignOut, platformSignOut);
+}
+
 void OutgameController::OnBindingPlatformSignInFailed() {
     Log::Info("OutgameController.OnFailedBindAuthToExistingGuestAccount");
     HideLoading();

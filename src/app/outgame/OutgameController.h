@@ -55,6 +55,9 @@ public:
     // ---- lifecycle
     void StartIngame(BattleType battleType);
     void BindAuthToExistingGuestAccount();
+    // Ends the session on the backend, signs out of the platform account, and goes back to the
+    // sign-in choice (the outgame scene again, without a stored sign-in method).
+    void SignOut();
     void CheckReviews();
     void RefreshForApplicationRefocused();
     void HideLoading();

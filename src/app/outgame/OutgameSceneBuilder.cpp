@@ -15,6 +15,7 @@
 #include "ui/outgame/UIPopupFlagSelect.h"
 #include "ui/outgame/UIPopupNickname.h"
 #include "ui/outgame/UIPopupOption.h"
+#include "ui/outgame/UIPopupPlatformSignIn.h"
 #include "ui/outgame/UIPopupSelectAuthMethod.h"
 #include "ui/outgame/screens/OutgameScreens.h"
 #include "ui/outgame/screens/UIPopupCampaignSelect.h"
@@ -71,6 +72,7 @@ void OutgameSceneBuilder::Build(World& world, Scene& scene) {
     UIPopupFlagSelect* flag = UIPopupFlagSelect::Build(world, popupCanvas);
     UIPopupNickname* nickname = UIPopupNickname::Build(world, popupCanvas);
     UIPopupSelectAuthMethod* authMethod = UIPopupSelectAuthMethod::Build(world, canvases.popupCanvasOverFade->gameObject());
+    UIPopupPlatformSignIn::Build(world, canvases.popupCanvasOverFade->gameObject());
 
     GameObject* controllerObject = world.CreateObject(kControllerName);
     controllerObject->AddComponent<PageOpen>();

@@ -138,6 +138,12 @@ void UIDrawList::AddComponents(const GameObject* object, const Frame& f) {
             item.kind = UIDrawItem::Kind::InputField;
             item.placeholder = field->text().empty();
             item.text = item.placeholder ? field->placeholder : field->text();
+            if (field->isPassword && !item.placeholder) {
+                size_t characters = 0;
+                for (unsigned char c : field->text()) characters += (c & 0xC0) != 0x80;
+                item.text.clear();
+                for (size_t i = 0; i < characters; ++i) item.text += "*";
+            }
             item.alignment = TextAlignment::Left;
         } else {
             drawn = false;  // buttons and scroll views look like their images

@@ -296,7 +296,8 @@ void UIRenderer::DrawEditor() {
         ImGui::SetKeyboardFocusHere();
         editorFocus_ = false;
     }
-    const bool entered = ImGui::InputText("##text", editBuffer_, sizeof editBuffer_, ImGuiInputTextFlags_EnterReturnsTrue);
+    const ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue | (field->isPassword ? ImGuiInputTextFlags_Password : 0);
+    const bool entered = ImGui::InputText("##text", editBuffer_, sizeof editBuffer_, flags);
     editorActive_ = ImGui::IsItemActive();
     fonts_.Note(editBuffer_);
     const bool escaped = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));

@@ -9,6 +9,7 @@ class InputField : public Selectable {
 public:
     int characterLimit = 0;
     std::string placeholder;
+    bool isPassword = false;  // shown as one dot per character, also while it is typed
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
 

@@ -73,16 +73,33 @@ void UIPopupOption::Refresh() {
 
 void UIPopupOption::RefreshSignInPanel() {
     const bool platformSignIn = OptionManager::Instance()->LoginMode() == OptionManager::LoginModeType::PLATFORM_DEFAULT;
+    const bool desktop = Device::Platform() == DevicePlatform::DesktopDevelopment;
     SetShown(guestWarning, !platformSignIn);
     SetShown(socialStatus, platformSignIn);
     if (platformSignIn) {
         const std::string playerId = ServerNetworkManager::Instance()->backendPlayerId.value_or("");
-        if (socialAuthInfoText) socialAuthInfoText->text = OutgameUI::LocalizedFormat("UI.Option.login_as", {playerId, PlatformUserName()});
+        if (socialAuthInfoText)
+            socialAuthInfoText->text = OutgameUI::LocalizedFormat(desktop ? "UI.Option.login_as_desktop" : "UI.Option.login_as",
+                                                                  {playerId, PlatformUserName()});
+        return;
+    }
+    if (desktop) {
+        // The desktop's platform account is signed in to with a user name and a password.
+        if (socialUnauthedWarningText) socialUnauthedWarningText->text = OutgameUI::Localized("UI.Option.guest_warning_desktop");
         return;
     }
     const bool android = Device::Platform() == DevicePlatform::Android;
     const std::string platformName = OutgameUI::Localized(android ? "UI.Option.Google" : "UI.Option.Apple");
     if (socialUnauthedWarningText) socialUnauthedWarningText->text = OutgameUI::LocalizedFormat("UI.Option.guest_warning", {platformName});
+}
+
+void UIPopupOption::OnSignOutButton() {
+    OutgameUI::AlertLocalized(
+        "UI.Message.sign_out_confirm",
+        [this] {
+            if (OutgameController* controller = Controller()) controller->SignOut();
+        },
+        [] {});
 }
 
 std::string UIPopupOption::LanguageName(int languageValue) {
@@ -155,20 +172,26 @@ UIPopupOption* UIPopupOption::Build(World& world, GameObject* popupCanvas) {
     Image* guest = W::Panel(world, "Guest Warning", frame, {860.0f, 130.0f}, {0.0f, 175.0f}, W::kPanelLight);
     popup->guestWarning = guest->gameObject();
     popup->socialUnauthedWarningText =
-        W::Label(world, popup->guestWarning, "Warning Text", "", 22, {580.0f, 110.0f}, {16.0f, 0.0f}, TextAlignment::Left, Colors::kWhite,
+        W::Label(world, popup->guestWarning, "Warning Text", "", 20, {560.0f, 120.0f}, {16.0f, 0.0f}, TextAlignment::Left, Colors::kWhite,
                  {0.0f, 0.5f});
-    const std::string bind = OutgameUI::Localized("UI.Option.Bind");
+    const bool desktop = Device::Platform() == DevicePlatform::DesktopDevelopment;
+    const std::string bind = OutgameUI::Localized(desktop ? "UI.Option.BindDesktop" : "UI.Option.Bind");
     popup->socialLoginButtonGoogle =
-        W::MakeButton(world, popup->guestWarning, "Bind Button Google", bind, {220.0f, 64.0f}, {-16.0f, 0.0f}, W::kGreen, nullptr, 24,
+        W::MakeButton(world, popup->guestWarning, "Bind Button Google", bind, {250.0f, 56.0f}, {-16.0f, 30.0f}, W::kGreen, nullptr, 22,
                       {1.0f, 0.5f});
     popup->socialLoginButtoniOS =
-        W::MakeButton(world, popup->guestWarning, "Bind Button iOS", bind, {220.0f, 64.0f}, {-16.0f, 0.0f}, W::kBlue, nullptr, 24,
+        W::MakeButton(world, popup->guestWarning, "Bind Button iOS", bind, {250.0f, 56.0f}, {-16.0f, 30.0f}, W::kBlue, nullptr, 22,
                       {1.0f, 0.5f});
     popup->socialLoginButtonGoogle->onClick.Subscribe([popup] { popup->BindAccount(); });
     popup->socialLoginButtoniOS->onClick.Subscribe([popup] { popup->BindAccount(); });
     Image* status = W::Panel(world, "Social Status", frame, {860.0f, 130.0f}, {0.0f, 175.0f}, W::kPanelLight);
     popup->socialStatus = status->gameObject();
-    popup->socialAuthInfoText = W::Label(world, popup->socialStatus, "Auth Info Text", "", 24, {820.0f, 110.0f}, {0.0f, 0.0f});
+    popup->socialAuthInfoText = W::Label(world, popup->socialStatus, "Auth Info Text", "", 24, {560.0f, 110.0f}, {16.0f, 0.0f},
+                                         TextAlignment::Left, Colors::kWhite, {0.0f, 0.5f});
+    // One sign-out button, shown over whichever panel is up.
+    popup->signOutButton = W::MakeButton(world, frame, "Sign Out Button", OutgameUI::Localized("UI.Option.SignOut"), {250.0f, 48.0f},
+                                         {299.0f, 140.0f}, W::kRed, nullptr, 22);
+    popup->signOutButton->onClick.Subscribe([popup] { popup->OnSignOutButton(); });
 
     // Nickname and flag rows.
     W::Label(world, frame, "Nickname Caption", OutgameUI::Localized("UI.Option.Nickname"), 24, {200.0f, 48.0f}, {-330.0f, 70.0f},

@@ -14,7 +14,7 @@ class UIPopupFlagSelect;
 class World;
 
 // The options: how the player is signed in (with the buttons that bind a guest account to the
-// platform game services), the nickname, version and build, the sound, music and vibration
+// platform game services, and signing out), the nickname, version and build, the sound, music and vibration
 // switches, the language and the flag. All of it is rebuilt at every opening. A language change
 // asks first and then reloads the outgame scene so that every text is read again.
 class UIPopupOption : public UIPopup {
@@ -28,6 +28,7 @@ public:
     Text* socialUnauthedWarningText = nullptr;
     Button* socialLoginButtonGoogle = nullptr;
     Button* socialLoginButtoniOS = nullptr;
+    Button* signOutButton = nullptr;  // ends the session and goes back to the sign-in choice
     Text* nickName = nullptr;
     Text* versionInfoText = nullptr;
     Toggle* soundToggle = nullptr;
@@ -45,6 +46,7 @@ public:
     void Refresh() override;  // everything shown, from the options and the player's data
 
     void BindAccount();
+    void OnSignOutButton();
     void OnSoundToggle();
     void OnBGMToggle();
     void OnVibrationToggle();
