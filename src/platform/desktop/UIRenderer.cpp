@@ -297,8 +297,12 @@ void UIRenderer::DrawEditor() {
         editorFocus_ = false;
     }
     const ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue | (field->isPassword ? ImGuiInputTextFlags_Password : 0);
+    // One widget id per field: ImGui keeps an active text box's own copy of its text, so a box
+    // shared by two fields would carry the first field's text into the second.
+    ImGui::PushID(static_cast<const void*>(field));
     const bool entered = ImGui::InputText("##text", editBuffer_, sizeof editBuffer_, flags);
     editorActive_ = ImGui::IsItemActive();
+    ImGui::PopID();
     fonts_.Note(editBuffer_);
     const bool escaped = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
     if (fonts_.font()) ImGui::PopFont();
