@@ -1,0 +1,228 @@
+// Throughput of several servers on one PostgreSQL database. 64 clients over loopback, each with an
+// account of its own, run gameStart + gameComplete of sandbox battles carrying a play log of about
+// 8 KB: against one brelvak-server on SQLite, one on PostgreSQL (direct), and local clusters
+// (`scripts/cluster.sh`: PostgreSQL primary and replica, N servers, HAProxy) of 1, 2 and 4 servers
+// through the proxy. Each part is skipped with a line when PostgreSQL or HAProxy is missing.
+// Prints "name value unit" lines.
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <latch>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "data/StringCompressor.h"
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kClients = 64;
+constexpr double kSeconds = 5.0;
+constexpr int kPort = 18700;  // the cluster's proxy; its parts use the ports just above
+
+const fs::path kRoot = fs::path(BRELVAK_CONTENT_DIR).parent_path();
+
+fs::path BuildDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+std::string PlayLog() {
+    json list = json::array();
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> tile(0, 19), level(1, 12);
+    for (int i = 0; i < 80; ++i)
+        list.push_back({{"characterId", i % 2 ? "CharacterHumanFootMan" : "CharacterElfArcher"}, {"level", level(rng)}, {"x", tile(rng)},
+                        {"y", tile(rng)}, {"addTime", 0.5 * i}, {"deleteTime", 0.0}});
+    return StringCompressor::CompressString(json{{"playerName", ""}, {"playerElo", 0}, {"playerRank", 0}, {"deploymentList", list}}.dump());
+}
+
+json Report(const std::string& log) {
+    return {{"fightResultMode", 1}, {"fightCampaignType", -1}, {"fightCurrentCampaignIdx", -1}, {"fightResultProgressTutorial", 0},
+            {"fightResultProgressHuman", 0}, {"fightResultProgressMonster", 0}, {"fightResultDidWin", false},
+            {"fightResultEnemyElo", 1500}, {"fightResultPlayLog", log}};
+}
+
+struct Measured {
+    double tps = 0;  // gameStart + gameComplete pairs per second
+    double p50 = 0, p99 = 0;  // milliseconds of one pair
+    int64_t failures = 0;
+};
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+// 64 clients against http://127.0.0.1:port for kSeconds, after each signed in.
+Measured Drive(int port, const std::string& tag) {
+    const std::string log = PlayLog();
+    const std::string start = json{{"functionName", "gameStart"}, {"functionParameter", {{"shouldReturnJson", false}}}}.dump();
+    const std::string complete = json{{"functionName", "gameComplete"}, {"functionParameter", Report(log)}}.dump();
+    std::vector<std::vector<double>> latencies(kClients);
+    std::vector<int64_t> failures(kClients, 0);
+    std::atomic<bool> stop{false};
+    std::latch ready(kClients + 1);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c)
+        threads.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_tcp_nodelay(true);
+            client.set_keep_alive(true);
+            client.set_read_timeout(30, 0);
+            std::string ticket;
+            for (int attempt = 0; attempt < 20 && ticket.empty(); ++attempt) {
+                auto r = client.Post("/v1/SignInWithDeviceId", json{{"deviceId", tag + "-" + std::to_string(c)}, {"createAccount", true}}.dump(),
+                                     "application/json");
+                if (r && r->status == 200) ticket = json::parse(r->body)["data"]["sessionTicket"];
+            }
+            httplib::Headers auth{{"Authorization", "Bearer " + ticket}};
+            ready.arrive_and_wait();
+            while (!stop) {
+                auto begun = Clock::now();
+                auto a = client.Post("/v1/CallServerFunction", auth, start, "application/json");
+                bool ok = a && a->status == 200;
+                if (ok) {
+                    auto b = client.Post("/v1/CallServerFunction", auth, complete, "application/json");
+                    ok = b && b->status == 200;
+                }
+                if (!ok) {
+                    ++failures[size_t(c)];
+                    continue;
+                }
+                latencies[size_t(c)].push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+            }
+        });
+    ready.arrive_and_wait();
+    auto begun = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+    stop = true;
+    for (auto& t : threads) t.join();
+    double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+    std::vector<double> all;
+    Measured m;
+    for (int c = 0; c < kClients; ++c) {
+        all.insert(all.end(), latencies[size_t(c)].begin(), latencies[size_t(c)].end());
+        m.failures += failures[size_t(c)];
+    }
+    m.tps = double(all.size()) / seconds;
+    m.p50 = Percentile(all, 0.5);
+    m.p99 = Percentile(all, 0.99);
+    return m;
+}
+
+void Print(const std::string& name, const Measured& m) {
+    std::printf("%s %.0f pairs/s\n", name.c_str(), m.tps);
+    std::printf("%s_p99 %.1f ms\n", name.c_str(), m.p99);
+    if (m.failures) std::printf("%s_failures %lld requests\n", name.c_str(), static_cast<long long>(m.failures));
+}
+
+int Shell(const std::string& command) {
+    int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// One brelvak-server process on `db`, stopped with the object.
+class ServerProcess {
+public:
+    ServerProcess(const std::string& db, int port) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            std::string server = (BuildDir() / "brelvak-server").string(), listen = "127.0.0.1:" + std::to_string(port);
+            freopen("/dev/null", "w", stderr);
+            execl(server.c_str(), server.c_str(), "--db", db.c_str(), "--listen", listen.c_str(), "--session-rate", "0", "--address-rate", "0",
+                  "--no-access-log", nullptr);
+            _exit(127);
+        }
+        for (int i = 0; i < 200; ++i) {
+            httplib::Client probe("127.0.0.1", port);
+            auto r = probe.Get("/health");
+            if (r && r->status == 200) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~ServerProcess() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_;
+};
+
+}  // namespace
+
+int main() {
+    const std::string work = fs::temp_directory_path() / ("brelvak-bench-cluster-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    fs::permissions(work, fs::perms::all, fs::perm_options::add);
+    const std::string pg = (kRoot / "scripts/pg-local.sh").string();
+    const std::string cluster = "BRELVAK_BUILD_DIR='" + BuildDir().string() + "' bash '" + (kRoot / "scripts/cluster.sh").string() + "'";
+
+    Measured sqlite;
+    {
+        ServerProcess server("sqlite:" + work + "/bench.db", kPort + 60);
+        sqlite = Drive(kPort + 60, "sqlite");
+    }
+    Print("sqlite_gamecomplete_tps", sqlite);
+
+    if (Shell(pg + " bin >/dev/null 2>&1") != 0) {
+        std::printf("pg_gamecomplete_tps skipped: PostgreSQL is not installed (scripts/deps.sh cluster)\n");
+        fs::remove_all(work);
+        return 0;
+    }
+    std::optional<Measured> single;
+    {
+        const std::string folder = work + "/pg";
+        if (Shell(pg + " init '" + folder + "' socket >/dev/null && " + pg + " start '" + folder + "'") == 0) {
+            {
+                ServerProcess server("postgresql://brelvak@/postgres?host=" + folder + "&port=5432", kPort + 61);
+                single = Drive(kPort + 61, "pg");
+            }
+            Shell(pg + " stop '" + folder + "'");
+        }
+    }
+    if (single) {
+        Print("pg_gamecomplete_tps", *single);
+        std::printf("pg_over_sqlite_gamecomplete %.2f ratio\n", sqlite.tps > 0 ? single->tps / sqlite.tps : 0.0);
+    }
+
+    if (Shell("command -v haproxy >/dev/null") != 0) {
+        std::printf("cluster_gamecomplete_tps skipped: HAProxy is not installed (scripts/deps.sh cluster)\n");
+        fs::remove_all(work);
+        return 0;
+    }
+    std::map<int, Measured> byServers;
+    for (int servers : {1, 2, 4}) {
+        const std::string dir = work + "/cluster" + std::to_string(servers);
+        std::string up = fmt::format("{} up --servers {} --dir '{}' --port {} -- --session-rate 0 --address-rate 0 --no-access-log > '{}/up.log' 2>&1",
+                                     cluster, servers, dir, kPort, work);
+        if (Shell(up) != 0) {
+            std::printf("cluster_gamecomplete_tps_%d_servers failed: the cluster did not start\n", servers);
+            Shell(fmt::format("{} down --dir '{}' >/dev/null 2>&1", cluster, dir));
+            continue;
+        }
+        byServers[servers] = Drive(kPort, "cluster" + std::to_string(servers));
+        Shell(fmt::format("{} down --dir '{}' >/dev/null 2>&1", cluster, dir));
+        if (servers > 1) Print(fmt::format("cluster_gamecomplete_tps_{}_servers", servers), byServers[servers]);
+        else Print("cluster_gamecomplete_tps_1_server", byServers[servers]);
+    }
+    if (byServers.count(1) && byServers.count(4) && byServers[1].tps > 0)
+        std::printf("cluster_scaling_4_over_1 %.2f ratio\n", byServers[4].tps / byServers[1].tps);
+    std::printf("cluster_cores %u threads\n", std::thread::hardware_concurrency());
+    fs::remove_all(work);
+    return 0;
+}
