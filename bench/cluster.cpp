@@ -223,6 +223,8 @@ int main() {
     if (byServers.count(1) && byServers.count(4) && byServers[1].tps > 0)
         std::printf("cluster_scaling_4_over_1 %.2f ratio\n", byServers[4].tps / byServers[1].tps);
     std::printf("cluster_cores %u threads\n", std::thread::hardware_concurrency());
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1) std::printf("cluster_load_average %.1f runnable\n", load[0]);  // other work on the machine
     fs::remove_all(work);
     return 0;
 }
