@@ -163,6 +163,40 @@ private:
     pid_t pid_;
 };
 
+// A million rated players in the database; the top ten and the row of a player in the middle,
+// read over HTTP: milliseconds per read (median of 40).
+void LeaderboardAtAMillion(const std::string& socketFolder, int port) {
+    std::string psql = "psql -q -h '" + socketFolder + "' -p 5432 -U brelvak -d postgres -c ";
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0);
+    auto signIn = client.Post("/v1/SignInWithDeviceId", R"({"deviceId":"ladder-probe","createAccount":true})", "application/json");
+    if (!signIn || signIn->status != 200) return;
+    std::string ticket = json::parse(signIn->body)["data"]["sessionTicket"];
+    std::string playerId = json::parse(signIn->body)["data"]["playerId"];
+    std::string fill =
+        "\"INSERT INTO accounts(player_id, display_name, created_at) SELECT 'bulk' || g, 'Bulk' || g || '#0000', 0 FROM "
+        "generate_series(1, 1000000) g; "
+        "INSERT INTO ratings(account_id, elo, reached_seq, games, has_play_log) SELECT id, 1000 + (id * 7919) % 1001, nextval('rating_seq'), 1, "
+        "false FROM accounts WHERE player_id LIKE 'bulk%'; "
+        "UPDATE ratings SET elo = 1500 WHERE account_id = (SELECT id FROM accounts WHERE player_id = '" + playerId + "');\"";
+    if (Shell(psql + fill + " >/dev/null") != 0 || Shell(psql + "'VACUUM ANALYZE' >/dev/null") != 0) return;
+    httplib::Headers auth{{"Authorization", "Bearer " + ticket}};
+    auto median = [&](const std::string& op, const std::string& body) {
+        std::vector<double> ms;
+        for (int i = 0; i < 40; ++i) {
+            auto begun = Clock::now();
+            auto r = client.Post(("/v1/" + op).c_str(), auth, body, "application/json");
+            if (!r || r->status != 200) return -1.0;
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+        }
+        return Percentile(ms, 0.5);
+    };
+    std::printf("pg_leaderboard_top10_1m_players %.2f ms\n",
+                median("ReadLeaderboard", R"({"statisticName":"mmr_elo","startPosition":0,"maxResultsCount":10})"));
+    std::printf("pg_leaderboard_around_player_1m_players %.2f ms\n",
+                median("ReadLeaderboardAroundPlayer", R"({"statisticName":"mmr_elo","maxResultsCount":1})"));
+}
+
 }  // namespace
 
 int main() {
@@ -191,6 +225,7 @@ int main() {
             {
                 ServerProcess server("postgresql://brelvak@/postgres?host=" + folder + "&port=5432", kPort + 61);
                 single = Drive(kPort + 61, "pg");
+                LeaderboardAtAMillion(folder, kPort + 61);
             }
             Shell(pg + " stop '" + folder + "'");
         }

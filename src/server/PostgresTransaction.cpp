@@ -69,10 +69,13 @@ const Statement kStatements[] = {
      "INSERT INTO ratings(account_id, elo, reached_seq, games, has_play_log) VALUES ($1, $2, $3, $4, $5) "
      "ON CONFLICT(account_id) DO UPDATE SET elo = excluded.elo, reached_seq = excluded.reached_seq, "
      "games = excluded.games, has_play_log = excluded.has_play_log"},
-    // Both follow the ladder index (elo desc, reached_seq, account_id): no sort per request.
+    // Both walk the ladder index (elo desc, reached_seq, account_id) alone, without a sort and
+    // without visiting the table: the rows skipped by the offset are counted in the index, and
+    // only the rows returned are joined to their names.
     {"leaderboard",
-     "SELECT r.account_id, r.elo, COALESCE(a.display_name, '') FROM ratings r JOIN accounts a ON a.id = r.account_id "
-     "ORDER BY r.elo DESC, r.reached_seq ASC, r.account_id ASC LIMIT $2 OFFSET $1"},
+     "SELECT r.account_id, r.elo, COALESCE(a.display_name, '') FROM (SELECT account_id, elo, reached_seq FROM ratings "
+     "ORDER BY elo DESC, reached_seq ASC, account_id ASC LIMIT $2 OFFSET $1) r JOIN accounts a ON a.id = r.account_id "
+     "ORDER BY r.elo DESC, r.reached_seq ASC, r.account_id ASC"},
     {"places_above",
      "SELECT COUNT(*) FROM ratings WHERE elo > $1 OR (elo = $1 AND (reached_seq < $2 OR (reached_seq = $2 AND account_id < $3)))"},
     {"opponent_above",
