@@ -20,7 +20,7 @@
 
 namespace {
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
-constexpr Color kPanel{0.12f, 0.13f, 0.17f, 0.96f};
+constexpr Color kPanel{0.12f, 0.13f, 0.17f, 1.0f};  // opaque: nothing under a popup reads through
 constexpr Color kAcceptColor{0.20f, 0.55f, 0.25f, 1.0f};
 constexpr Color kCancelColor{0.45f, 0.22f, 0.20f, 1.0f};
 

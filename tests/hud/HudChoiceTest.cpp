@@ -2,6 +2,7 @@
 #include "data/CampaignDataManager.h"
 #include "match/CampaignController.h"
 #include "platform/ui/Image.h"
+#include "ui/SelectionMark.h"
 #include "units/CharacterStat.h"
 #include "units/UnitTemplate.h"
 
@@ -58,7 +59,10 @@ TEST(UIViewIngameHUD, ChoosingCampClassAndUnitSelectsOneButtonOfEachRow) {
     EXPECT_FALSE(alliance->button->interactable);  // ALLIANCE is chosen at start
     EXPECT_FALSE(HudFixture::Shown(hud->uiUnitStatMenu));
 
-    ASSERT_TRUE(hud->classTabButtonList[0]->button->Click());
+    // The melee tab is open from the start: the panel shows the camp's cards, none chosen yet.
+    EXPECT_EQ(hud->lastSelectClassTapButton, hud->classTabButtonList[0]);
+    EXPECT_FALSE(hud->classTabButtonList[0]->button->interactable);
+    EXPECT_TRUE(f.spawn()->CurrentSelectedUnitId.empty());
     ButtonInfoUnitGroup* melee = hud->allianceUnitGroup[0];
     ASSERT_FALSE(melee->childButtonList.empty());
     for (ButtonInfoUnitSelect* b : melee->childButtonList) EXPECT_TRUE(HudFixture::Shown(b));
@@ -81,11 +85,12 @@ TEST(UIViewIngameHUD, ChoosingCampClassAndUnitSelectsOneButtonOfEachRow) {
     EXPECT_TRUE(footman->button->interactable);
     EXPECT_FALSE(peasant->button->interactable);
 
-    // Another camp forgets the class and unit and empties the selection.
+    // Another camp forgets the unit and empties the selection; the same class opens in that camp.
     ASSERT_TRUE(horde->button->Click());
     EXPECT_TRUE(alliance->button->interactable);
     EXPECT_FALSE(horde->button->interactable);
-    EXPECT_TRUE(hud->classTabButtonList[0]->button->interactable);
+    EXPECT_FALSE(hud->classTabButtonList[0]->button->interactable);
+    EXPECT_EQ(hud->lastSelectClassTapButton, hud->classTabButtonList[0]);
     EXPECT_TRUE(peasant->button->interactable);
     EXPECT_EQ(hud->lastSelectUnitButton, nullptr);
     EXPECT_EQ(f.spawn()->currentSelectedCamp, Camp::HORDE);
@@ -94,8 +99,7 @@ TEST(UIViewIngameHUD, ChoosingCampClassAndUnitSelectsOneButtonOfEachRow) {
     EXPECT_TRUE(HudFixture::Shown(hud->unitGroupParent[1]));
     EXPECT_FALSE(HudFixture::Shown(hud->unitGroupParent[0]));
 
-    // The horde's melee tab hides the alliance group opened before.
-    ASSERT_TRUE(hud->classTabButtonList[0]->button->Click());
+    // The horde's melee group replaces the alliance group opened before.
     EXPECT_FALSE(peasant->gameObject()->activeSelf());
     ButtonInfoUnitSelect* peon = f.UnitButton(Camp::HORDE, UnitClass::MELEE, kPeon);
     EXPECT_TRUE(HudFixture::Shown(peon));
@@ -142,13 +146,11 @@ TEST(UIViewIngameHUD, SandboxLocksOnlyEpicUnitsThePlayerDoesNotOwn) {
     f.Own(Camp::EPIC, kGladiator);
     f.Load();
     UIViewIngameHUD* hud = f.hud();
-    hud->classTabButtonList[0]->button->Click();
     for (ButtonInfoUnitSelect* b : hud->allianceUnitGroup[0]->childButtonList) {
         EXPECT_TRUE(b->button->interactable) << b->UnitClassId();
         EXPECT_FALSE(b->lockDisplay->activeSelf());
     }
     ASSERT_TRUE(hud->campSelectButtonInfoList[2]->button->Click());
-    ASSERT_TRUE(hud->classTabButtonList[0]->button->Click());
     ButtonInfoUnitSelect* owned = f.UnitButton(Camp::EPIC, UnitClass::MELEE, kGladiator);
     ButtonInfoUnitSelect* locked = f.UnitButton(Camp::EPIC, UnitClass::MELEE, kAssassin);
     EXPECT_TRUE(owned->button->interactable);
@@ -174,6 +176,8 @@ TEST(UIViewIngameHUD, CampaignLocksUnownedUnitsAndTheCampItDoesNotAllow) {
         EXPECT_TRUE(locked->lockImage->activeSelf());
         EXPECT_FALSE(locked->button->interactable);
         EXPECT_FALSE(chosen->button->interactable);
+        EXPECT_FALSE(locked->selectionMark->IsShown());  // locked, not chosen
+        EXPECT_TRUE(chosen->selectionMark->IsShown());
         EXPECT_EQ(hud->lastAtiveCampButton, chosen);
         EXPECT_EQ(f.spawn()->currentSelectedCamp, c.chosen);
         EXPECT_TRUE(hud->campSelectButtonInfoList[2]->button->interactable);  // EPIC stays open
@@ -181,8 +185,9 @@ TEST(UIViewIngameHUD, CampaignLocksUnownedUnitsAndTheCampItDoesNotAllow) {
         EXPECT_TRUE(HudFixture::Shown(hud->bonusCostButton));
         EXPECT_FALSE(HudFixture::Shown(hud->timer));
 
-        ASSERT_TRUE(hud->classTabButtonList[0]->button->Click());
+        EXPECT_EQ(hud->lastSelectClassTapButton, hud->classTabButtonList[0]);  // open from the start
         for (ButtonInfoUnitSelect* b : hud->UnitGroupsOf(c.chosen)[0]->childButtonList) {
+            EXPECT_TRUE(HudFixture::Shown(b)) << b->UnitClassId();
             const bool owned = b->UnitClassId() == kFootMan;
             EXPECT_EQ(b->button->interactable, owned) << b->UnitClassId();
             EXPECT_EQ(b->lockDisplay->activeSelf(), !owned) << b->UnitClassId();

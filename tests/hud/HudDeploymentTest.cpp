@@ -28,6 +28,20 @@ TEST_F(Deployment, ADragPlacesOnEveryFreeTileOnceAndGoingBackRemovesNothing) {
     EXPECT_EQ(f.inter->LastBattlePlayLog.deploymentList.size(), 4u);
 }
 
+TEST_F(Deployment, ADragThatBeginsOnAFreeTileOnlyFillsAndKeepsTheUnitsItCrosses) {
+    f.Tap(1, 3, 5);
+    f.Tap(1, 5, 5);
+    ASSERT_TRUE(Has(1, 3, 5));
+    const size_t logged = f.inter->LastBattlePlayLog.deploymentList.size();
+    f.Press(f.ScreenOf(1, 2, 5));
+    for (int x = 3; x <= 6; ++x) f.MoveTo(f.ScreenOf(1, x, 5));
+    f.Release();
+    for (int x = 2; x <= 6; ++x) EXPECT_TRUE(Has(1, x, 5)) << x;
+    EXPECT_EQ(f.roster()->Team1TotalCost(), 5 * cost);
+    for (const DeployModel& e : f.inter->LastBattlePlayLog.deploymentList) EXPECT_EQ(e.deleteTime, 0.0f) << e.x;
+    EXPECT_EQ(f.inter->LastBattlePlayLog.deploymentList.size(), logged + 3);
+}
+
 TEST_F(Deployment, APressStartingOnAUnitRemovesItAndPlacesOnTheFreeTilesCrossed) {
     f.Tap(1, 2, 3);
     ASSERT_TRUE(Has(1, 2, 3));

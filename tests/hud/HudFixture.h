@@ -77,11 +77,13 @@ struct HudFixture : MatchFixture {
             if (b->UnitClassId() == id) return b;
         return nullptr;
     }
-    // Camp button, class tab and unit button, as the player presses them; false when one refused.
+    // Camp button, class tab and unit button, as the player presses them (a button already chosen is
+    // not pressed again); false when one refused.
     bool Choose(Camp camp, UnitClass cls, const std::string& id) {
         ButtonInfoCampSelect* campButton = hud()->campSelectButtonInfoList[size_t(camp)];
         if (hud()->lastAtiveCampButton != campButton && !campButton->button->Click()) return false;
-        if (!hud()->classTabButtonList[size_t(cls)]->button->Click()) return false;
+        ButtonInfoUnitClassTab* tab = hud()->classTabButtonList[size_t(cls)];
+        if (hud()->lastSelectClassTapButton != tab && !tab->button->Click()) return false;
         ButtonInfoUnitSelect* unit = UnitButton(camp, cls, id);
         return unit && unit->button->Click();
     }

@@ -4,6 +4,9 @@
 #include "match/MultiplayController.h"
 #include "platform/ui/Image.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr const char* kFootMan = "CharacterHumanFootMan";
 constexpr const char* kPeon = "CharacterOrcPeon";
@@ -95,16 +98,62 @@ TEST(UIViewIngameHUD, MultiplayerShowsTheOpponentTheCountdownAndStartsOnceTheRep
     f.world->Step();
     EXPECT_EQ(hud->timerText->text, UIViewIngameHUD::RemainTimeText(f.ingame()->maxTime - f.world->Instance<BattleController>()->timePassedInDeploy));
 
-    // Start before the replay has finished: the battle layout at once, the battle when it is done.
+    // Ready before the replay has finished: the deployment goes away at once and a message tells
+    // how long the opponent's deployment still runs; the battle begins when it is done.
     hud->startButton->Click();
     EXPECT_FALSE(HudFixture::Shown(hud->startButton));
     EXPECT_FALSE(HudFixture::Shown(hud->timer));
+    EXPECT_FALSE(HudFixture::Shown(hud->topPanel));
+    EXPECT_FALSE(HudFixture::Shown(f.board(BattleSetup::kTeam1Touchable)->gameObject()));
+    EXPECT_TRUE(HudFixture::Shown(hud->enemyReadyStatus));
+    BattleController* battle = f.world->Instance<BattleController>();
+    auto waitingText = [&] {
+        const int left = int(std::ceil(std::max(0.0f, 2.0f - battle->timePassedInDeploy)));
+        return LocalizationService::Instance()->Format("UI.Ingame.WaitingForOpponent", {std::to_string(left)});
+    };
+    ASSERT_TRUE(HudFixture::Shown(hud->waitingPanel));
+    EXPECT_EQ(hud->waitingText->text, waitingText());
+    EXPECT_EQ(hud->waitingText->text.find("{0}"), std::string::npos);
     f.world->RunFor(0.6f);
     EXPECT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::IN_DEPLOY);
+    ASSERT_TRUE(HudFixture::Shown(hud->waitingPanel));
+    EXPECT_EQ(hud->waitingText->text, waitingText());
     ASSERT_TRUE(f.world->RunUntil([&] { return f.phase()->CurrentGamePhase == GamePhaseType::IN_BATTLE; }, 5.0f));
     EXPECT_TRUE(f.world->Instance<MultiplayController>()->IsTeam2DeployFinished());
     EXPECT_TRUE(hud->readyCheckMark->gameObject()->activeSelf());
-    EXPECT_LT(f.world->Instance<BattleController>()->timePassedInDeploy, f.ingame()->maxTime);
+    EXPECT_LT(battle->timePassedInDeploy, f.ingame()->maxTime);
+    EXPECT_GE(battle->timePassedInDeploy, 2.0f);
+    f.world->Step();
+    EXPECT_FALSE(HudFixture::Shown(hud->waitingPanel));
+    EXPECT_TRUE(HudFixture::Shown(hud->surrenderButton));
+    EXPECT_FALSE(HudFixture::Shown(hud->enemyReadyStatus));
+}
+
+TEST(UIViewIngameHUD, TheWaitingMessageAlsoShowsWhenTheDeploymentTimeRunsOutBeforeTheOpponentsLog) {
+    HudFixture f(BattleType::MULTIPLAYER);
+    MultiplayLogModel log;
+    log.deploymentList = {Entry(kPeon, 3, 3, 3.0f)};
+    f.LoadMultiplayer(log);
+    f.ingame()->maxTime = 1.0f;
+    UIViewIngameHUD* hud = f.hud();
+    f.world->RunFor(0.5f);
+    EXPECT_FALSE(HudFixture::Shown(hud->waitingPanel));
+    f.world->RunFor(1.0f);
+    ASSERT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::IN_DEPLOY);
+    EXPECT_TRUE(HudFixture::Shown(hud->waitingPanel));
+    EXPECT_FLOAT_EQ(hud->OpponentDeployRemaining(), 3.0f - f.world->Instance<BattleController>()->timePassedInDeploy);
+    ASSERT_TRUE(f.world->RunUntil([&] { return f.phase()->CurrentGamePhase == GamePhaseType::IN_BATTLE; }, 5.0f));
+    f.world->Step();
+    EXPECT_FALSE(HudFixture::Shown(hud->waitingPanel));
+}
+
+TEST(UIViewIngameHUD, TheOpponentsDeploymentEndsWithItsLastPlacementOrRemoval) {
+    MultiplayLogModel log;
+    EXPECT_EQ(UIViewIngameHUD::DeploymentEnd(log), 0.0f);
+    log.deploymentList = {Entry(kPeon, 1, 1, 4.0f), Entry(kPeon, 2, 1, 9.5f), Entry(kPeon, 3, 1, 0.0f)};
+    log.deploymentList[0].deleteTime = 12.0f;
+    log.deploymentList[2].deleteTime = 30.0f;  // never placed: never replayed
+    EXPECT_EQ(UIViewIngameHUD::DeploymentEnd(log), 12.0f);
 }
 
 TEST(UIViewIngameHUD, MultiplayerStartsByItselfWhenTheDeploymentTimeIsUp) {

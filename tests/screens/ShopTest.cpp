@@ -5,6 +5,7 @@
 #include "ui/outgame/screens/UIPopupUnitDetailInfo.h"
 #include "ui/outgame/screens/UITabShop.h"
 #include "platform/ui/ScrollView.h"
+#include "ui/SelectionMark.h"
 
 using namespace screens_test;
 
@@ -156,15 +157,44 @@ TEST_F(ShopFixture, SelectingATabShowsAndRebuildsItsList) {
     EXPECT_EQ(Shown().size(), 3u);
 }
 
-TEST_F(ShopFixture, BuyAndLevelUpGoToTheControllerWithTheSelectedTabsType) {
+TEST_F(ShopFixture, SpendingCoinsAsksFirstAndOnlyAnAcceptedPurchaseGoesToTheController) {
+    // Answers the question the last button opened; accept: true, cancel: false.
+    auto answer = [&](bool accept) {
+        UIPopupAlert* question = LastAlert();
+        ASSERT_NE(question, nullptr);
+        ASSERT_NE(question->cancelButton, nullptr);  // two buttons: the player can say no
+        ASSERT_TRUE((accept ? question->acceptButton : question->cancelButton)->Click());
+        Steps();
+    };
     ASSERT_TRUE(Entry("ScreensTestArcher")->buyButton->Click());
+    Steps();
+    EXPECT_TRUE(purchases.empty());
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{LocalizationService::Instance()->Format(
+                                "UI.Shop.ConfirmBuy", {"300", L("Unit.ScreensTestArcher")})});
+    answer(false);
+    EXPECT_TRUE(purchases.empty());
+    EXPECT_TRUE(AlertTexts().empty());
+
+    ASSERT_TRUE(Entry("ScreensTestArcher")->buyButton->Click());
+    answer(true);
     ASSERT_TRUE(Entry("ScreensTestKnight")->levelUpButton->Click());
+    Steps();
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{LocalizationService::Instance()->Format(
+                                "UI.Shop.ConfirmUpgrade", {"500", L("Unit.ScreensTestKnight"), "4"})});
+    answer(true);
     ASSERT_TRUE(Tab(1)->button->Click());
     ASSERT_TRUE(Entry("ScreensTestBomber")->levelUpButton->Click());
+    answer(true);
     using P = std::tuple<ShopType, std::string, bool>;
     EXPECT_EQ(purchases, (std::vector<P>{{ShopType::ALLIANCE, "ScreensTestArcher", false},
                                          {ShopType::ALLIANCE, "ScreensTestKnight", false},
                                          {ShopType::HORDE, "ScreensTestBomber", false}}));
+    for (const char* language : {"en", "ko", "zh-CHS"}) {
+        LocalizationService::Instance()->SetCurrentLanguage(language);
+        for (const char* key : {"UI.Shop.ConfirmBuy", "UI.Shop.ConfirmUpgrade"})
+            EXPECT_TRUE(LocalizationService::Instance()->Lookup(key).found) << language << " " << key;
+    }
+    LocalizationService::Instance()->SetCurrentLanguage("en");
 
     // the controller's redraw once the backend has answered shows the new state
     units->MonsterUnitList()[0].level = 12;
@@ -174,7 +204,20 @@ TEST_F(ShopFixture, BuyAndLevelUpGoToTheControllerWithTheSelectedTabsType) {
 
     screens.hooks->purchaseUnitItem = nullptr;  // no controller: nothing happens but a warning
     EXPECT_TRUE(Entry("ScreensTestOgre")->buyButton->Click());
+    answer(true);
     EXPECT_TRUE(Log::Contains("UIPopupShop.OnPurchaseUnit: the outgame hook is not set"));
+}
+
+TEST_F(ShopFixture, TheSelectedTabReadsAsSelectedInItsOpenColour) {
+    auto marked = [&](int i) { return Tab(i)->selectionMark && Tab(i)->selectionMark->IsShown(); };
+    EXPECT_TRUE(marked(0));
+    EXPECT_FALSE(marked(1));
+    EXPECT_EQ(Tab(0)->selectionMark->fill->color, Tab(0)->openColor);
+    EXPECT_EQ(Tab(0)->tapName->color, Tab(0)->closeColor);  // dark text on the light fill
+    ASSERT_TRUE(Tab(2)->button->Click());
+    EXPECT_FALSE(marked(0));
+    EXPECT_TRUE(marked(2));
+    EXPECT_EQ(Tab(0)->tapName->color, Tab(0)->openColor);
 }
 
 TEST_F(ShopFixture, DetailButtonFillsTheUnitDetails) {

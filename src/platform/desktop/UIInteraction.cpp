@@ -63,10 +63,10 @@ bool UIInteraction::PointerDown(const UIDrawList& list, glm::vec2 p) {
     }
     pressed_ = WidgetAt(list, p);
     const UIDrawItem* hit = list.HitTest(p);
-    if (!pressed_) {
-        std::tie(handler_, handlerObject_) = HandlerOf(hit);
-        if (handler_) handler_->OnInterfacePointerDown(p);
-    }
+    // A handler follows presses on its widgets too (a card dragged off its button); the button
+    // still clicks when the press is released over it.
+    std::tie(handler_, handlerObject_) = HandlerOf(hit);
+    if (handler_) handler_->OnInterfacePointerDown(p);
     if (auto* slider = dynamic_cast<Slider*>(pressed_)) {
         dragging_ = slider;
         DragSlider(list, p);

@@ -17,7 +17,7 @@ class Slider;
 // a release on a drop-down opens its list (the next press picks an entry or closes it); a release
 // on an input field starts editing it, finished by FinishEditing. A press on an object with a
 // PointerDragHandler (or under one) hands that handler the press, the held pointer and the
-// release. The wheel scrolls the scroll view under the pointer. Widgets that left the interface are forgotten. Positions are screen
+// release, whether or not the press is also a button's. The wheel scrolls the scroll view under the pointer. Widgets that left the interface are forgotten. Positions are screen
 // pixels with the origin at the bottom left.
 class UIInteraction {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/ui/Button.h"
+#include "ui/SelectionMark.h"
 
 void ButtonInfoCampSelect::Lock() {
     if (lockImage) lockImage->SetActive(true);
@@ -10,4 +11,7 @@ void ButtonInfoCampSelect::Lock() {
 
 void ButtonInfoCampSelect::SetInteractable(bool value) {
     if (button) button->interactable = value;
+    if (selectionMark) selectionMark->Show(!value && !IsLocked());
 }
+
+bool ButtonInfoCampSelect::IsLocked() const { return lockImage && lockImage->activeSelf(); }

@@ -2,6 +2,7 @@
 #include "platform/Component.h"
 
 class Button;
+class SelectionMark;
 
 // A class tab of the in-game screen: which of a camp's four unit groups it opens.
 class ButtonInfoUnitClassTab : public Component {
@@ -10,6 +11,7 @@ public:
 
     UnitClassType unitClassType = UnitClassType::MELEE;
     Button* button = nullptr;
+    SelectionMark* selectionMark = nullptr;  // shown while this is the chosen tab
 
     ButtonInfoUnitClassTab() { receivesUpdates_ = false; }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "ui/CodeTemplate.h"
 #include "ui/UICanvasSet.h"
+#include "ui/SelectionMark.h"
 #include "ui/UITemplates.h"
 #include "ui/camera/CameraPosition.h"
 #include "ui/camera/UIViewIngameJoystick.h"
@@ -30,15 +31,20 @@
 #include "ui/ingame/UIPopupBattleResult.h"
 #include "ui/ingame/UIUnitStatMenu.h"
 #include "ui/ingame/UIViewIngameHUD.h"
+#include "ui/ingame/UIViewTutorialHint.h"
 
 namespace {
 constexpr Color kBar{0.10f, 0.11f, 0.15f, 0.85f};
-constexpr Color kPanel{0.12f, 0.13f, 0.17f, 0.96f};
+constexpr Color kPanel{0.12f, 0.13f, 0.17f, 1.0f};  // opaque: nothing under a popup reads through
 constexpr Color kButton{0.24f, 0.29f, 0.40f, 1.0f};
 constexpr Color kStart{0.20f, 0.55f, 0.25f, 1.0f};
 constexpr Color kDanger{0.55f, 0.22f, 0.20f, 1.0f};
 constexpr Color kBonus{0.75f, 0.55f, 0.10f, 1.0f};
 constexpr Color kLock{0.0f, 0.0f, 0.0f, 0.65f};
+constexpr Color kSelected{0.30f, 0.52f, 0.86f, 1.0f};  // the chosen camp, tab or card
+constexpr Color kCostChip{0.05f, 0.06f, 0.09f, 0.85f};
+constexpr Color kGold{1.0f, 0.84f, 0.35f, 1.0f};
+constexpr Color kHint{0.10f, 0.16f, 0.28f, 0.95f};
 constexpr Color kStick{1.0f, 1.0f, 1.0f, 0.25f};
 
 // Corners and edges of a parent: anchor and pivot of a widget placed there.
@@ -94,7 +100,8 @@ LabelledButton MakeButton(World& world, const std::string& name, GameObject* par
     return {button, label};
 }
 
-// A unit button: picture, name and the padlock (hidden).
+// A unit button: picture, name, the cost in the top right corner, the padlock (hidden) and the
+// mark of the chosen card.
 GameObject* BuildUnitButton(World& world, GameObject* parent) {
     GameObject* root = Widget(world, "Unit Button", parent, kLeft, {0.0f, 0.0f}, {110.0f, 120.0f});
     root->AddComponent<Image>("", kButton);
@@ -102,9 +109,14 @@ GameObject* BuildUnitButton(World& world, GameObject* parent) {
     info->button = root->AddComponent<Button>();
     info->unitThumbnail = Widget(world, "Thumbnail", root, kCentre, {0.0f, 14.0f}, {88.0f, 80.0f})->AddComponent<Image>();
     info->unitClassName = Label(world, "Name", root, kBottom, {0.0f, 4.0f}, {108.0f, 26.0f}, 16);
+    GameObject* chip = Widget(world, "Cost", root, kTopRight, {-3.0f, -3.0f}, {46.0f, 24.0f});
+    chip->AddComponent<Image>("", kCostChip);
+    info->unitCostText = Label(world, "Cost Text", chip, kCentre, {0.0f, 0.0f}, {46.0f, 24.0f}, 17);
+    info->unitCostText->color = kGold;
     info->lockDisplay = Widget(world, "Lock", root, kCentre, {0.0f, 14.0f}, {56.0f, 56.0f});
     info->lockDisplay->AddComponent<Image>("Lock", Colors::kWhite);  // opaque, in front of the greyed picture
     info->lockDisplay->SetActive(false);
+    info->selectionMark = SelectionMark::Attach(world, root, kSelected);
     return root;
 }
 
@@ -126,6 +138,7 @@ void BuildCampButtons(World& world, GameObject* bar, UIViewIngameHUD* hud) {
         info->lockImage = Stretched(world, "Lock", button->gameObject());
         info->lockImage->AddComponent<Image>("Lock", kLock);
         info->lockImage->SetActive(false);
+        info->selectionMark = SelectionMark::Attach(world, button->gameObject(), kSelected);
         button->onClick.Subscribe([hud, info] { hud->OnCampButtonClick(info); });
         *labels[camp] = label;
         hud->campSelectButtonInfoList[size_t(camp)] = info;
@@ -142,6 +155,7 @@ void BuildClassTabs(World& world, GameObject* bar, UIViewIngameHUD* hud) {
         auto* tab = button->gameObject()->AddComponent<ButtonInfoUnitClassTab>();
         tab->SetUnitClassType(ButtonInfoUnitClassTab::UnitClassType(cls));
         tab->button = button;
+        tab->selectionMark = SelectionMark::Attach(world, button->gameObject(), kSelected);
         button->onClick.Subscribe([hud, tab] { hud->OnClassTapButtonClick(tab); });
         *labels[cls] = label;
         hud->classTabButtonList[size_t(cls)] = tab;
@@ -160,6 +174,10 @@ void BuildUnitGroups(World& world, GameObject* bar, UIViewIngameHUD* hud, const 
             group->listItem = item;
             group->characterIdList = config.unitGroups[size_t(camp)][size_t(cls)];
             group->CreateChildButtons([hud](ButtonInfoUnitSelect* button) { hud->OnUnitButtonClick(button); });
+            for (ButtonInfoUnitSelect* card : group->childButtonList) {
+                card->onCardDrag = [hud](ButtonInfoUnitSelect* c, glm::vec2 p) { hud->OnUnitCardDrag(c, p); };
+                card->onCardDrop = [hud](ButtonInfoUnitSelect* c) { hud->OnUnitCardDrop(c); };
+            }
             groups[size_t(cls)] = group;
         }
     }
@@ -284,6 +302,36 @@ void BuildMultiplayerStatus(World& world, GameObject* canvas, UIViewIngameHUD* h
     mark->SetActive(false);
 }
 
+// Multiplayer, from Ready until the battle begins: how long the opponent's deployment still runs.
+void BuildWaitingPanel(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
+    hud->waitingPanel = Widget(world, "Waiting Panel", canvas, kTop, {0.0f, -130.0f}, {760.0f, 72.0f});
+    hud->waitingPanel->AddComponent<Image>("", kPanel);
+    hud->waitingText = Label(world, "Waiting Text", hud->waitingPanel, kCentre, {0.0f, 0.0f}, {740.0f, 64.0f}, 28);
+    hud->waitingPanel->SetActive(false);
+}
+
+// The tutorial's hint: the step on top, the hint below; in the top right corner under the
+// deployment bar, clear of the two armies in the middle of the field.
+void BuildTutorialHint(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
+    GameObject* root = Stretched(world, "Tutorial Hint", canvas);
+    auto* hint = root->AddComponent<UIViewTutorialHint>();
+    hint->panel = Widget(world, "Tutorial Hint Panel", root, kTopRight, {-10.0f, -210.0f}, {360.0f, 176.0f});
+    hint->panel->AddComponent<Image>("", kHint);
+    hint->stepText = Label(world, "Step", hint->panel, kTopLeft, {14.0f, -8.0f}, {330.0f, 28.0f}, 20, TextAlignment::Left);
+    hint->stepText->color = kGold;
+    hint->hintText = Label(world, "Hint", hint->panel, kBottom, {0.0f, 10.0f}, {332.0f, 126.0f}, 21, TextAlignment::Left);
+    hint->panel->SetActive(false);
+    hud->tutorialHint = hint;
+}
+
+// The picture of a card being dragged; placed by the HUD at the pointer (bottom left reference).
+void BuildDragGhost(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
+    GameObject* ghost = Widget(world, "Drag Ghost", canvas, kBottomLeft, {0.0f, 0.0f}, {80.0f, 72.0f});
+    ghost->GetComponent<RectTransform>()->pivot = kBottom;
+    hud->dragGhost = ghost->AddComponent<Image>("", Color{1.0f, 1.0f, 1.0f, 0.85f});
+    ghost->SetActive(false);
+}
+
 // One section of the result: name and badge on top, then deployed, lost and destroyed cost.
 struct ResultSection {
     Text* name;
@@ -398,6 +446,9 @@ UIViewIngameHUD* IngameHUDLayout::Build(World& world, GameObject* popupCanvas, c
     BuildCameraViews(world, canvas, hud, config.camera.views.size());
     BuildMultiplayerStatus(world, canvas, hud);
     hud->joystick = BuildJoystick(world, canvas);
+    BuildWaitingPanel(world, canvas, hud);
+    BuildTutorialHint(world, canvas, hud);
+    BuildDragGhost(world, canvas, hud);
     if (popupCanvas) hud->resultPopup = BuildResultPopup(world, popupCanvas);
     BuildCamera(world, config.camera, hud->joystick);
     return hud;

@@ -16,8 +16,9 @@ class World;
 //     UIViewIngameHUD* hud = IngameHUDLayout::Build(world, canvases.popupCanvas->gameObject(), config);
 //
 // At start the ALLIANCE camp button is the selected one, all three camp panels are shown (their
-// unit buttons stay hidden until a class tab opens a group), the camera views are offered, the
-// stat panel and the surrender button are hidden.
+// unit buttons stay hidden until a class tab opens a group; the HUD opens the melee group when it
+// starts), the camera views are offered, the stat panel and the surrender button are hidden, and so
+// are the multiplayer waiting message, the tutorial hint and the picture of a dragged card.
 class IngameHUDLayout {
 public:
     static constexpr const char* kCanvasName = "Ingame HUD Canvas";

@@ -1,5 +1,6 @@
 #include "ui/ingame/UIViewIngameHUD.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/OptionManager.h"
@@ -22,11 +23,13 @@
 #include "platform/World.h"
 #include "platform/physics/Camera.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "ui/camera/CameraPosition.h"
+#include "ui/camera/UIRectLayout.h"
 #include "ui/camera/UIViewIngameJoystick.h"
 #include "ui/ingame/ButtonInfoCampSelect.h"
 #include "ui/ingame/ButtonInfoUnitClassTab.h"
@@ -123,6 +126,13 @@ void UIViewIngameHUD::Start() {
         }
     }
     FillLabels();
+    PreselectClassTab();
+}
+
+void UIViewIngameHUD::PreselectClassTab() {
+    // The cards of the chosen camp show from the start: its melee group is open.
+    if (spawn_ && lastAtiveCampButton) spawn_->currentSelectedCamp = lastAtiveCampButton->GetCampInfo();
+    if (ButtonInfoUnitClassTab* melee = classTabButtonList[0]) OnClassTapButtonClick(melee);
 }
 
 void UIViewIngameHUD::OnDestroy() {
@@ -214,6 +224,61 @@ void UIViewIngameHUD::SetIngameHUDForBattle() {
     SetShown(showTopBarButton, false);
     SetShown(cameraView, true);
     SetShown(surrenderButton, true);
+    SetShown(waitingPanel, false);
+    SetShown(dragGhost, false);
+    waitingForOpponent_ = false;
+}
+
+void UIViewIngameHUD::SetIngameHUDForWaiting() {
+    for (TileMaker* board : world().FindObjectsOfType<TileMaker>()) board->gameObject()->SetActive(false);
+    SetShown(topPanel, false);
+    SetShown(boardTools, false);
+    ShowStatPanel(false);
+    SetShown(startButton, false);
+    SetShown(backButton, false);
+    SetShown(bonusCostButton, false);
+    SetShown(timer, false);
+    SetShown(hideTopBarButton, false);
+    SetShown(showTopBarButton, false);
+    SetShown(dragGhost, false);
+    waitingForOpponent_ = true;
+    UpdateOpponentWait();
+}
+
+float UIViewIngameHUD::DeploymentEnd(const MultiplayLogModel& log) {
+    float end = 0.0f;
+    for (const DeployModel& e : log.deploymentList) {
+        if (e.addTime == 0) continue;  // never placed
+        end = std::max(end, std::max(e.addTime, e.deleteTime));
+    }
+    return end;
+}
+
+float UIViewIngameHUD::OpponentDeployRemaining() const {
+    MultiplayController* multiplay = const_cast<World&>(world()).Instance<MultiplayController>();
+    if (multiplay && multiplay->IsTeam2DeployFinished()) return 0.0f;
+    const MultiplayLogModel* log = OpponentLog();
+    const float passed = ingame_ ? ingame_->TimePassedInDeploy() : 0.0f;
+    return log ? std::max(0.0f, DeploymentEnd(*log) - passed) : 0.0f;
+}
+
+void UIViewIngameHUD::UpdateOpponentWait() {
+    if (CurrentBattleType() != BattleType::MULTIPLAYER) return;
+    PhaseController* phase = world().Instance<PhaseController>();
+    const bool deploying = phase && phase->CurrentGamePhase == GamePhaseType::IN_DEPLOY;
+    if (waitingForOpponent_ && !deploying) {
+        SetIngameHUDForBattle();
+        return;
+    }
+    // Also when the deployment time ran out before the opponent's replay did.
+    MultiplayController* multiplay = world().Instance<MultiplayController>();
+    const bool opponentDone = multiplay && multiplay->IsTeam2DeployFinished();
+    const bool timeUp = ingame_ && ingame_->TimePassedInDeploy() >= ingame_->maxTime;
+    const bool show = deploying && (waitingForOpponent_ || (timeUp && !opponentDone));
+    SetShown(waitingPanel, show);
+    if (show && waitingText)
+        waitingText->text = LocalizationService::Instance()->Format(
+            "UI.Ingame.WaitingForOpponent", {std::to_string(int(std::ceil(OpponentDeployRemaining())))});
 }
 
 // ---------------------------------------------------------------- result
@@ -276,10 +341,12 @@ void UIViewIngameHUD::FillResultSides(BattleResultType team1Result, const Player
 // ---------------------------------------------------------------- touches
 
 void UIViewIngameHUD::Update() {
+    HandleCardDrop();
     if (IsPhone())
         HandleTouches();
     else
         HandleMouse();
+    UpdateOpponentWait();
 }
 
 void UIViewIngameHUD::HandleTouches() {
@@ -318,24 +385,67 @@ bool UIViewIngameHUD::IsPointerOverUI(glm::vec2 pos) const {
 void UIViewIngameHUD::ForgetTouchedTiles() {
     currentInteractingTeam1Tile.clear();
     currentInteractingTeam2Tile.clear();
+    pressFillsOnly.reset();
+}
+
+TileInfo* UIViewIngameHUD::TileAt(glm::vec2 pos, int& board) const {
+    World& w = const_cast<World&>(world());
+    Camera* camera = Camera::main(w);
+    if (!camera) return nullptr;
+    auto hit = Physics::Raycast(w, camera->ScreenPointToRay(pos), kTouchDistance);
+    if (!hit) return nullptr;
+    GameObject* object = hit->gameObject();
+    if (!object || (object->layer != kTileLayerTeam1 && object->layer != kTileLayerTeam2)) return nullptr;
+    board = object->layer == kTileLayerTeam1 ? 1 : 2;
+    return object->GetComponentInParent<TileInfo>();
 }
 
 void UIViewIngameHUD::SpwanUnit(glm::vec2 pos) {
-    Camera* camera = Camera::main(world());
-    if (!camera || !spawn_) return;
-    auto hit = Physics::Raycast(world(), camera->ScreenPointToRay(pos), kTouchDistance);
-    if (!hit) return;
-    GameObject* object = hit->gameObject();
-    if (!object || (object->layer != kTileLayerTeam1 && object->layer != kTileLayerTeam2)) return;
-    TileInfo* target = object->GetComponentInParent<TileInfo>();
+    if (!spawn_) return;
+    int board = 0;
+    TileInfo* target = TileAt(pos, board);
     if (!target) return;
-    const int board = object->layer == kTileLayerTeam1 ? 1 : 2;
     auto& touched = board == 1 ? currentInteractingTeam1Tile : currentInteractingTeam2Tile;
     if (!touched.insert({target->x, target->y}).second) return;
-    if (target->GetIsHolding() || target->unit)
+    const bool taken = target->GetIsHolding() || target->unit;
+    if (!pressFillsOnly) pressFillsOnly = !taken;
+    if (taken && *pressFillsOnly) return;  // a press that began on a free tile never removes
+    if (taken)
         spawn_->DeleteOnBoard(target, board);
     else
         spawn_->AddOnBoard(target, board);
+}
+
+// ---------------------------------------------------------------- dragging a card onto the board
+
+void UIViewIngameHUD::OnUnitCardDrag(ButtonInfoUnitSelect* card, glm::vec2 pos) {
+    if (!dragGhost || !card || card->IsLocked()) return;
+    dragGhost->sprite = card->unitThumbnail ? card->unitThumbnail->sprite : std::string();
+    // Reference pixels, the ghost's bottom edge just above the pointer, so that the pointer itself
+    // stays over what lies beneath.
+    const glm::vec2 screen = world().screenSize;
+    if (auto* rect = dragGhost->gameObject()->GetComponent<RectTransform>(); rect && screen.x > 0 && screen.y > 0)
+        rect->anchoredPosition = pos * UIRectLayout::kReferenceSize / screen + glm::vec2(0.0f, 10.0f);
+    SetShown(dragGhost, true);
+}
+
+void UIViewIngameHUD::OnUnitCardDrop(ButtonInfoUnitSelect* card) {
+    SetShown(dragGhost, false);
+    if (card && !card->IsLocked()) droppedCard_ = card;
+}
+
+void UIViewIngameHUD::HandleCardDrop() {
+    ButtonInfoUnitSelect* card = droppedCard_;
+    droppedCard_ = nullptr;
+    PhaseController* phase = world().Instance<PhaseController>();
+    if (!card || !spawn_ || !phase || phase->CurrentGamePhase != GamePhaseType::IN_DEPLOY) return;
+    const glm::vec2 pos = world().GetInput().mousePosition();
+    if (IsPointerOverUI(pos)) return;
+    int board = 0;
+    TileInfo* target = TileAt(pos, board);
+    if (!target || target->GetIsHolding() || target->unit) return;  // a drop never removes a unit
+    if (lastSelectUnitButton != card) OnUnitButtonClick(card);
+    spawn_->AddOnBoard(target, board);
 }
 
 // ---------------------------------------------------------------- choice of camp, class and unit
@@ -378,6 +488,8 @@ void UIViewIngameHUD::OnCampButtonClick(ButtonInfoCampSelect* clicked) {
         spawn_->currentSelectedCamp = camp;
         spawn_->CurrentSelectedUnitId.clear();
     }
+    // The same class opens in the new camp, so that its cards show at once.
+    if (ButtonInfoUnitClassTab* tab = chosenClassTab_ ? chosenClassTab_ : classTabButtonList[0]) OnClassTapButtonClick(tab);
 }
 
 void UIViewIngameHUD::OnClassTapButtonClick(ButtonInfoUnitClassTab* clicked) {
@@ -389,6 +501,7 @@ void UIViewIngameHUD::OnClassTapButtonClick(ButtonInfoUnitClassTab* clicked) {
     if (lastSelectClassTapButton) lastSelectClassTapButton->SetInteractable(true);
     clicked->SetInteractable(false);
     lastSelectClassTapButton = clicked;
+    chosenClassTab_ = clicked;
 
     const Camp selected = spawn_ ? spawn_->currentSelectedCamp : Camp::ALLIANCE;
     for (Camp camp : {Camp::ALLIANCE, Camp::HORDE, Camp::EPIC})
@@ -459,7 +572,7 @@ void UIViewIngameHUD::OnShowTopBarButtonClick() {
 void UIViewIngameHUD::OnStartButtonClick() {
     if (!ingame_) return;
     if (CurrentBattleType() == BattleType::MULTIPLAYER) {
-        SetIngameHUDForBattle();
+        SetIngameHUDForWaiting();
         if (!startRetrying_) StartCoroutine(StartRetry());
         return;
     }
@@ -471,7 +584,10 @@ Coroutine UIViewIngameHUD::StartRetry() {
     PhaseController* phase = world().Instance<PhaseController>();
     while (true) {
         co_await WaitForSeconds(kStartRetrySeconds);
-        if (ingame_->TryStartBattle()) break;
+        if (ingame_->TryStartBattle()) {
+            SetIngameHUDForBattle();
+            break;
+        }
         // Started meanwhile by the deployment timer: nothing left to retry.
         if (phase && phase->CurrentGamePhase != GamePhaseType::IN_DEPLOY) break;
     }

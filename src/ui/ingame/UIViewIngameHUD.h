@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <glm/glm.hpp>
 #include <set>
 #include <string>
@@ -27,9 +28,11 @@ struct MultiplayLogModel;
 class Slider;
 class SpawnController;
 class Text;
+class TileInfo;
 class UIPopupBattleResult;
 class UIUnitStatMenu;
 class UIViewIngameJoystick;
+class UIViewTutorialHint;
 
 // The in-game scene's screen layer. During deployment: camp, class and unit choice with the unit's
 // figures, touches and drags across board tiles that place and remove units through
@@ -39,7 +42,13 @@ class UIViewIngameJoystick;
 //
 // The HUD never changes the boards itself. A press acts on each tile at most once: dragging
 // places the selected unit on every free tile passed, or removes the units passed over, without
-// undoing on the way back what the same press did.
+// undoing on the way back what the same press did. A press that begins on a free tile only fills:
+// the units it passes over stay. A unit card dragged from the bar and released over a free tile
+// chooses that unit and places it there.
+//
+// A class tab is open from the start (melee), and a camp change opens the same class in the new
+// camp, so that the cards of a camp always show. In multiplayer, from Ready until the battle
+// begins, a message tells how long the opponent's recorded deployment still runs.
 class UIViewIngameHUD : public Component {
 public:
     static constexpr int kTileLayerTeam1 = 9;
@@ -91,6 +100,10 @@ public:
     std::vector<std::pair<Text*, std::string>> extraLabels;
     UIPopupBattleResult* resultPopup = nullptr;
     UIViewIngameJoystick* joystick = nullptr;  // presses on it never reach the board
+    GameObject* waitingPanel = nullptr;  // multiplayer: the opponent's deployment still runs
+    Text* waitingText = nullptr;
+    Image* dragGhost = nullptr;  // the dragged card's picture, just above the pointer
+    UIViewTutorialHint* tutorialHint = nullptr;  // the tutorial stages' step-by-step hints
 
     // ---- state
     ButtonInfoCampSelect* lastAtiveCampButton = nullptr;
@@ -104,6 +117,9 @@ public:
     bool isDragging = false;
     std::set<std::pair<int, int>> currentInteractingTeam1Tile;  // (x, y) acted on in this press
     std::set<std::pair<int, int>> currentInteractingTeam2Tile;
+    // How the current press treats tiles: unset until it acts on its first tile; true when that
+    // tile was free (the press then only places), false when it held a unit.
+    std::optional<bool> pressFillsOnly;
 
     // The player's standing; unset: the backend client's (ServerNetworkManager), else the defaults.
     std::function<PlayerStanding()> playerStandingSource;
@@ -137,6 +153,19 @@ public:
 
     // A touch or click at a screen point (pixels, origin bottom left) on the battlefield.
     void SpwanUnit(glm::vec2 pos);
+    // A unit card dragged off the bar: its picture follows the pointer (screen pixels).
+    void OnUnitCardDrag(ButtonInfoUnitSelect* card, glm::vec2 pos);
+    // The dragged card was released: at the next frame, over a free tile of a board and not over the
+    // interface, its unit is chosen and placed there.
+    void OnUnitCardDrop(ButtonInfoUnitSelect* card);
+    // The layout between Ready and the start of a multiplayer battle: the deployment controls and
+    // the boards put away, the opponent's status and the waiting message shown.
+    void SetIngameHUDForWaiting();
+    bool IsWaitingForOpponent() const { return waitingForOpponent_; }
+    // Seconds of deployment time until the opponent's recorded deployment has been replayed.
+    float OpponentDeployRemaining() const;
+    // The deployment time of a play log's last step (a placement or a removal); 0 for an empty log.
+    static float DeploymentEnd(const MultiplayLogModel& log);
 
     // The unit groups of a camp, by unit class.
     std::array<ButtonInfoUnitGroup*, 4>& UnitGroupsOf(Camp camp);
@@ -166,6 +195,11 @@ private:
     void SelectCampButton(ButtonInfoCampSelect* button);
     void ShowStatPanel(bool value);
     Coroutine StartRetry();
+    void PreselectClassTab();
+    void UpdateOpponentWait();
+    void HandleCardDrop();
+    // The tile under a screen point and its board (1 or 2); null off the boards.
+    TileInfo* TileAt(glm::vec2 pos, int& board) const;
     void FillResultSides(BattleResultType team1Result, const PlayerStanding& standing);
 
     IngameController* ingame_ = nullptr;
@@ -174,4 +208,7 @@ private:
     int refreshSubscription_ = 0;
     int limitSubscription_ = 0;
     bool startRetrying_ = false;
+    bool waitingForOpponent_ = false;
+    ButtonInfoUnitSelect* droppedCard_ = nullptr;  // released at the last frame, placed at the next
+    ButtonInfoUnitClassTab* chosenClassTab_ = nullptr;  // kept across camp changes
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "ui/UITemplates.h"
+#include "ui/outgame/SwitchLook.h"
 
 GameObject* OutgameWidgets::Node(World& world, const std::string& name, GameObject* parent, glm::vec2 size, glm::vec2 position,
                                  glm::vec2 anchor) {
@@ -54,8 +55,15 @@ Toggle* OutgameWidgets::MakeToggle(World& world, GameObject* parent, const std::
     Label(world, row, "Caption", caption, 24, {size.x - 90.0f, size.y}, {0.0f, 0.0f}, TextAlignment::Left, Colors::kWhite,
           {0.0f, 0.5f});
     GameObject* box = Node(world, "Switch", row, {72.0f, 36.0f}, {0.0f, 0.0f}, {1.0f, 0.5f});
-    box->AddComponent<Image>("", kGreen);
-    return box->AddComponent<Toggle>();
+    auto* image = box->AddComponent<Image>("", kGreen);
+    auto* toggle = box->AddComponent<Toggle>();
+    auto* look = box->AddComponent<SwitchLook>();
+    look->toggle = toggle;
+    look->image = image;
+    look->onColor = kGreen;
+    look->offColor = kGrey;
+    look->Apply();
+    return toggle;
 }
 
 GameObject* OutgameWidgets::PopupFrame(World& world, const std::string& name, GameObject* canvas, glm::vec2 size, const std::string& title) {

@@ -16,7 +16,7 @@ class World;
 // fraction of the parent, (0.5, 0.5) being the centre) moved by position.
 class OutgameWidgets {
 public:
-    static constexpr Color kPanel{0.12f, 0.13f, 0.17f, 0.97f};
+    static constexpr Color kPanel{0.12f, 0.13f, 0.17f, 1.0f};  // popups are opaque: nothing under them reads through
     static constexpr Color kPanelLight{0.20f, 0.22f, 0.28f, 1.0f};
     static constexpr Color kBar{0.08f, 0.09f, 0.12f, 0.92f};
     static constexpr Color kBlue{0.20f, 0.45f, 0.75f, 1.0f};
@@ -37,7 +37,7 @@ public:
     static Button* MakeButton(World& world, GameObject* parent, const std::string& name, const std::string& label, glm::vec2 size,
                               glm::vec2 position, Color color, Text** labelText = nullptr, int fontSize = 26,
                               glm::vec2 anchor = {0.5f, 0.5f});
-    // A row with a caption on the left and an on/off switch on the right.
+    // A row with a caption on the left and an on/off switch on the right: green while on, grey while off.
     static Toggle* MakeToggle(World& world, GameObject* parent, const std::string& name, const std::string& caption,
                               glm::vec2 size, glm::vec2 position);
     // The frame of a popup: an inactive object centred on the canvas with a panel, the popup sound

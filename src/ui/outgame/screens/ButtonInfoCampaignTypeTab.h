@@ -6,6 +6,7 @@
 class Button;
 class GameObject;
 class Image;
+class SelectionMark;
 class Text;
 
 // One campaign tab: which campaign it shows, its lock overlay, its text and picture (either may be
@@ -20,6 +21,7 @@ public:
     Color closeColor = Colors::kBlack;
     Button* button = nullptr;
     Image* background = nullptr;  // the button's picture
+    SelectionMark* selectionMark = nullptr;  // shown on the selected tab, in openColor
 
     ButtonInfoCampaignTypeTab() { receivesUpdates_ = false; }
 

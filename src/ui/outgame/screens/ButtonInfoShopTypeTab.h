@@ -5,6 +5,7 @@
 
 class Button;
 class Image;
+class SelectionMark;
 class Text;
 
 // One camp tab of the shop: which list it selects, its label and icon (either may be absent) and
@@ -20,6 +21,7 @@ public:
     Color closeColor = Colors::kBlack;
     Button* button = nullptr;
     Image* background = nullptr;  // the button's picture
+    SelectionMark* selectionMark = nullptr;  // shown on the selected tab, in openColor
 
     ButtonInfoShopTypeTab() { receivesUpdates_ = false; }
 

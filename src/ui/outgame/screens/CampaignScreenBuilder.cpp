@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "ui/CodeTemplate.h"
 #include "ui/outgame/screens/ButtonInfoCampaign.h"
+#include "ui/SelectionMark.h"
 #include "ui/outgame/screens/ButtonInfoCampaignTypeTab.h"
 #include "ui/outgame/screens/ListCampaign.h"
 #include "ui/outgame/screens/ScreenSupport.h"
@@ -67,6 +68,7 @@ ButtonInfoCampaignTypeTab* BuildTab(World& world, GameObject* parent, const Camp
     lock->AddComponent<Image>("Lock", Colors::kWhite);
     lock->SetActive(false);
     tab->lockButtonUi = lock;
+    tab->selectionMark = SelectionMark::Attach(world, button->gameObject(), tab->openColor);
     tab->SettingInteractable(true);
     return tab;
 }

@@ -22,3 +22,12 @@ void ScreenSupport::ShowAlert(const std::string& text, std::function<void()> onA
     }
     ui->ShowAlert(text, std::move(onAccept), nullptr, false);
 }
+
+void ScreenSupport::Confirm(const std::string& text, std::function<void()> onAccept) {
+    UIManager* ui = UIManager::Instance();
+    if (!ui) {
+        Log::Warning("ScreenSupport.Confirm: no UIManager for the question \"" + text + "\"");
+        return;
+    }
+    ui->ShowAlert(text, std::move(onAccept), [] {}, false);
+}

@@ -23,6 +23,8 @@ public:
     // UIManager to show it.
     static void ShowAlert(const std::string& text, std::function<void()> onAccept = nullptr);
     static void ShowAlertLocalized(const std::string& key) { ShowAlert(Localized(key)); }
+    // A two-button alert: onAccept runs on its accept button only; cancelling does nothing.
+    static void Confirm(const std::string& text, std::function<void()> onAccept);
 
     // Calls the hook with the arguments; false (and a warning naming `where`) when it is not set.
     template <typename Signature, typename... Args>

@@ -17,7 +17,7 @@ class World;
 // Positions are offsets of the widget's centre from its parent's centre unless said otherwise.
 class ScreenWidgets {
 public:
-    static constexpr Color kPanel{0.12f, 0.13f, 0.17f, 0.97f};
+    static constexpr Color kPanel{0.12f, 0.13f, 0.17f, 1.0f};  // popups are opaque: nothing under them reads through
     static constexpr Color kInset{0.18f, 0.20f, 0.26f, 1.0f};
     static constexpr Color kButton{0.24f, 0.40f, 0.66f, 1.0f};
     static constexpr Color kAccept{0.20f, 0.55f, 0.25f, 1.0f};

@@ -8,6 +8,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "ui/CodeTemplate.h"
+#include "ui/SelectionMark.h"
 #include "ui/outgame/screens/ButtonInfoShopTypeTab.h"
 #include "ui/outgame/screens/ListItemHero.h"
 #include "ui/outgame/screens/ScreenSupport.h"
@@ -20,7 +21,10 @@
 namespace {
 using W = ScreenWidgets;
 
-constexpr glm::vec2 kShopSize{1200.0f, 660.0f};
+// The shop stands below the main page's top bar (84 reference pixels high), so that the coin
+// balance stays in sight while the player spends coins.
+constexpr glm::vec2 kShopSize{1200.0f, 620.0f};
+constexpr glm::vec2 kShopOffset{0.0f, -42.0f};
 constexpr glm::vec2 kEntrySize{268.0f, 250.0f};
 constexpr Color kEntryBack{0.22f, 0.24f, 0.31f, 1.0f};
 constexpr Color kPadlock{1.0f, 1.0f, 1.0f, 1.0f};  // opaque, in front of the greyed picture
@@ -64,7 +68,7 @@ GameObject* BuildEntry(World& world, GameObject* parent) {
 
 ButtonInfoShopTypeTab* BuildTab(World& world, GameObject* parent, ShopType type, const char* labelKey, float x) {
     Text* label = nullptr;
-    Button* button = W::MakeButton(world, parent, "Shop Tab", ScreenSupport::Localized(labelKey), {220.0f, 56.0f}, {x, 235.0f},
+    Button* button = W::MakeButton(world, parent, "Shop Tab", ScreenSupport::Localized(labelKey), {220.0f, 56.0f}, {x, 215.0f},
                                    W::kTabClose, &label, 24);
     auto* tab = button->gameObject()->AddComponent<ButtonInfoShopTypeTab>();
     tab->shopType = type;
@@ -73,6 +77,7 @@ ButtonInfoShopTypeTab* BuildTab(World& world, GameObject* parent, ShopType type,
     tab->tapName = label;
     tab->openColor = W::kTabOpen;
     tab->closeColor = W::kTabClose;
+    tab->selectionMark = SelectionMark::Attach(world, button->gameObject(), tab->openColor);
     tab->SettingInteractable(true);
     return tab;
 }
@@ -97,6 +102,7 @@ ObjectTemplatePtr ShopScreenBuilder::EntryTemplate() {
 UIPopupShop* ShopScreenBuilder::BuildShop(World& world, GameObject* popupCanvas, std::shared_ptr<OutgameScreenHooks> hooks) {
     const std::string title = ScreenSupport::Localized("UI.Main.Barrack");
     GameObject* root = W::PopupObject(world, popupCanvas, "Shop Popup", kShopSize, &title);
+    root->GetComponent<RectTransform>()->anchoredPosition = kShopOffset;
     auto* shop = root->AddComponent<UIPopupShop>();
     shop->hooks = std::move(hooks);
     W::CloseButton(world, root, shop);
@@ -108,7 +114,7 @@ UIPopupShop* ShopScreenBuilder::BuildShop(World& world, GameObject* popupCanvas,
     shop->shopTypeTabButtonList[1]->button->onClick.Subscribe([shop] { shop->OnHordeShopTabClick(); });
     shop->shopTypeTabButtonList[2]->button->onClick.Subscribe([shop] { shop->OnEpicShopTabClick(); });
 
-    shop->scrollRect = W::MakeScrollView(world, root, "Scroll View", {1140.0f, 520.0f}, {0.0f, -45.0f});
+    shop->scrollRect = W::MakeScrollView(world, root, "Scroll View", {1140.0f, 490.0f}, {0.0f, -60.0f});
     const char* names[] = {"Alliance List", "Horde List", "Epic List"};
     for (size_t i = 0; i < 3; ++i) shop->shopItemList[i] = BuildList(world, shop->scrollRect->gameObject(), names[i], shop, EntryTemplate());
     shop->scrollRect->content = shop->shopItemList[0]->gameObject();

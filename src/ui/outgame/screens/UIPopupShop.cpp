@@ -1,6 +1,8 @@
 #include "ui/outgame/screens/UIPopupShop.h"
 
 #include "data/Camp.h"
+#include "data/UnitDataManager.h"
+#include "data/UnitModel.h"
 #include "platform/GameObject.h"
 #include "platform/ui/ScrollView.h"
 #include "ui/outgame/screens/ButtonInfoShopTypeTab.h"
@@ -48,6 +50,23 @@ ShopType UIPopupShop::SelectedShopType() const {
     return lastSelectedShopTypeTabButton ? lastSelectedShopTypeTabButton->shopType : ShopType::ALLIANCE;
 }
 
+std::string UIPopupShop::PurchaseQuestion(const UnitModel& unit) {
+    const std::string name = ScreenSupport::Localized("Unit." + unit.characterId);
+    const std::string price = std::to_string(unit.priceToUpgrade);
+    if (!unit.isPossessed) return ScreenSupport::LocalizedFormat("UI.Shop.ConfirmBuy", {price, name});
+    return ScreenSupport::LocalizedFormat("UI.Shop.ConfirmUpgrade", {price, name, std::to_string(unit.level + 1)});
+}
+
 void UIPopupShop::OnPurchaseUnit(const std::string& id) {
-    ScreenSupport::CallHook(hooks, &OutgameScreenHooks::purchaseUnitItem, "UIPopupShop.OnPurchaseUnit", SelectedShopType(), id, false);
+    const ShopType type = SelectedShopType();
+    auto purchase = [hooks = hooks, type, id] {
+        ScreenSupport::CallHook(hooks, &OutgameScreenHooks::purchaseUnitItem, "UIPopupShop.OnPurchaseUnit", type, id, false);
+    };
+    UnitDataManager* units = UnitDataManager::Instance();
+    const UnitModel* unit = units ? units->FindUnitModel(Camp(int(type)), id) : nullptr;
+    if (!unit) {
+        Log::Warning("UIPopupShop.OnPurchaseUnit: no unit " + id + " in the catalogue");
+        return;
+    }
+    ScreenSupport::Confirm(PurchaseQuestion(*unit), purchase);
 }

@@ -11,6 +11,7 @@ class ButtonInfoShopTypeTab;
 class ScrollView;
 class UIPopupUnitDetailInfo;
 class UITabShop;
+struct UnitModel;
 
 // The shop: one tab and one list per camp (0 ALLIANCE, 1 HORDE, 2 EPIC). The selected tab cannot
 // be pressed; selecting a tab shows and rebuilds its list. Purchases go out through the
@@ -30,8 +31,13 @@ public:
     void OnAllianceShopTabClick() { SelectTab(ShopType::ALLIANCE); }
     void OnHordeShopTabClick() { SelectTab(ShopType::HORDE); }
     void OnEpicShopTabClick() { SelectTab(ShopType::EPIC); }
-    // Buys or levels up unit `id` of the selected tab's camp: purchaseUnitItem(type, id, false).
+    // Buys or levels up unit `id` of the selected tab's camp once the player has confirmed the
+    // price ("UI.Shop.ConfirmBuy" / "UI.Shop.ConfirmUpgrade"): purchaseUnitItem(type, id, false).
+    // Cancelling spends nothing.
     void OnPurchaseUnit(const std::string& id);
+    // The question asked before coins are spent on the unit: its name and price, and for a unit
+    // already owned the level it rises to.
+    static std::string PurchaseQuestion(const UnitModel& unit);
     // Rebuilds the list of that camp (the purchase flow's redraw once the backend has answered).
     void RefreshItemList(ShopType type);
 
