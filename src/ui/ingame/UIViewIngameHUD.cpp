@@ -51,6 +51,11 @@ void SetShown(W* widget, bool value) {
     if (widget) widget->gameObject()->SetActive(value);
 }
 
+template <typename W>
+bool HudShown(W* widget) {
+    return widget && widget->gameObject()->activeInHierarchy();
+}
+
 const char* SpawnModeKey(int mode) {
     switch (SpawnMode(mode)) {
         case SpawnMode::DEPLOY: return "UI.Ingame.DeployMode";
@@ -431,16 +436,22 @@ void UIViewIngameHUD::OnUnitCardDrag(ButtonInfoUnitSelect* card, glm::vec2 pos) 
 
 void UIViewIngameHUD::OnUnitCardDrop(ButtonInfoUnitSelect* card) {
     SetShown(dragGhost, false);
-    if (card && !card->IsLocked()) droppedCard_ = card;
+    if (!card || card->IsLocked()) return;
+    // Where it was let go; whether that is over the interface is what the last frame of the drag
+    // saw, as the interface answers for the pointer only once a frame.
+    droppedCard_ = card;
+    dropPoint_ = world().GetInput().mousePosition();
+    dropOverUI_ = dragOverUI_;
 }
 
 void UIViewIngameHUD::HandleCardDrop() {
+    if (HudShown(dragGhost)) dragOverUI_ = IsPointerOverUI(world().GetInput().mousePosition());
     ButtonInfoUnitSelect* card = droppedCard_;
     droppedCard_ = nullptr;
     PhaseController* phase = world().Instance<PhaseController>();
     if (!card || !spawn_ || !phase || phase->CurrentGamePhase != GamePhaseType::IN_DEPLOY) return;
-    const glm::vec2 pos = world().GetInput().mousePosition();
-    if (IsPointerOverUI(pos)) return;
+    if (dropOverUI_) return;
+    const glm::vec2 pos = dropPoint_;
     int board = 0;
     TileInfo* target = TileAt(pos, board);
     if (!target || target->GetIsHolding() || target->unit) return;  // a drop never removes a unit

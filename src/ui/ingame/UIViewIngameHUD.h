@@ -210,5 +210,8 @@ private:
     bool startRetrying_ = false;
     bool waitingForOpponent_ = false;
     ButtonInfoUnitSelect* droppedCard_ = nullptr;  // released at the last frame, placed at the next
+    glm::vec2 dropPoint_{0.0f};                    // screen point of its release
+    bool dropOverUI_ = false;
+    bool dragOverUI_ = false;                      // the dragged card is over the interface
     ButtonInfoUnitClassTab* chosenClassTab_ = nullptr;  // kept across camp changes
 };
