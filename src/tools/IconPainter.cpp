@@ -180,6 +180,52 @@ void PaintNews(PictureCanvas& canvas) {
     canvas.Stroke(Sdf::Grow(frame, -pen.S(2)), pen.S(4), glm::vec4(1.0f, 1.0f, 1.0f, 0.55f));
 }
 
+// The result popup's pictures: a gold medal with a star for a win, a red shield struck through for
+// a loss and a silver medal with two equal bars for a draw, each on a 100-unit square.
+void PaintMedalBase(PictureCanvas& canvas, Pen& pen, glm::vec3 light, glm::vec3 dark, glm::vec3 rim) {
+    const glm::vec2 c = pen.P(50, 52);
+    auto ribbonLeft = Sdf::Polygon({pen.P(30, 4), pen.P(46, 4), pen.P(54, 40), pen.P(38, 40)});
+    auto ribbonRight = Sdf::Polygon({pen.P(54, 4), pen.P(70, 4), pen.P(62, 40), pen.P(46, 40)});
+    canvas.Fill(ribbonLeft, glm::vec4(0.16f, 0.32f, 0.72f, 1.0f));
+    canvas.Fill(ribbonRight, glm::vec4(0.78f, 0.18f, 0.18f, 1.0f));
+    auto medal = Sdf::Circle(c, pen.S(40));
+    pen.Shadow(medal, 3.0f, 0.3f);
+    canvas.Fill(Sdf::Grow(medal, pen.S(3)), glm::vec4(rim, 1.0f));
+    canvas.Fill(medal, pen.Vertical(light, dark, 12, 92));
+    canvas.Stroke(Sdf::Circle(c, pen.S(31)), pen.S(2.5f), glm::vec4(rim, 0.85f));
+    canvas.Fill(Sdf::Ellipse(pen.P(38, 30), pen.P(13, 6)), glm::vec4(1.0f, 1.0f, 1.0f, 0.35f), pen.S(6));
+}
+
+void PaintResultWin(PictureCanvas& canvas) {
+    Pen pen(canvas, 100);
+    PaintMedalBase(canvas, pen, glm::vec3(1.0f, 0.95f, 0.62f), glm::vec3(0.90f, 0.64f, 0.16f), glm::vec3(0.60f, 0.38f, 0.08f));
+    auto star = Sdf::Star(pen.P(50, 54), 5, pen.S(24), pen.S(10), -kPi / 2);
+    canvas.Fill(Sdf::Grow(star, pen.S(2.5f)), glm::vec4(0.60f, 0.38f, 0.08f, 1.0f));
+    canvas.Fill(star, pen.Vertical(kWhite, glm::vec3(1.0f, 0.88f, 0.45f), 30, 78));
+}
+
+void PaintResultLose(PictureCanvas& canvas) {
+    Pen pen(canvas, 100);
+    auto shield = Sdf::Polygon({pen.P(14, 10), pen.P(50, 4), pen.P(86, 10), pen.P(86, 46), pen.P(80, 64), pen.P(68, 80), pen.P(50, 94),
+                                pen.P(32, 80), pen.P(20, 64), pen.P(14, 46)});
+    pen.Shadow(shield);
+    canvas.Fill(Sdf::Grow(shield, pen.S(3)), glm::vec4(0.30f, 0.08f, 0.08f, 1.0f));
+    canvas.Fill(shield, pen.Vertical(glm::vec3(0.86f, 0.30f, 0.28f), glm::vec3(0.50f, 0.10f, 0.10f), 10, 95));
+    auto cross = Sdf::Union(Sdf::Segment(pen.P(32, 28), pen.P(68, 70), pen.S(6)), Sdf::Segment(pen.P(68, 28), pen.P(32, 70), pen.S(6)));
+    canvas.Fill(Sdf::Grow(cross, pen.S(2.5f)), glm::vec4(0.30f, 0.08f, 0.08f, 1.0f));
+    canvas.Fill(cross, pen.Vertical(kWhite, kLightGrey, 22, 76));
+}
+
+void PaintResultDraw(PictureCanvas& canvas) {
+    Pen pen(canvas, 100);
+    PaintMedalBase(canvas, pen, glm::vec3(0.96f, 0.97f, 1.0f), glm::vec3(0.62f, 0.66f, 0.74f), glm::vec3(0.36f, 0.40f, 0.48f));
+    for (float y : {44.0f, 62.0f}) {
+        auto bar = Sdf::Box(pen.P(50, y), pen.P(20, 5), pen.S(2));
+        canvas.Fill(Sdf::Grow(bar, pen.S(2.5f)), glm::vec4(0.36f, 0.40f, 0.48f, 1.0f));
+        canvas.Fill(bar, glm::vec4(kWhite, 1.0f));
+    }
+}
+
 using PaintFunction = void (*)(PictureCanvas&);
 
 const std::map<std::string, PaintFunction>& Painters() {
@@ -193,6 +239,9 @@ const std::map<std::string, PaintFunction>& Painters() {
         {"icons/News.png", PaintNews},
         {"icons/Joystick Back.png", PaintJoystickBack},
         {"icons/Joystick Knob.png", PaintJoystickKnob},
+        {"Result/Win.png", PaintResultWin},
+        {"Result/Lose.png", PaintResultLose},
+        {"Result/Draw.png", PaintResultDraw},
     };
     return painters;
 }
@@ -210,6 +259,9 @@ const std::vector<IconSpec>& IconPainter::Icons() {
         {"icons/News.png", {"News"}, {480, 184}, false},
         {"icons/Joystick Back.png", {"Joystick Back"}, {128, 128}, true},
         {"icons/Joystick Knob.png", {"Joystick Knob"}, {96, 96}, true},
+        {"Result/Win.png", {"Result/Win"}, {128, 128}, false},
+        {"Result/Lose.png", {"Result/Lose"}, {128, 128}, false},
+        {"Result/Draw.png", {"Result/Draw"}, {128, 128}, false},
     };
     return icons;
 }

@@ -27,7 +27,8 @@ namespace {
 constexpr const char* kRepaint = " (paint the pictures again with: brelvak tool studio --pictures)";
 
 // The pictures the interface names in its widgets, besides the unit portraits, badges and flags.
-const char* const kInterfacePictures[] = {"Lock", "Clear", "Check", "Ready Check", "Coin", "Icon/Coin", "Cup", "News", "Joystick Back", "Joystick Knob"};
+const char* const kInterfacePictures[] = {"Lock", "Clear", "Check", "Ready Check", "Coin", "Icon/Coin", "Cup", "News", "Joystick Back", "Joystick Knob",
+                                           "Result/Win", "Result/Lose", "Result/Draw"};
 
 std::set<std::string> UnitIds() {
     std::set<std::string> ids;

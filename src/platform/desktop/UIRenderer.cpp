@@ -347,7 +347,11 @@ const UIRenderer::Picture& UIRenderer::PictureOf(const std::string& sprite) {
     if (found != pictures_.end()) return found->second;
     Picture& picture = pictures_[sprite];
     auto path = Resources::PathOf(sprite);
-    if (!path || path->size() < 4 || path->compare(path->size() - 4, 4, ".png") != 0) return picture;
+    if (!path || path->size() < 4 || path->compare(path->size() - 4, 4, ".png") != 0) {
+        // Once per name (the entry is kept): the widget is drawn as a plain rectangle instead.
+        Log::Warning("UIRenderer: no picture \"" + sprite + "\"");
+        return picture;
+    }
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(path->c_str(), &w, &h, &channels, 4);
     if (!pixels) {
