@@ -75,6 +75,11 @@ int OptionManager::CurrentFlagIdx() {
     return currentFlagIdx_;
 }
 
+GraphicsQuality OptionManager::Graphics() {
+    EnsureLoaded();
+    return graphics_.value_or(GraphicsSettings::DefaultQuality());
+}
+
 const std::optional<OptionManager::BuildManifestData>& OptionManager::ManifestData() {
     EnsureLoaded();
     return manifestData_;
@@ -97,6 +102,14 @@ void OptionManager::SetLanguage(LanguageModeType mode) {
 void OptionManager::SetCurrentFlagIdx(int flagIdx) {
     currentFlagIdx_ = flagIdx;
     Store().SetInt(kFlagKey, flagIdx);
+}
+
+void OptionManager::SetGraphics(GraphicsQuality quality) {
+    EnsureLoaded();
+    graphics_ = quality;
+    Log::Info("OptionManager.SaveGraphics: " + std::to_string(int(quality)));
+    Store().SetInt(kGraphicsQualityKey, int(quality));
+    GraphicsSettings::SetQuality(quality);
 }
 
 void OptionManager::SaveLoginMode(LoginModeType mode) {
@@ -147,6 +160,12 @@ void OptionManager::LoadData() {
     if (prefs.HasKey(kFlagKey)) currentFlagIdx_ = prefs.GetInt(kFlagKey, kNoFlagChosen);
     if (prefs.HasKey(kLanguageKey))
         if (auto mode = LanguageFromName(prefs.GetString(kLanguageKey), false)) language_ = *mode;
+    if (prefs.HasKey(kGraphicsQualityKey)) {
+        const int quality = prefs.GetInt(kGraphicsQualityKey);
+        if (quality >= int(GraphicsQuality::Low) && quality <= int(GraphicsQuality::High)) graphics_ = GraphicsQuality(quality);
+    }
+    GraphicsSettings::SetQuality(graphics_.value_or(GraphicsSettings::DefaultQuality()));
+    if (!graphics_) Log::Info("OptionManager.LoadData: graphics quality " + std::to_string(int(GraphicsSettings::Quality())) + " for the renderer \"" + GraphicsSettings::RendererName() + "\"");
     LoadManifest();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/render/GraphicsQuality.h"
 
 class PreferenceStore;
 
@@ -39,6 +40,8 @@ public:
     static constexpr const char* kVibrationKey = "option_is_vibration_on";
     static constexpr const char* kFlagKey = "option_current_flag_idx";
     static constexpr const char* kLanguageKey = "option_language_type";
+    // int: GraphicsQuality (0 Low, 1 Medium, 2 High); absent until the player picks one.
+    static constexpr const char* kGraphicsQualityKey = "option_graphics_quality";
 
     static OptionManager* Instance();
 
@@ -56,6 +59,8 @@ public:
     bool IsVibrationOn();
     LanguageModeType Language();
     int CurrentFlagIdx();
+    // The stored choice, else Low on a software renderer and High otherwise.
+    GraphicsQuality Graphics();
     const std::optional<BuildManifestData>& ManifestData();
     // The manifest's buildNumber, or "Unknown" when the build has no manifest.
     std::string BuildNumberOrUnknown();
@@ -70,6 +75,8 @@ public:
     // Saves the language and makes it the localisation service's current language.
     void SetLanguage(LanguageModeType mode);
     void SetCurrentFlagIdx(int flagIdx);
+    // Stores the choice and draws at it from the next frame on.
+    void SetGraphics(GraphicsQuality quality);
 
     void SaveLoginMode(LoginModeType mode);
     void SaveBGM(bool isOn);
@@ -97,6 +104,7 @@ private:
     bool isVibrationOn_ = true;
     LanguageModeType language_ = LanguageModeType::en;
     int currentFlagIdx_ = kNoFlagChosen;
+    std::optional<GraphicsQuality> graphics_;  // stored choice
     bool isValueLoaded_ = false;
     std::optional<BuildManifestData> manifestData_;
 };

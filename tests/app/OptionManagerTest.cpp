@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/OptionManager.h"
 #include "platform/LocalizationService.h"
@@ -151,4 +152,42 @@ TEST_F(OptionFixture, BuildManifestIsReadWhenPresent) {
     EXPECT_EQ(options->ManifestData()->xcodeVersion, "");
     EXPECT_EQ(options->BuildNumberOrUnknown(), "57");
     EXPECT_FALSE(Log::Contains("No cloud manifest"));
+}
+
+// The graphics quality: Low on a software renderer until the player picks one, the pick kept and
+// drawn at; an unknown stored number counts as no pick.
+TEST_F(OptionFixture, GraphicsQualityFollowsTheRendererUntilChosen) {
+    struct Case {
+        const char* renderer;
+        std::optional<int> stored;
+        GraphicsQuality expected;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", std::nullopt, GraphicsQuality::Low},
+        {"softpipe", std::nullopt, GraphicsQuality::Low},
+        {"Mesa X11 SWRAST", std::nullopt, GraphicsQuality::Low},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", std::nullopt, GraphicsQuality::High},
+        {"", std::nullopt, GraphicsQuality::High},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 2, GraphicsQuality::High},
+        {"Mesa Intel(R) UHD Graphics 620", 1, GraphicsQuality::Medium},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 7, GraphicsQuality::Low},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.renderer) + " stored " + (c.stored ? std::to_string(*c.stored) : "none"));
+        prefs->DeleteAll();
+        if (c.stored) prefs->SetInt(OptionManager::kGraphicsQualityKey, *c.stored);
+        GraphicsSettings::SetRendererName(c.renderer);
+        World local;
+        auto* options = local.CreateObject("Managers")->AddComponent<OptionManager>();
+        EXPECT_EQ(options->Graphics(), c.expected);
+        EXPECT_EQ(GraphicsSettings::Quality(), c.expected);  // the scene is drawn at it
+    }
+    World local;
+    auto* options = local.CreateObject("Managers")->AddComponent<OptionManager>();
+    options->SetGraphics(GraphicsQuality::Medium);
+    EXPECT_EQ(prefs->GetInt(OptionManager::kGraphicsQualityKey), 1);
+    EXPECT_EQ(GraphicsSettings::Quality(), GraphicsQuality::Medium);
+    EXPECT_TRUE(Log::Contains("OptionManager.SaveGraphics: 1"));
+    GraphicsSettings::SetRendererName("");
+    GraphicsSettings::SetQuality(GraphicsQuality::High);
 }

@@ -69,6 +69,11 @@ bool DesktopInput::Handle(const SDL_Event& e, Input& input, UIRenderer& ui, bool
         case SDL_MOUSEWHEEL:
             if (!ui.Wheel(pointer_, float(e.wheel.y))) input.AddScroll(float(e.wheel.y));
             return false;
+        case SDL_MULTIGESTURE:
+            // A two-finger pinch on a touch pad zooms as the wheel does: spreading zooms in. dDist
+            // is the change of the fingers' distance over the pad's size (about 0.01 per event).
+            if (e.mgesture.numFingers == 2 && !ui.PointerOverUI(pointer_)) input.AddScroll(e.mgesture.dDist * 40.0f);
+            return false;
         default:
             return false;
     }

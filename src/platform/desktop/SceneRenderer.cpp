@@ -18,7 +18,7 @@
 #include "platform/render/MeshPart.h"
 
 namespace {
-constexpr int kShadowMapSize = 2048;
+int ShadowMapSizeOf(GraphicsQuality quality) { return quality == GraphicsQuality::High ? 2048 : 1024; }
 constexpr float kSolidAlpha = 0.995f;  // parts at least this opaque are drawn solid and cast shadows
 const glm::vec3 kTowardsSun = glm::normalize(glm::vec3(-0.45f, 1.0f, -0.35f));
 
@@ -63,7 +63,8 @@ uniform vec3 uTowardsSun;
 uniform vec3 uEye;
 uniform vec3 uSky;
 uniform int uGlow;
-uniform int uShadows;
+uniform int uShadows;  // 0 none, 1 one filtered lookup, 2 a 3x3 filter
+uniform int uDetail;   // ground mottling, rim and shine
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
@@ -79,6 +80,7 @@ float Lit() {
     if (uShadows == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    if (uShadows == 1) return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float sum = 0.0;
     for (int x = -1; x <= 1; ++x)
@@ -89,6 +91,10 @@ float Lit() {
 void main() {
     float distanceToEye = length(uEye - vWorld);
     float fog = clamp((distanceToEye - 70.0) / 120.0, 0.0, 0.6);
+    if (uGlow == 2) {
+        fragColor = vColor;
+        return;
+    }
     if (uGlow == 1) {
         vec3 glow = min(vColor.rgb * 1.25 + 0.08, vec3(1.0));
         fragColor = vec4(glow, vColor.a);
@@ -98,12 +104,15 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     float sun = max(dot(n, uTowardsSun), 0.0) * Lit();
     vec3 ambient = mix(vec3(0.26, 0.25, 0.24), vec3(0.40, 0.44, 0.52), n.y * 0.5 + 0.5);
-    vec3 toEye = normalize(uEye - vWorld);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
-    vec3 halfway = normalize(toEye + uTowardsSun);
-    float shine = pow(max(dot(n, halfway), 0.0), 24.0) * 0.12 * sun;
-    // Surfaces facing up get a faint mottling so wide ground does not look flat.
-    float mottle = n.y > 0.8 ? (Noise(vWorld.xz * 0.18) * 0.6 + Noise(vWorld.xz * 0.9) * 0.4 - 0.5) * 0.14 : 0.0;
+    float rim = 0.0, shine = 0.0, mottle = 0.0;
+    if (uDetail == 1) {
+        vec3 toEye = normalize(uEye - vWorld);
+        rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+        vec3 halfway = normalize(toEye + uTowardsSun);
+        shine = pow(max(dot(n, halfway), 0.0), 24.0) * 0.12 * sun;
+        // Surfaces facing up get a faint mottling so wide ground does not look flat.
+        mottle = n.y > 0.8 ? (Noise(vWorld.xz * 0.18) * 0.6 + Noise(vWorld.xz * 0.9) * 0.4 - 0.5) * 0.14 : 0.0;
+    }
     vec3 albedo = vColor.rgb * (1.0 + mottle);
     float alpha = vColor.a;
     if (uBlended == 1) {
@@ -144,6 +153,7 @@ void SceneRenderer::Batches::Clear() {
         solid[s].clear();
         blended[s].clear();
         glowing[s].clear();
+        flat[s].clear();
     }
     boundsMin = glm::vec3(1e9f);
     boundsMax = glm::vec3(-1e9f);
@@ -164,9 +174,59 @@ SceneRenderer::~SceneRenderer() {
     }
     glDeleteFramebuffers(1, &shadowFramebuffer_);
     glDeleteTextures(1, &shadowTexture_);
+    glDeleteFramebuffers(1, &reducedFramebuffer_);
+    glDeleteRenderbuffers(1, &reducedColour_);
+    glDeleteRenderbuffers(1, &reducedDepth_);
+}
+
+bool SceneRenderer::EnsureReducedTarget(glm::ivec2 size) {
+    if (size == reducedSize_ && reducedFramebuffer_) return true;
+    glDeleteFramebuffers(1, &reducedFramebuffer_);
+    glDeleteRenderbuffers(1, &reducedColour_);
+    glDeleteRenderbuffers(1, &reducedDepth_);
+    reducedSize_ = size;
+    glGenRenderbuffers(1, &reducedColour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, reducedColour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glGenRenderbuffers(1, &reducedDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, reducedDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glGenFramebuffers(1, &reducedFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, reducedFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, reducedColour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, reducedDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) reducedSize_ = glm::ivec2(0);
+    return complete;
+}
+
+bool SceneRenderer::EnsureShadowMap(int size) {
+    if (size == shadowMapSize_) return true;
+    glDeleteFramebuffers(1, &shadowFramebuffer_);
+    glDeleteTextures(1, &shadowTexture_);
+    shadowMapSize_ = size;
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
 }
 
 bool SceneRenderer::Init(std::string* error) {
+    if (const GLubyte* name = glGetString(GL_RENDERER)) GraphicsSettings::SetRendererName(reinterpret_cast<const char*>(name));
     if (!litProgram_.Build(kLitVertex, kLitFragment, error)) return false;
     if (!shadowProgram_.Build(kShadowVertex, kShadowFragment, error)) return false;
     for (int s = 0; s < kShapes; ++s) {
@@ -194,23 +254,7 @@ bool SceneRenderer::Init(std::string* error) {
     }
     glBindVertexArray(0);
 
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
+    if (!EnsureShadowMap(ShadowMapSizeOf(GraphicsSettings::Quality()))) {
         if (error) *error = "the shadow map framebuffer is not complete";
         return false;
     }
@@ -265,11 +309,36 @@ SceneRenderer::Instance SceneRenderer::MakeInstance(const glm::mat4& model, glm:
     return instance;
 }
 
-void SceneRenderer::Gather(World& world) {
+class SceneRenderer::OverlaySink final : public SceneOverlay::Sink {
+public:
+    explicit OverlaySink(SceneRenderer& renderer) : renderer_(renderer) {}
+    void Add(MeshShape shape, const glm::mat4& model, glm::vec4 color, SceneOverlay::Layer layer) override {
+        if (shape == MeshShape::None || color.a <= 0.0f) return;
+        auto& lists = layer == SceneOverlay::Layer::Flat ? renderer_.batches_.flat : renderer_.batches_.glowing;
+        lists[ShapeIndex(shape)].push_back(MakeInstance(model, color));
+        ++renderer_.stats_.overlayMarks;
+    }
+
+private:
+    SceneRenderer& renderer_;
+};
+
+void SceneRenderer::Gather(World& world, const View& view) {
     batches_.Clear();
+    const bool usedSceneCamera = stats_.usedSceneCamera;
     stats_ = Stats{};
+    stats_.usedSceneCamera = usedSceneCamera;
+    overlays_ = SceneOverlay::Of(world);
+    OverlaySink sink(*this);
+    SceneOverlay::Frame frame;
+    frame.eye = view.eye;
+    // The view matrix's first two rows are the world directions of the screen's right and up.
+    frame.right = glm::normalize(glm::vec3(view.view[0][0], view.view[1][0], view.view[2][0]));
+    frame.up = glm::normalize(glm::vec3(view.view[0][1], view.view[1][1], view.view[2][1]));
+    for (SceneOverlay* overlay : overlays_) overlay->Begin(world, frame);
     for (const auto& object : world.Objects())
-        if (object && !object->parentObject() && object->activeInHierarchy()) Visit(*object, glm::mat4(1.0f));
+        if (object && !object->parentObject() && object->activeInHierarchy()) Visit(*object, glm::mat4(1.0f), {});
+    for (SceneOverlay* overlay : overlays_) overlay->End(sink);
     for (int s = 0; s < kShapes; ++s) {
         stats_.solidParts += int(batches_.solid[s].size());
         stats_.blendedParts += int(batches_.blended[s].size());
@@ -277,32 +346,46 @@ void SceneRenderer::Gather(World& world) {
 }
 
 // Walks an active subtree once, each object's world matrix built from its parent's. Only the exact
-// classes MeshPart and ParticleEffect are drawn.
-void SceneRenderer::Visit(const GameObject& object, const glm::mat4& parentWorld) {
+// classes MeshPart and ParticleEffect are drawn; components of the types an overlay watches are
+// handed to it first, and its tint carries down the subtree.
+void SceneRenderer::Visit(const GameObject& object, const glm::mat4& parentWorld, SceneOverlay::Tint tint) {
     const glm::mat4 world = parentWorld * LocalMatrix(object.transform);
+    if (!overlays_.empty()) {
+        OverlaySink sink(*this);
+        for (const auto& component : object.components()) {
+            const Component* c = component.get();
+            for (SceneOverlay* overlay : overlays_)
+                if (overlay->Watches(typeid(*c))) {
+                    const SceneOverlay::Tint own = overlay->Visit(*c, world, sink);
+                    if (own.amount > tint.amount) tint = own;
+                }
+        }
+    }
     for (const auto& component : object.components()) {
         const Component* c = component.get();
         if (typeid(*c) == typeid(MeshPart))
-            AddPart(static_cast<const MeshPart&>(*c), world);
+            AddPart(static_cast<const MeshPart&>(*c), world, tint);
         else if (typeid(*c) == typeid(ParticleEffect))
             AddEffect(static_cast<const ParticleEffect&>(*c), world);
     }
     for (const Transform* child : object.transform.children())
-        if (child->gameObject()->activeSelf()) Visit(*child->gameObject(), world);
+        if (child->gameObject()->activeSelf()) Visit(*child->gameObject(), world, tint);
 }
 
-void SceneRenderer::AddPart(const MeshPart& part, const glm::mat4& world) {
+void SceneRenderer::AddPart(const MeshPart& part, const glm::mat4& world, const SceneOverlay::Tint& tint) {
     if (!part.enabled() || !part.visible || part.shape == MeshShape::None || part.color.a <= 0.0f) return;
     glm::mat4 model = world;
     model[0] *= part.size.x;
     model[1] *= part.size.y;
     model[2] *= part.size.z;
     const int s = ShapeIndex(part.shape);
+    glm::vec4 color = part.color;
+    if (tint.amount > 0.0f) color = glm::vec4(glm::mix(glm::vec3(color), tint.color, std::min(tint.amount, 1.0f)), color.a);
     if (part.color.a < kSolidAlpha) {
-        batches_.blended[s].push_back(MakeInstance(model, part.color));
+        batches_.blended[s].push_back(MakeInstance(model, color));
         return;
     }
-    batches_.solid[s].push_back(MakeInstance(model, part.color));
+    batches_.solid[s].push_back(MakeInstance(model, color));
     const glm::vec3 at(model[3]);
     batches_.boundsMin = glm::min(batches_.boundsMin, at);
     batches_.boundsMax = glm::max(batches_.boundsMax, at);
@@ -335,7 +418,7 @@ glm::mat4 SceneRenderer::LightViewProjection() const {
 
 void SceneRenderer::Upload(int shape) {
     staging_.clear();
-    for (auto* list : {&batches_.solid[shape], &batches_.blended[shape], &batches_.glowing[shape]})
+    for (auto* list : {&batches_.solid[shape], &batches_.blended[shape], &batches_.glowing[shape], &batches_.flat[shape]})
         staging_.insert(staging_.end(), list->begin(), list->end());
     ShapeBuffers& b = shapes_[shape];
     glBindBuffer(GL_ARRAY_BUFFER, b.instanceBuffer);
@@ -358,11 +441,12 @@ void SceneRenderer::DrawRange(int shape, size_t first, size_t count) {
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, row2)));
     glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
     glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+    ++stats_.drawCalls;
 }
 
 void SceneRenderer::ShadowPass(const glm::mat4& light) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, shadowMapSize_, shadowMapSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(shadowProgram_.id());
     glUniformMatrix4fv(shadowProgram_.Uniform("uLight"), 1, GL_FALSE, glm::value_ptr(light));
@@ -384,7 +468,9 @@ void SceneRenderer::ColourPass(const View& view, const glm::mat4& light, glm::iv
     glUniform3fv(litProgram_.Uniform("uTowardsSun"), 1, glm::value_ptr(kTowardsSun));
     glUniform3fv(litProgram_.Uniform("uEye"), 1, glm::value_ptr(view.eye));
     glUniform3fv(litProgram_.Uniform("uSky"), 1, glm::value_ptr(kSkyColor));
-    glUniform1i(litProgram_.Uniform("uShadows"), 1);
+    const GraphicsQuality quality = stats_.quality;
+    glUniform1i(litProgram_.Uniform("uShadows"), quality == GraphicsQuality::Low ? 0 : quality == GraphicsQuality::Medium ? 1 : 2);
+    glUniform1i(litProgram_.Uniform("uDetail"), quality == GraphicsQuality::Low ? 0 : 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(litProgram_.Uniform("uShadowMap"), 0);
@@ -407,14 +493,23 @@ void SceneRenderer::ColourPass(const View& view, const glm::mat4& light, glm::iv
     glUniform1i(litProgram_.Uniform("uGlow"), 1);
     for (int s = 0; s < kShapes; ++s)
         DrawRange(s, batches_.solid[s].size() + batches_.blended[s].size(), batches_.glowing[s].size());
+    // Overlay marks over everything, in the order they were added.
+    glDisable(GL_DEPTH_TEST);
+    glUniform1i(litProgram_.Uniform("uGlow"), 2);
+    for (int s = 0; s < kShapes; ++s)
+        DrawRange(s, batches_.solid[s].size() + batches_.blended[s].size() + batches_.glowing[s].size(), batches_.flat[s].size());
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
 void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
-    Gather(world);
     const float aspect = viewport.y > 0 ? float(viewport.x) / float(viewport.y) : 1.0f;
     const View view = ViewOf(world, aspect, &stats_.usedSceneCamera);
+    Gather(world, view);
+    stats_.quality = GraphicsSettings::Quality();
+    const bool shadows = stats_.quality != GraphicsQuality::Low && EnsureShadowMap(ShadowMapSizeOf(stats_.quality));
+    if (!shadows && stats_.quality != GraphicsQuality::Low) stats_.quality = GraphicsQuality::Low;
     const glm::mat4 light = LightViewProjection();
     for (int s = 0; s < kShapes; ++s) Upload(s);
 
@@ -423,8 +518,19 @@ void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
     // The views mirror the game's left-handed world, so outward faces wind clockwise on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    ShadowPass(light);
-    ColourPass(view, light, viewport);
+    if (shadows) ShadowPass(light);
+    const glm::ivec2 reduced = glm::max(viewport / 2, glm::ivec2(1));
+    if (stats_.quality == GraphicsQuality::Low && EnsureReducedTarget(reduced)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, reducedFramebuffer_);
+        ColourPass(view, light, reduced);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, reducedFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, reduced.x, reduced.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, viewport.x, viewport.y);
+    } else {
+        ColourPass(view, light, viewport);
+    }
     glBindVertexArray(0);
     glUseProgram(0);
     glFrontFace(GL_CCW);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/desktop/GlProgram.h"
+#include "platform/render/GraphicsQuality.h"
+#include "platform/render/SceneOverlay.h"
 
 class GameObject;
 class MeshPart;
@@ -14,14 +16,22 @@ class World;
 // Draws the 3D scene with OpenGL 3.3: every active, visible MeshPart (lit, coloured, one instanced
 // draw per shape; parts with alpha below 1 blended after the solid ones) with sun shadows, and every
 // playing ParticleEffect as a glowing shape that grows and fades over its play. The view is the
-// world's Camera::main(); without a camera a fixed overview of the battlefield is used.
+// world's Camera::main(); without a camera a fixed overview of the battlefield is used. The world's
+// SceneOverlays add their marks and tints as the scene is walked. GraphicsSettings::Quality() picks
+// the shadows: none on Low, a 1024-texel map with one filtered lookup on Medium, a 2048-texel map
+// with a 3x3 filter on High. Low also draws the scene at half the window's resolution and scales
+// it up (software renderers spend their time per pixel). The draw calls stay one per shape and
+// pass, whatever the unit count.
 class SceneRenderer {
 public:
     struct Stats {
         int solidParts = 0;
         int blendedParts = 0;
         int effects = 0;
+        int overlayMarks = 0;
+        int drawCalls = 0;  // instanced draws of the last frame, shadow pass included
         bool usedSceneCamera = false;
+        GraphicsQuality quality = GraphicsQuality::High;
     };
     struct View {
         glm::mat4 view{1.0f};
@@ -43,6 +53,8 @@ public:
     static View ViewOf(World& world, float aspect, bool* fromScene);
 
     static constexpr glm::vec3 kSkyColor{0.56f, 0.70f, 0.84f};
+    // At most one draw per shape in each pass: shadow, solid, blended, glowing and overlay.
+    static constexpr int kMostDrawCalls = 5 * 4;
 
 private:
     struct Instance {
@@ -56,16 +68,19 @@ private:
     };
     static constexpr int kShapes = 4;  // box, cylinder, sphere, cone
     struct Batches {
-        std::vector<Instance> solid[kShapes], blended[kShapes], glowing[kShapes];
+        std::vector<Instance> solid[kShapes], blended[kShapes], glowing[kShapes], flat[kShapes];
         glm::vec3 boundsMin{1e9f}, boundsMax{-1e9f};
         void Clear();
     };
 
     SceneRenderer() = default;
     bool Init(std::string* error);
-    void Gather(World& world);
-    void Visit(const GameObject& object, const glm::mat4& parentWorld);
-    void AddPart(const MeshPart& part, const glm::mat4& world);
+    class OverlaySink;
+    void Gather(World& world, const View& view);
+    void Visit(const GameObject& object, const glm::mat4& parentWorld, SceneOverlay::Tint tint);
+    void AddPart(const MeshPart& part, const glm::mat4& world, const SceneOverlay::Tint& tint);
+    bool EnsureShadowMap(int size);
+    bool EnsureReducedTarget(glm::ivec2 size);
     void AddEffect(const ParticleEffect& effect, const glm::mat4& world);
     static Instance MakeInstance(const glm::mat4& model, glm::vec4 color);
     glm::mat4 LightViewProjection() const;
@@ -77,7 +92,11 @@ private:
     GlProgram litProgram_, shadowProgram_;
     ShapeBuffers shapes_[kShapes];
     unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
+    int shadowMapSize_ = 0;
+    unsigned reducedFramebuffer_ = 0, reducedColour_ = 0, reducedDepth_ = 0;
+    glm::ivec2 reducedSize_{0};
     Batches batches_;
+    std::vector<SceneOverlay*> overlays_;
     std::vector<Instance> staging_;
     Stats stats_;
 };

@@ -23,6 +23,7 @@
 #include "ui/SelectionMark.h"
 #include "ui/UITemplates.h"
 #include "ui/camera/CameraPosition.h"
+#include "ui/ingame/BattleOverlay.h"
 #include "ui/camera/UIViewIngameJoystick.h"
 #include "ui/ingame/ButtonInfoCampSelect.h"
 #include "ui/ingame/ButtonInfoUnitClassTab.h"
@@ -420,6 +421,7 @@ CameraPosition* IngameHUDLayout::BuildCamera(World& world, const IngameHUDConfig
     GameObject* object = world.CreateObject(kMainCamera);
     object->AddComponent<Camera>()->fieldOfView = settings.fieldOfView;
     auto* camera = object->AddComponent<CameraPosition>();
+    object->AddComponent<BattleOverlay>();  // health bars, hit flashes, team colours, shots in flight
     camera->virtualJoystick = joystick;
     camera->cameraMoveSensivity = settings.moveSensivity;
     camera->camearaZOffset = settings.zOffset;

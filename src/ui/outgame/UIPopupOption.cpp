@@ -68,6 +68,7 @@ void UIPopupOption::Refresh() {
     if (bgmToggle) bgmToggle->SetIsOnWithoutNotify(options->IsBGMOn());
     if (vibrationToggle) vibrationToggle->SetIsOnWithoutNotify(options->IsVibrationOn());
     RefreshLanguageList();
+    RefreshGraphicsList();
     if (FlagDataManager* flags = FlagDataManager::Instance(); flags && flag) flag->sprite = flags->GetFlagResource(options->CurrentFlagIdx());
 }
 
@@ -117,6 +118,21 @@ void UIPopupOption::RefreshLanguageList() {
     // Selecting the current entry reports it to OnLangguageDropDown, which then does nothing.
     langugateDropDown->SetValue(int(OptionManager::Instance()->Language()));
     langugateDropDown->RefreshShownValue();
+}
+
+void UIPopupOption::RefreshGraphicsList() {
+    if (!graphicsDropDown) return;
+    graphicsDropDown->ClearOptions();
+    graphicsDropDown->AddOptions({OutgameUI::Localized("UI.Option.Graphics_Low"), OutgameUI::Localized("UI.Option.Graphics_Medium"),
+                                  OutgameUI::Localized("UI.Option.Graphics_High")});
+    graphicsDropDown->SetValueWithoutNotify(int(OptionManager::Instance()->Graphics()));
+    graphicsDropDown->RefreshShownValue();
+}
+
+void UIPopupOption::OnGraphicsDropDown(int id) {
+    OptionManager* options = OptionManager::Instance();
+    if (!options || id < int(GraphicsQuality::Low) || id > int(GraphicsQuality::High) || id == int(options->Graphics())) return;
+    options->SetGraphics(GraphicsQuality(id));
 }
 
 void UIPopupOption::OnSoundToggle() {
@@ -221,6 +237,12 @@ UIPopupOption* UIPopupOption::Build(World& world, GameObject* popupCanvas) {
     list->AddComponent<Image>("", W::kGrey);
     popup->langugateDropDown = list->AddComponent<Dropdown>();
     popup->langugateDropDown->onValueChanged.Subscribe([popup](int id) { popup->OnLangguageDropDown(id); });
+    W::Label(world, frame, "Graphics Caption", OutgameUI::Localized("UI.Option.Graphics"), 24, {150.0f, 48.0f}, {130.0f, -180.0f},
+             TextAlignment::Left, W::kMuted);
+    GameObject* graphics = W::Node(world, "Graphics DropDown", frame, {190.0f, 52.0f}, {280.0f, -180.0f});
+    graphics->AddComponent<Image>("", W::kGrey);
+    popup->graphicsDropDown = graphics->AddComponent<Dropdown>();
+    popup->graphicsDropDown->onValueChanged.Subscribe([popup](int id) { popup->OnGraphicsDropDown(id); });
 
     popup->versionInfoText = W::Label(world, frame, "Version Info", "", 20, {860.0f, 36.0f}, {0.0f, 22.0f}, TextAlignment::Center, W::kMuted,
                                       {0.5f, 0.0f});

@@ -35,6 +35,7 @@ public:
     Toggle* bgmToggle = nullptr;
     Toggle* vibrationToggle = nullptr;
     Dropdown* langugateDropDown = nullptr;
+    Dropdown* graphicsDropDown = nullptr;  // Low, Medium, High
     Image* flag = nullptr;
     UIPopupFlagSelect* flagPopup = nullptr;
     OutgameController* outgameController = nullptr;
@@ -51,6 +52,7 @@ public:
     void OnBGMToggle();
     void OnVibrationToggle();
     void OnLangguageDropDown(int id);
+    void OnGraphicsDropDown(int id);
     void OnNicknameChangeButton();
     void OnFlagChangeButton();
 
@@ -63,4 +65,5 @@ private:
     OutgameController* Controller();
     void RefreshSignInPanel();
     void RefreshLanguageList();
+    void RefreshGraphicsList();
 };
