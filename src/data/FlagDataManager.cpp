@@ -3,15 +3,14 @@
 #include <fmt/format.h>
 
 #include "data/JsonFields.h"
+#include "platform/LocalizationService.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
 
 namespace {
 std::vector<std::string> DefaultFlagList() {
-    std::vector<std::string> list;
-    for (int i = 0; i < FlagDataManager::kDefaultFlagCount; ++i) list.push_back(fmt::format("Flag/{:03d}", i));
-    return list;
+    return std::vector<std::string>(size_t(FlagDataManager::kDefaultFlagCount), FlagDataManager::kPlaceholderPicture);
 }
 
 // The pictures of the flags resource; empty with the reason in *error when it is not usable.
@@ -72,4 +71,22 @@ std::string FlagDataManager::GetFlagResource(int32_t idx) {
         return list.back();
     }
     return list[size_t(idx)];
+}
+
+std::string FlagDataManager::CountryCodeOf(const std::string& picture) {
+    static constexpr std::string_view kPrefix = "Flag/";
+    if (picture.size() != kPrefix.size() + 2 || picture.compare(0, kPrefix.size(), kPrefix) != 0) return "";
+    std::string code = picture.substr(kPrefix.size());
+    for (char& c : code) {
+        if (c < 'a' || c > 'z') return "";
+        c = char(c - 'a' + 'A');
+    }
+    return code;
+}
+
+std::string FlagDataManager::GetFlagName(int32_t idx) {
+    LocalizationService* texts = LocalizationService::Instance();
+    const std::string code = CountryCodeOf(GetFlagResource(idx));
+    if (code.empty()) return texts->Get(kNoFlagNameKey);
+    return LocalizationService::CountryName(code, texts->CurrentLanguage());
 }

@@ -1,7 +1,13 @@
 #include "platform/LocalizationService.h"
 
+#include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/numfmt.h>
 #include <unicode/unistr.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
 
 #include <cctype>
 #include <cstdlib>
@@ -147,3 +153,60 @@ std::optional<CultureInfo> LocalizationService::SupportedCultureFor(const std::s
 }
 
 std::optional<CultureInfo> LocalizationService::DeviceCultureIfSupported() { return SupportedCultureFor(SystemLocaleId()); }
+
+// ---------------------------------------------------------------- names and numbers
+
+std::string LocalizationService::IcuLocaleId(const std::string& cultureCode) {
+    if (cultureCode == "zh-CHS") return "zh-Hans";
+    return cultureCode.empty() ? std::string(kDefaultCulture) : cultureCode;
+}
+
+namespace {
+icu::Locale IcuLocale(const std::string& cultureCode) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(LocalizationService::IcuLocaleId(cultureCode).c_str(), status);
+    return U_FAILURE(status) ? icu::Locale::getEnglish() : locale;
+}
+
+std::string Utf8(const icu::UnicodeString& text) {
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return utf8;
+}
+}  // namespace
+
+std::string LocalizationService::CountryName(const std::string& regionCode, const std::string& cultureCode) {
+    if (regionCode.empty()) return regionCode;
+    icu::Locale region("", regionCode.c_str());
+    icu::UnicodeString name;
+    region.getDisplayCountry(IcuLocale(cultureCode), name);
+    std::string utf8 = Utf8(name);
+    return utf8.empty() ? regionCode : utf8;
+}
+
+std::string LocalizationService::FormatNumber(long long value, const std::string& cultureCode) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(IcuLocale(cultureCode), status));
+    if (U_FAILURE(status) || !format) return std::to_string(value);
+    icu::UnicodeString text;
+    format->format(int64_t(value), text);
+    return Utf8(text);
+}
+
+std::vector<size_t> LocalizationService::CollationOrder(const std::vector<std::string>& texts, const std::string& cultureCode) {
+    std::vector<size_t> order(texts.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(IcuLocale(cultureCode), status));
+    if (U_FAILURE(status) || !collator) {
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return texts[a] < texts[b]; });
+        return order;
+    }
+    std::vector<icu::UnicodeString> keys;
+    for (const std::string& text : texts) keys.push_back(icu::UnicodeString::fromUTF8(text));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        UErrorCode s = U_ZERO_ERROR;
+        return collator->compare(keys[a], keys[b], s) == UCOL_LESS;
+    });
+    return order;
+}

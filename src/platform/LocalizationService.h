@@ -55,6 +55,18 @@ public:
     // The device's culture (from the system locale) when the game supports it.
     static std::optional<CultureInfo> DeviceCultureIfSupported();
 
+    // ---- the culture's own writing of names and numbers (ICU)
+    // The ICU locale of a culture code: "zh-CHS" is Simplified Chinese ("zh-Hans").
+    static std::string IcuLocaleId(const std::string& cultureCode);
+    // The name of a country or region (ISO 3166-1 code such as "KR") in the culture's language
+    // ("KR" in "ko" -> "대한민국"); the code itself when the culture data has no name for it.
+    static std::string CountryName(const std::string& regionCode, const std::string& cultureCode);
+    // An integer as the culture writes it, with its digit grouping (12345 -> "12,345").
+    static std::string FormatNumber(long long value, const std::string& cultureCode);
+    std::string Number(long long value) const { return FormatNumber(value, currentLanguage_); }
+    // The indexes of texts in the culture's alphabetical order (stable for equal texts).
+    static std::vector<size_t> CollationOrder(const std::vector<std::string>& texts, const std::string& cultureCode);
+
 private:
     const std::map<std::string, std::string>& Table(const std::string& culture);
 

@@ -4,7 +4,6 @@
 
 #include "platform/Resources.h"
 #include "tools/BadgePainter.h"
-#include "tools/FlagPainter.h"
 #include "tools/IconPainter.h"
 
 std::vector<PictureSet::Entry> PictureSet::All() {
@@ -13,8 +12,6 @@ std::vector<PictureSet::Entry> PictureSet::All() {
         entries.push_back({BadgePainter::ResourceName(tier) + ".png", [tier] { return BadgePainter::Paint(tier); }});
     for (const IconSpec& icon : IconPainter::Icons())
         entries.push_back({icon.file, [icon] { return IconPainter::Paint(icon); }});
-    for (int idx = 0; idx < FlagPainter::kFlagCount; ++idx)
-        entries.push_back({FlagPainter::ResourceName(idx) + ".png", [idx] { return FlagPainter::Paint(idx); }});
     return entries;
 }
 
@@ -26,11 +23,5 @@ bool PictureSet::WriteAll(const std::string& contentFolder, int* written, std::s
         if (!entry.paint().SavePng((root / entry.file).string(), error)) return false;
         if (written) *written = ++count;
     }
-    const std::string listPath = (root / kFlagListFile).string();
-    if (!WriteFileText(listPath, FlagPainter::FlagListJson())) {
-        if (error) *error = "cannot write " + listPath;
-        return false;
-    }
-    if (written) *written = count + 1;
     return true;
 }

@@ -134,7 +134,7 @@ int RenderPortraits(const StudioOptions& options, const std::vector<std::string>
 }  // namespace
 
 CLI::App* AddStudioCommand(CLI::App& app, StudioOptions& options) {
-    CLI::App* studio = app.add_subcommand(kCommand, "Unit portraits for the shop, or with --pictures the badges, icons and flags");
+    CLI::App* studio = app.add_subcommand(kCommand, "Unit portraits for the shop, or with --pictures the badges and icons");
     AddStudioOptions(*studio, options);
     return studio;
 }
@@ -144,7 +144,7 @@ void AddStudioOptions(CLI::App& command, StudioOptions& options) {
     studio->add_option("--out", options.outDir, "Folder to write into (default: the content folder's \"Shop Thumbnail\", or with --pictures the content folder)");
     studio->add_option("--unit", options.unitId, "Only this unit, such as CharacterHumanPeasant");
     studio->add_option("--size", options.size, "Portrait width and height in pixels (16 to 1024)")->check(CLI::Range(16, 1024));
-    studio->add_flag("--pictures", options.pictures, "Paint the rank badges, interface icons, flags and the flag list instead");
+    studio->add_flag("--pictures", options.pictures, "Paint the rank badges and interface icons instead (the flags: scripts/flags.py)");
 }
 
 int RunStudioCommand(const StudioOptions& options) {

@@ -1,5 +1,8 @@
 // The main page, the top bar and the options, nickname and flag popups.
+#include <set>
+
 #include "OutgameFixture.h"
+#include "platform/BuildInfo.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -25,8 +28,12 @@ struct Popups : OutgameFixture {
             prefs->SetInt(OptionManager::kLoginModeKey, int(OptionManager::LoginModeType::GUEST));
         prefs->SetInt(OutgameController::SeasonAlertKey(7), 1);
         StartGame();
-        for (UIPopup* popup : std::initializer_list<UIPopup*>{Find<UIPopupNews>(), Find<UIPopupDailyReward>()}) popup->Close();
-        Seconds(1.0f);
+        // they open one after the other
+        for (int round = 0; round < 3; ++round) {
+            for (UIPopup* popup : std::initializer_list<UIPopup*>{Find<UIPopupNews>(), Find<UIPopupDailyReward>()})
+                if (popup->IsOpen()) popup->Close();
+            Seconds(0.5f);
+        }
         backend.calls.clear();
     }
     void SignInReturning() {
@@ -66,11 +73,11 @@ TEST_F(Popups, TheTopBarShowsRankFlagNicknameEloAndCoins) {
     SignInReturning();
     auto* bar = Find<UIPageTopBar>();
     EXPECT_EQ(bar->badgeIcon->sprite, "Badge/Rank 12");
-    EXPECT_EQ(bar->flag->sprite, "Flag/012");
-    EXPECT_EQ(bar->flagName->text, "012");
+    EXPECT_EQ(bar->flag->sprite, "Flag/kr");
+    EXPECT_EQ(bar->flagName->text, "South Korea");
     EXPECT_EQ(bar->nickName->text, "Knight#1234");
-    EXPECT_EQ(bar->elo->text, "1530");
-    EXPECT_EQ(bar->coinCount->text, "1000");
+    EXPECT_EQ(bar->elo->text, "1,530");
+    EXPECT_EQ(bar->coinCount->text, "1,000");
     auto* page = Find<UIPageMain>();
     EXPECT_EQ(page->campaignButtonText->text, "Campaign");
     EXPECT_EQ(page->barrackButtonText->text, "Barracks");
@@ -147,33 +154,45 @@ TEST_F(Popups, AFailedNicknameChangeKeepsThePopupOpen) {
 }
 
 TEST_F(Popups, TheFlagPopupOffersEveryFlagButThePlaceholderAndStaysUntilOneIsChosen) {
+    backend.signInResult.displayName = "Knight#1234";
     SignIn();
     ASSERT_TRUE(IsOpen<UIPopupFlagSelect>());
     auto* popup = Find<UIPopupFlagSelect>();
     std::vector<ListItemFlag*> items;
     popup->flagParent->GetComponentsInChildren(items);
     ASSERT_EQ(items.size(), 195u);
-    EXPECT_EQ(items[12]->flagIdx, 12);
-    EXPECT_EQ(items[12]->gameObject()->GetComponent<Image>()->sprite, "Flag/012");
-    EXPECT_EQ(items.back()->flagIdx, 194);
-    EXPECT_EQ(Find<UIPageTopBar>()->flag->sprite, "Flag/195");  // no flag yet: the placeholder
-    EXPECT_EQ(Find<UIPageTopBar>()->flagName->text, "195");
+    // every choosable index once, named by its country, in alphabetical order of the names
+    std::set<int> indexes;
+    for (ListItemFlag* item : items) indexes.insert(item->flagIdx);
+    EXPECT_EQ(indexes.size(), 195u);
+    EXPECT_EQ(*indexes.rbegin(), 194);
+    EXPECT_EQ(items.front()->nameText->text, "Afghanistan");
+    EXPECT_EQ(items.back()->nameText->text, "Zimbabwe");
+    ListItemFlag* korea = nullptr;
+    for (ListItemFlag* item : items)
+        if (item->flagIdx == 12) korea = item;
+    ASSERT_NE(korea, nullptr);
+    EXPECT_EQ(korea->gameObject()->GetComponent<Image>()->sprite, "Flag/kr");
+    EXPECT_EQ(korea->nameText->text, "South Korea");
+    EXPECT_EQ(Find<UIPageTopBar>()->flag->sprite, "Flag/none");  // no flag yet: the placeholder
+    EXPECT_EQ(Find<UIPageTopBar>()->flagName->text, Text("UI.Flag.None"));
 
     PressBack();
     EXPECT_TRUE(IsOpen<UIPopupFlagSelect>());
 
-    ASSERT_TRUE(items[12]->gameObject()->GetComponent<Button>()->Click());
+    ASSERT_TRUE(korea->gameObject()->GetComponent<Button>()->Click());
     EXPECT_TRUE(Loading());
     Steps(4);
     EXPECT_FALSE(Loading());
     EXPECT_EQ(backend.lastWritten, (BackendClient::TextMap{{"flag_id", "12"}}));
     EXPECT_EQ(options()->CurrentFlagIdx(), 12);
     EXPECT_EQ(prefs->GetInt(OptionManager::kFlagKey), 12);
-    EXPECT_EQ(Find<UIPageTopBar>()->flag->sprite, "Flag/012");
+    EXPECT_EQ(Find<UIPageTopBar>()->flag->sprite, "Flag/kr");
     EXPECT_FALSE(IsOpen<UIPopupFlagSelect>());
 }
 
 TEST_F(Popups, AFailedFlagSaveClosesThePopupWithTheFlagUnchanged) {
+    backend.signInResult.displayName = "Knight#1234";
     SignIn();
     backend.failures["WritePlayerData"] = BackendError{0, "network", "no answer"};
     Find<UIPopupFlagSelect>()->OnFlagButtonClick(40);
@@ -198,7 +217,7 @@ TEST_F(Popups, OptionsShowTheGuestAccountVersionSwitchesLanguagesAndFlag) {
     EXPECT_FALSE(popup->socialLoginButtonGoogle->gameObject()->activeSelf());  // not Android
     EXPECT_TRUE(popup->socialLoginButtoniOS->gameObject()->activeSelf());
     EXPECT_EQ(popup->nickName->text, "Knight");
-    EXPECT_EQ(popup->versionInfoText->text, "Version: 1.0.0 (Build Unknown)");
+    EXPECT_EQ(popup->versionInfoText->text, "Version: 1.0.0 (Build " + BuildInfo::Build() + ")");
     EXPECT_FALSE(popup->soundToggle->isOn());
     EXPECT_TRUE(popup->bgmToggle->isOn());
     EXPECT_TRUE(popup->vibrationToggle->isOn());
@@ -206,7 +225,7 @@ TEST_F(Popups, OptionsShowTheGuestAccountVersionSwitchesLanguagesAndFlag) {
     for (const auto& o : popup->langugateDropDown->options) names.push_back(o.text);
     EXPECT_EQ(names, (std::vector<std::string>{"English", "한국어", "简体中文"}));
     EXPECT_EQ(popup->langugateDropDown->value(), 0);
-    EXPECT_EQ(popup->flag->sprite, "Flag/012");
+    EXPECT_EQ(popup->flag->sprite, "Flag/kr");
 
     ASSERT_TRUE(popup->soundToggle->Click());
     EXPECT_TRUE(options()->IsSoundOn());
@@ -280,7 +299,7 @@ TEST_F(Popups, TheOptionsOpenTheFlagPopupAndFollowTheChoice) {
     ASSERT_TRUE(IsOpen<UIPopupFlagSelect>());
     Find<UIPopupFlagSelect>()->OnFlagButtonClick(7);
     Steps(4);
-    EXPECT_EQ(popup->flag->sprite, "Flag/007");
+    EXPECT_EQ(popup->flag->sprite, "Flag/bd");
     EXPECT_TRUE(IsOpen<UIPopupOption>());
 }
 

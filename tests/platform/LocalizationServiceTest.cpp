@@ -98,3 +98,22 @@ TEST(LocalizationService, LocaleIdsMapToSupportedCultures) {
     EXPECT_EQ(LocalizationService::NativeName("ko"), "한국어");
     EXPECT_EQ(LocalizationService::NativeName("en"), "English");
 }
+
+TEST(LocalizationCultures, NumbersAndNamesAreWrittenAsEachLanguageWritesThem) {
+    for (const char* culture : {"en", "ko", "zh-CHS"}) {
+        EXPECT_EQ(LocalizationService::FormatNumber(12500, culture), "12,500") << culture;
+        EXPECT_EQ(LocalizationService::FormatNumber(-7, culture), "-7") << culture;
+    }
+    EXPECT_EQ(LocalizationService::CountryName("JP", "en"), "Japan");
+    EXPECT_EQ(LocalizationService::CountryName("JP", "ko"), "일본");
+    EXPECT_EQ(LocalizationService::CountryName("JP", "zh-CHS"), "日本");
+    EXPECT_EQ(LocalizationService::CountryName("", "ko"), "");
+
+    // the language's own alphabetical order: Hangul syllables for Korean, pinyin for Chinese
+    const std::vector<std::string> korean{"프랑스", "가나", "독일"};
+    EXPECT_EQ(LocalizationService::CollationOrder(korean, "ko"), (std::vector<size_t>{1, 2, 0}));
+    const std::vector<std::string> chinese{"法国", "德国", "阿根廷"};  // fa, de, a
+    EXPECT_EQ(LocalizationService::CollationOrder(chinese, "zh-CHS"), (std::vector<size_t>{2, 1, 0}));
+    const std::vector<std::string> english{"bolivia", "Austria", "Åland"};
+    EXPECT_EQ(LocalizationService::CollationOrder(english, "en"), (std::vector<size_t>{2, 1, 0}));
+}

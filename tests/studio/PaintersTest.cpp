@@ -8,7 +8,6 @@
 
 #include "PngFile.h"
 #include "tools/BadgePainter.h"
-#include "tools/FlagPainter.h"
 #include "tools/IconPainter.h"
 #include "tools/PictureSet.h"
 #include "tools/Sdf.h"
@@ -24,7 +23,6 @@ size_t DistinctValues(const PictureCanvas& canvas) {
 
 glm::ivec2 ExpectedSize(const std::string& file) {
     if (file.rfind("Badge/", 0) == 0) return {128, 128};
-    if (file.rfind("Flag/", 0) == 0) return {96, 64};
     for (const IconSpec& icon : IconPainter::Icons())
         if (icon.file == file) return icon.size;
     return {0, 0};
@@ -49,15 +47,15 @@ TEST(PictureCanvas, ShapesGetSoftEdgesAndPaintOverWhatIsThere) {
 }
 
 TEST(PictureCanvas, PngFilesHoldExactlyThePixels) {
-    PictureCanvas canvas = FlagPainter::Paint(7);
+    PictureCanvas canvas = BadgePainter::Paint(7);
     auto decoded = PngFile::Decode(canvas.EncodePng());
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->width, 96);
-    EXPECT_EQ(decoded->height, 64);
+    EXPECT_EQ(decoded->width, 128);
+    EXPECT_EQ(decoded->height, 128);
     EXPECT_EQ(decoded->rgba, canvas.Rgba8());
 
     const auto dir = std::filesystem::temp_directory_path() / ("brelvak-studio-" + std::to_string(::getpid()));
-    const std::string path = (dir / "new folder" / "Flag 7.png").string();
+    const std::string path = (dir / "new folder" / "Badge 7.png").string();
     std::string error;
     ASSERT_TRUE(canvas.SavePng(path, &error)) << error;
     auto read = PngFile::Read(path);
@@ -71,7 +69,7 @@ TEST(PictureCanvas, PngFilesHoldExactlyThePixels) {
 
 TEST(StudioPictures, EveryPictureIsTheSameEachTimeAtItsSizeAndDrawn) {
     const std::vector<PictureSet::Entry> entries = PictureSet::All();
-    ASSERT_EQ(entries.size(), size_t(BadgePainter::kTierCount) + IconPainter::Icons().size() + size_t(FlagPainter::kFlagCount));
+    ASSERT_EQ(entries.size(), size_t(BadgePainter::kTierCount) + IconPainter::Icons().size());
     std::set<std::string> files;
     for (const PictureSet::Entry& entry : entries) {
         EXPECT_TRUE(files.insert(entry.file).second) << "two pictures share " << entry.file;
@@ -129,31 +127,3 @@ TEST(StudioPictures, BadgeTiersReadAsMetalAndStars) {
     EXPECT_EQ(BadgePainter::Paint(-3).Rgba8(), BadgePainter::Paint(0).Rgba8());
 }
 
-TEST(StudioPictures, EveryFlagIsADifferentOpaqueCloth) {
-    std::set<std::vector<unsigned char>> flags;
-    for (int idx = 0; idx < FlagPainter::kFlagCount; ++idx) {
-        const std::vector<unsigned char> rgba = FlagPainter::Paint(idx).Rgba8();
-        EXPECT_TRUE(flags.insert(rgba).second) << "flag " << idx << " repeats an earlier one";
-        bool opaque = true;
-        for (size_t i = 3; i < rgba.size(); i += 4) opaque = opaque && rgba[i] == 255;
-        EXPECT_TRUE(opaque) << idx;
-    }
-    // The placeholder is grey: no pixel far from its own grey.
-    const PictureCanvas placeholder = FlagPainter::Paint(FlagPainter::kPlaceholder);
-    for (int y = 0; y < placeholder.height(); ++y)
-        for (int x = 0; x < placeholder.width(); ++x) {
-            const glm::vec4 c = placeholder.At(x, y);
-            ASSERT_LT(std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}), 0.08f) << x << "," << y;
-        }
-    EXPECT_EQ(FlagPainter::Paint(-1).Rgba8(), placeholder.Rgba8());
-    EXPECT_EQ(FlagPainter::Paint(500).Rgba8(), placeholder.Rgba8());
-}
-
-TEST(StudioPictures, TheFlagListNamesEveryFlagInOrder) {
-    const nlohmann::json list = nlohmann::json::parse(FlagPainter::FlagListJson());
-    ASSERT_TRUE(list["flagResourceList"].is_array());
-    ASSERT_EQ(list["flagResourceList"].size(), size_t(FlagPainter::kFlagCount));
-    for (int idx = 0; idx < FlagPainter::kFlagCount; ++idx) EXPECT_EQ(list["flagResourceList"][size_t(idx)], FlagPainter::ResourceName(idx));
-    EXPECT_EQ(FlagPainter::ResourceName(0), "Flag/000");
-    EXPECT_EQ(FlagPainter::ResourceName(195), "Flag/195");
-}

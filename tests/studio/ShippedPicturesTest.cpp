@@ -16,7 +16,6 @@
 #include "platform/Resources.h"
 #include "platform/World.h"
 #include "tools/BadgePainter.h"
-#include "tools/FlagPainter.h"
 #include "tools/PictureSet.h"
 #include "platform/ui/Image.h"
 
@@ -92,10 +91,26 @@ TEST(ShippedPictures, TheFirstSceneNamesOnlyPicturesThatAreThere) {
     for (const std::string& name : named) EXPECT_TRUE(IsPng(name)) << "no picture \"" << name << "\"";
 }
 
-TEST(ShippedPictures, TheFlagListIsTheOneTheStudioWrites) {
-    auto text = Resources::LoadText("flags");
-    ASSERT_TRUE(text) << "no flags.json" << kRepaint;
-    EXPECT_EQ(*text, FlagPainter::FlagListJson()) << kRepaint;
+// The 195 country flags, each once and each a different picture, then the placeholder; with the
+// licence of the flag set beside them.
+TEST(ShippedPictures, TheFlagsAreEveryCountryOnceAndThePlaceholderLast) {
+    Log::SetSink({});
+    World world;
+    auto* flags = world.CreateObject("FlagDataManager")->AddComponent<FlagDataManager>();
+    ASSERT_EQ(flags->GetFlagResourceListCount(), 196);
+    EXPECT_EQ(flags->GetFlagResource(195), FlagDataManager::kPlaceholderPicture);
+    std::set<std::string> countries;
+    std::set<std::vector<unsigned char>> pictures;
+    for (int idx = 0; idx < 195; ++idx) {
+        const std::string picture = flags->GetFlagResource(idx);
+        EXPECT_TRUE(countries.insert(FlagDataManager::CountryCodeOf(picture)).second) << idx << " " << picture;
+        auto png = PngFile::Read(Resources::PathOf(picture).value_or(""));
+        ASSERT_TRUE(png) << picture << " (make the flags with scripts/flags.py)";
+        EXPECT_EQ(glm::ivec2(png->width, png->height), glm::ivec2(96, 64)) << picture;
+        EXPECT_TRUE(pictures.insert(png->rgba).second) << picture << " repeats another flag";
+    }
+    EXPECT_FALSE(countries.count(""));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(Resources::ContentRoot()) / "Flag" / "LICENSE"));
 }
 
 TEST(ShippedPictures, TheStoredPicturesAreTheOnesThePaintersMake) {

@@ -4,6 +4,7 @@
 #include "backend/ServerNetworkManager.h"
 #include "data/FlagDataManager.h"
 #include "platform/GameObject.h"
+#include "platform/LocalizationService.h"
 #include "platform/World.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -11,11 +12,6 @@
 #include "ui/outgame/OutgameWidgets.h"
 
 std::string UIPageTopBar::BadgeResource(int tier) { return kBadgePrefix + std::to_string(tier); }
-
-std::string UIPageTopBar::PictureName(const std::string& resource) {
-    size_t slash = resource.find_last_of('/');
-    return slash == std::string::npos ? resource : resource.substr(slash + 1);
-}
 
 void UIPageTopBar::Start() { Refresh(); }
 
@@ -26,13 +22,13 @@ void UIPageTopBar::Refresh() {
     OptionManager* options = OptionManager::Instance();
     FlagDataManager* flags = FlagDataManager::Instance();
     if (options && flags) {
-        std::string picture = flags->GetFlagResource(options->CurrentFlagIdx());
-        if (flag) flag->sprite = picture;
-        if (flagName) flagName->text = PictureName(picture);
+        if (flag) flag->sprite = flags->GetFlagResource(options->CurrentFlagIdx());
+        if (flagName) flagName->text = flags->GetFlagName(options->CurrentFlagIdx());
     }
     if (nickName) nickName->text = server->nickName.value_or("");
-    if (elo) elo->text = std::to_string(server->elo);
-    if (coinCount) coinCount->text = std::to_string(server->coin);
+    LocalizationService* texts = LocalizationService::Instance();
+    if (elo) elo->text = texts->Number(server->elo);
+    if (coinCount) coinCount->text = texts->Number(server->coin);
 }
 
 UIPageTopBar* UIPageTopBar::Build(World& world, GameObject* pageCanvas) {
@@ -43,7 +39,7 @@ UIPageTopBar* UIPageTopBar::Build(World& world, GameObject* pageCanvas) {
     const glm::vec2 left{0.0f, 0.5f};
     topBar->badgeIcon = W::Panel(world, "Badge Icon", bar, {64.0f, 64.0f}, {16.0f, 0.0f}, Colors::kWhite, left);
     topBar->flag = W::Panel(world, "Flag", bar, {84.0f, 56.0f}, {96.0f, 8.0f}, Colors::kWhite, left);
-    topBar->flagName = W::Label(world, bar, "Flag Name", "", 16, {84.0f, 20.0f}, {96.0f, -30.0f}, TextAlignment::Center, W::kMuted, left);
+    topBar->flagName = W::Label(world, bar, "Flag Name", "", 14, {150.0f, 20.0f}, {63.0f, -30.0f}, TextAlignment::Center, W::kMuted, left);
     topBar->nickName = W::Label(world, bar, "Nick Name", "", 30, {420.0f, 48.0f}, {200.0f, 0.0f}, TextAlignment::Left, Colors::kWhite, left);
 
     const glm::vec2 right{1.0f, 0.5f};

@@ -28,8 +28,6 @@ public:
 
     // "Badge/Rank " followed by the tier in decimal.
     static std::string BadgeResource(int tier);
-    // The name of a picture: its resource name without the folders ("Flag/012" -> "012").
-    static std::string PictureName(const std::string& resource);
 
     // The bar across the top of the page canvas, 1280 x 84.
     static UIPageTopBar* Build(World& world, GameObject* pageCanvas);

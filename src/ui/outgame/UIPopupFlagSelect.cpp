@@ -4,6 +4,7 @@
 #include "backend/ServerNetworkManager.h"
 #include "data/FlagDataManager.h"
 #include "platform/GameObject.h"
+#include "platform/LocalizationService.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
@@ -11,20 +12,27 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
 #include "ui/CodeTemplate.h"
 #include "ui/outgame/ListItemFlag.h"
 #include "ui/outgame/OutgameUI.h"
 #include "ui/outgame/OutgameWidgets.h"
 
 namespace {
+// The flag picture is the button; the country's name sits under it.
 GameObject* BuildFlagButton(World& world, GameObject* parent) {
     GameObject* object = world.CreateObject("Flag Button", parent);
     auto* rect = object->AddComponent<RectTransform>();
     rect->anchorMin = rect->anchorMax = rect->pivot = {0.0f, 1.0f};
-    rect->sizeDelta = {UIPopupFlagSelect::kCellWidth - 8.0f, UIPopupFlagSelect::kCellHeight - 8.0f};
+    rect->sizeDelta = {UIPopupFlagSelect::kPictureWidth, UIPopupFlagSelect::kPictureHeight};
     object->AddComponent<Image>("", Colors::kWhite);
     object->AddComponent<Button>();
-    object->AddComponent<ListItemFlag>();
+    auto* item = object->AddComponent<ListItemFlag>();
+    const float nameWidth = UIPopupFlagSelect::kCellWidth - 8.0f;
+    const float nameHeight = UIPopupFlagSelect::kCellHeight - UIPopupFlagSelect::kPictureHeight - 12.0f;
+    item->nameText = OutgameWidgets::Label(world, object, "Name", "", 15, {nameWidth, nameHeight}, {0.0f, -2.0f}, TextAlignment::Center,
+                                           OutgameWidgets::kMuted, {0.5f, 0.0f});
+    if (auto* nameRect = item->nameText->gameObject()->GetComponent<RectTransform>()) nameRect->pivot = {0.5f, 1.0f};
     return object;
 }
 }  // namespace
@@ -46,22 +54,30 @@ void UIPopupFlagSelect::Init() {
         return;
     }
     const int32_t choosable = flags->GetFlagResourceListCount() - 1;
-    for (int32_t idx = 0; idx < choosable; ++idx) {
+    std::vector<std::string> names;
+    for (int32_t idx = 0; idx < choosable; ++idx) names.push_back(flags->GetFlagName(idx));
+    const std::vector<size_t> order = LocalizationService::CollationOrder(names, LocalizationService::Instance()->CurrentLanguage());
+    for (size_t slot = 0; slot < order.size(); ++slot) {
+        const int32_t idx = int32_t(order[slot]);
         GameObject* button = flagButtonTemplate->Instantiate(world(), flagParent);
         if (!button) continue;
         if (auto* image = button->GetComponent<Image>()) image->sprite = flags->GetFlagResource(idx);
-        if (auto* item = button->GetComponent<ListItemFlag>()) item->flagIdx = idx;
+        if (auto* item = button->GetComponent<ListItemFlag>()) {
+            item->flagIdx = idx;
+            if (item->nameText) item->nameText->text = names[size_t(idx)];
+        }
         if (auto* click = button->GetComponent<Button>()) click->onClick.Subscribe([this, idx] { OnFlagButtonClick(idx); });
-        PlaceButton(button, idx);
+        PlaceButton(button, int32_t(slot));
     }
     if (auto* rect = flagParent->GetComponent<RectTransform>())
         rect->sizeDelta.y = float((choosable + kColumns - 1) / kColumns) * kCellHeight + 8.0f;
 }
 
-void UIPopupFlagSelect::PlaceButton(GameObject* button, int32_t flagIdx) {
+void UIPopupFlagSelect::PlaceButton(GameObject* button, int32_t slot) {
     auto* rect = button->GetComponent<RectTransform>();
     if (!rect) return;
-    rect->anchoredPosition = {8.0f + float(flagIdx % kColumns) * kCellWidth, -8.0f - float(flagIdx / kColumns) * kCellHeight};
+    const float inset = (kCellWidth - kPictureWidth) / 2.0f;
+    rect->anchoredPosition = {8.0f + inset + float(slot % kColumns) * kCellWidth, -8.0f - float(slot / kColumns) * kCellHeight};
 }
 
 void UIPopupFlagSelect::Close() {

@@ -9,14 +9,17 @@ class GameObject;
 class World;
 
 // The flag choice: one button per choosable flag (every flag picture but the last, the
-// placeholder). Picking one saves it on the backend; only then does it become the player's flag.
-// The popup cannot be dismissed while the player has no flag yet (index 195).
+// placeholder), each with its country's name in the player's language under it, in that language's
+// alphabetical order of the names. Picking one saves it on the backend; only then does it become
+// the player's flag. The popup cannot be dismissed while the player has no flag yet (index 195).
 class UIPopupFlagSelect : public UIPopup {
 public:
     static constexpr const char* kFlagButtonTemplate = "UI/Flag Button";
-    static constexpr int kColumns = 13;
-    static constexpr float kCellWidth = 70.0f;
-    static constexpr float kCellHeight = 52.0f;
+    static constexpr int kColumns = 6;
+    static constexpr float kCellWidth = 150.0f;
+    static constexpr float kCellHeight = 118.0f;
+    static constexpr float kPictureWidth = 96.0f;
+    static constexpr float kPictureHeight = 64.0f;
 
     GameObject* flagParent = nullptr;       // the buttons' container
     ObjectTemplatePtr flagButtonTemplate;   // an object with an Image, a Button and a ListItemFlag
@@ -37,7 +40,7 @@ public:
     static UIPopupFlagSelect* Build(World& world, GameObject* popupCanvas);
 
 private:
-    void PlaceButton(GameObject* button, int32_t flagIdx);
+    void PlaceButton(GameObject* button, int32_t slot);
     // The framework's close, without the flag check; after the opening animation if it still runs.
     void CloseWithoutCheck();
     CallbackGuard guard_;

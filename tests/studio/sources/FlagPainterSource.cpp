@@ -1,2 +1,0 @@
-// The studio's code lives in the tool, which this test binary does not link: it is built here.
-#include "tools/FlagPainter.cpp"
