@@ -1,4 +1,5 @@
-// The game: ./brelvak play [--backend URL] [--data-dir DIR] [--seed N].
+// The game: ./brelvak play [--backend URL] [--data-dir DIR] [--seed N]. Its full log is the data
+// folder's game.log; standard error shows the warnings and errors.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -24,6 +25,20 @@ namespace {
 constexpr float kFrameStep = 1.0f / 60.0f;
 
 uint64_t ClockSeed() { return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()); }
+
+// The player reads warnings and errors on standard error; every line, the steps of sign-in and
+// scene changes among them, goes to the file "game.log" of the data folder, begun anew each run.
+void LogToDataFolder() {
+    static std::FILE* file = std::fopen(OwnerOnlyDataFilePath("game.log").c_str(), "w");
+    Log::SetSink([](const Log::Line& line) {
+        const char* prefix = line.level == Log::Level::Error ? "error: " : line.level == Log::Level::Warning ? "warning: " : "";
+        if (file) {
+            std::fprintf(file, "%s%s\n", prefix, line.text.c_str());
+            std::fflush(file);
+        }
+        if (line.level != Log::Level::Info) std::fprintf(stderr, "%s%s\n", prefix, line.text.c_str());
+    });
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +59,7 @@ int main(int argc, char** argv) {
     }
 
     if (!options.dataDir.empty()) SetDataFolder(options.dataDir);
+    LogToDataFolder();
     Random::InitState(options.seed ? *options.seed : ClockSeed());
     World world(kFrameStep);
 

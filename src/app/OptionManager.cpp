@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/LocalizationService.h"
+#include "platform/BuildInfo.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Resources.h"
@@ -87,7 +88,7 @@ const std::optional<OptionManager::BuildManifestData>& OptionManager::ManifestDa
 
 std::string OptionManager::BuildNumberOrUnknown() {
     const auto& manifest = ManifestData();
-    return manifest ? manifest->buildNumber : "Unknown";
+    return manifest && !manifest->buildNumber.empty() ? manifest->buildNumber : "Unknown";
 }
 
 bool OptionManager::IsLanguageSelected() { return Store().HasKey(kLanguageKey); }
@@ -172,7 +173,11 @@ void OptionManager::LoadData() {
 void OptionManager::LoadManifest() {
     auto text = Resources::LoadText(kManifestResource);
     if (!text) {
-        Log::Info("OptionManager.LoadData: No cloud manifest");
+        // The build's own record: the commit (or day) it was built from.
+        BuildManifestData data;
+        data.scmCommitId = BuildInfo::Commit();
+        data.buildNumber = BuildInfo::Build();
+        manifestData_ = data;
         return;
     }
     auto record = nlohmann::json::parse(*text, nullptr, false);

@@ -18,7 +18,8 @@ public:
     enum class LoginModeType { UNSET = 0, GUEST = 1, PLATFORM_DEFAULT = 2 };
     enum class LanguageModeType { en = 0, ko = 1, zh_chs = 2 };
 
-    // Build information from the build-manifest text resource; only buildNumber is shown.
+    // Build information from the build-manifest text resource, or without one the build's own
+    // (BuildInfo: the commit or the day it was built); only buildNumber is shown.
     struct BuildManifestData {
         std::string scmCommitId;
         std::string scmBranch;
@@ -62,7 +63,7 @@ public:
     // The stored choice, else Low on a software renderer and High otherwise.
     GraphicsQuality Graphics();
     const std::optional<BuildManifestData>& ManifestData();
-    // The manifest's buildNumber, or "Unknown" when the build has no manifest.
+    // The manifest's buildNumber, or "Unknown" when it has none.
     std::string BuildNumberOrUnknown();
     // True when a language was ever stored (read from the store directly).
     bool IsLanguageSelected();

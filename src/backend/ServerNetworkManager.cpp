@@ -178,7 +178,7 @@ void ServerNetworkManager::Login(Action onSuccess, ReasonAction onFailure) {
         UsePlatformIdentityTokens();
         backend->SignInWithCustomId(key, true, info, onSignedIn, onError);
     } else {
-        Log::Info("ServerNetworkManager.Login: Android Device");
+        Log::Info("ServerNetworkManager.Login: the guest of this device");
         backend->SignInWithDeviceId(key, Device::Model(), Device::OperatingSystem(), true, info, onSignedIn, onError);
     }
 }
@@ -581,6 +581,7 @@ void ServerNetworkManager::GetLastWeekReward(std::function<void(bool, int, int, 
             int receiveCoin = IntMember(r, "received_coin");
             int lastElo = IntMember(r, "previous_elo");
             int lastRank = IntMember(r, "previous_rank", 14);
+            lastSeasonTookPart = r.contains("previous_elo");
             coin += receiveCoin;
             Invoke(onSuccess, didReceive, receiveCoin, lastElo, lastRank);
         },

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/BuildInfo.h"
 #include "data/CampaignType.h"
 #include "data/MultiplayLogModel.h"
 #include "match/BattleTypes.h"
@@ -31,7 +32,7 @@ public:
 
     // ---- settings
     std::string titleId = "brelvak";
-    std::string applicationVersion = "1.0.0";  // compared with the title's "min_version"
+    std::string applicationVersion = BuildInfo::Version();  // compared with the title's "min_version"
     BackendClient* backendClient = nullptr;    // null: BackendClient::Current()
 
     // ---- state, in declaration order
@@ -47,6 +48,9 @@ public:
     CampaignProgress campaignProgress;           // tutorial, human, monster: last cleared index, -1 none
     int elo = 1500;
     int eloVersion = 0;
+    // Whether the last answer about last week's reward had a result of the player in the season
+    // that finished last (the player fought rated battles in it).
+    bool lastSeasonTookPart = false;
     Clock::time_point eloRefreshTime = MinimumDate();
     int tier = 14;
     std::string androidRewardedAdUnitId;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/OptionManager.h"
+#include "platform/BuildInfo.h"
 #include "platform/LocalizationService.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -39,9 +40,12 @@ TEST_F(OptionFixture, FreshInstallHasTheInitialValues) {
     EXPECT_EQ(options->Language(), LanguageModeType::en);
     EXPECT_EQ(options->CurrentFlagIdx(), 195);
     EXPECT_FALSE(options->IsLanguageSelected());
-    EXPECT_FALSE(options->ManifestData().has_value());
-    EXPECT_EQ(options->BuildNumberOrUnknown(), "Unknown");
-    EXPECT_TRUE(Log::Contains("OptionManager.LoadData: No cloud manifest"));
+    // without a manifest resource the build names itself: the commit, or the day it was built
+    ASSERT_TRUE(options->ManifestData().has_value());
+    EXPECT_EQ(options->BuildNumberOrUnknown(), BuildInfo::Build());
+    EXPECT_NE(BuildInfo::Build(), "");
+    EXPECT_NE(BuildInfo::Build(), "Unknown");
+    EXPECT_EQ(BuildInfo::Version(), "1.0.0");
 }
 
 TEST_F(OptionFixture, SettersLogAndWriteThrough) {
@@ -151,7 +155,6 @@ TEST_F(OptionFixture, BuildManifestIsReadWhenPresent) {
     EXPECT_EQ(options->ManifestData()->bundleId, "org.brelvak.game");
     EXPECT_EQ(options->ManifestData()->xcodeVersion, "");
     EXPECT_EQ(options->BuildNumberOrUnknown(), "57");
-    EXPECT_FALSE(Log::Contains("No cloud manifest"));
 }
 
 // The graphics quality: Low on a software renderer until the player picks one, the pick kept and

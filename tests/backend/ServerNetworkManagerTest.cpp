@@ -93,7 +93,7 @@ TEST_F(ManagerFixture, LoginReadsStateTitleCatalogueRankAndInventoryInThatOrder)
     EXPECT_EQ(backend.lastDisplayName, "");
     // missing progress keys leave the defaults
     EXPECT_EQ(manager->humanCampaignProgress(), -1);
-    EXPECT_TRUE(Log::Contains("ServerNetworkManager.Login: Android Device"));
+    EXPECT_TRUE(Log::Contains("ServerNetworkManager.Login: the guest of this device"));
     EXPECT_TRUE(Log::Contains("   >>>>>> id: PLAYER-1"));
     EXPECT_FALSE(Log::Contains("device-secret-key-1234"));
 

@@ -128,7 +128,7 @@ TEST_F(Actions, AWatchedVideoGrantsTheFreeCoinsAndTheAlertReReadsTheInventory) {
     Accept(LastAlert());
     Steps(4);
     EXPECT_EQ(backend.Count("ReadInventory"), 1);
-    EXPECT_EQ(Coins(), "1300");
+    EXPECT_EQ(Coins(), "1,300");
 }
 
 TEST_F(Actions, DismissingTheFreeCoinAlertWithTheBackKeyReadsNothing) {

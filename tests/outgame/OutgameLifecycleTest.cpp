@@ -78,7 +78,7 @@ TEST_F(SignedIn, ResumeReadsTitleInventoryAndRankAndRedrawsTheTopBar) {
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"ReadTitleData", "ReadInventory", "ReadPlayerReadOnlyData", "fn:rankOfPlayer"}));
     EXPECT_FALSE(Loading());
     auto* bar = Find<UIPageTopBar>();
-    EXPECT_EQ(bar->coinCount->text, "4321");
+    EXPECT_EQ(bar->coinCount->text, "4,321");
     EXPECT_EQ(bar->badgeIcon->sprite, "Badge/Rank 3");
 }
 

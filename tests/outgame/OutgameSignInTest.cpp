@@ -111,7 +111,7 @@ TEST_F(OutgameFixture, NewPlayerIsAskedForNicknameAndFlagAndTheFirstLoginIsRepor
     StartGame();
     EXPECT_EQ(server()->NickNameWithoutTail(), "");
     EXPECT_TRUE(IsOpen<UIPopupNickname>());
-    EXPECT_TRUE(IsOpen<UIPopupFlagSelect>());
+    EXPECT_FALSE(IsOpen<UIPopupFlagSelect>());  // its turn comes once the nickname is set
     EXPECT_EQ(prefs->GetInt("LOG_IN"), 1);
     EXPECT_EQ(social->AchievementProgress("achievement_log_in"), 100.0);
     Seconds(1.0f);
@@ -163,6 +163,7 @@ TEST_F(OutgameFixture, ANewSeasonShowsLastWeeksRewardAndTheResetDateOnce) {
         TearDown();
         SetUp();
         SeedReturningGuest();
+        prefs->SetInt(OutgameController::kPlayedRatedKey, 1);  // has fought rated battles before
         prefs->DeleteKey(OutgameController::SeasonAlertKey(7));
         backend.functions["rankOfPlayer"].functionResult["version"] = 12;
         backend.functions["receiveWeeklyReward"].functionResult = {
@@ -172,11 +173,17 @@ TEST_F(OutgameFixture, ANewSeasonShowsLastWeeksRewardAndTheResetDateOnce) {
         EXPECT_TRUE(Loading());  // waiting for last week's reward
         Steps(30);
         EXPECT_FALSE(Loading());
+        // the reward or the participation alert first, the new season once it has closed
         EXPECT_EQ(IsOpen<UIPopupWeeklyReward>(), c.didReceive);
-        std::vector<std::string> expected;
-        if (!c.didReceive) expected.push_back(Text("UI.Message.last_week_participation"));
-        expected.push_back(LocalizationService::Instance()->Format("UI.Message.new_season", {"2024-03-18"}));
-        EXPECT_EQ(AlertTexts(), expected);
+        if (c.didReceive) {
+            EXPECT_TRUE(Alerts().empty());
+            Find<UIPopupWeeklyReward>()->Close();
+        } else {
+            ASSERT_EQ(AlertTexts(), std::vector<std::string>{Text("UI.Message.last_week_participation")});
+            Accept(LastAlert());
+        }
+        Steps(6);
+        EXPECT_EQ(AlertTexts(), std::vector<std::string>{LocalizationService::Instance()->Format("UI.Message.new_season", {"2024-03-18"})});
         EXPECT_EQ(prefs->GetInt("is_alert_shwon_for_season_12"), 1);
 
         // the next sign-in of the run shows nothing of this

@@ -60,7 +60,7 @@ TEST_F(LeaderBoardFixture, OpensAfterLoadingWithARowPerPlayer) {
     EXPECT_EQ(rows[0]->rankText->text, "");
     EXPECT_EQ(rows[0]->cupIcon->color, rows[0]->cupColorList[0]);
     EXPECT_EQ(rows[0]->badge->sprite, "Badge/Rank 0");
-    EXPECT_EQ(rows[0]->eloText->text, "2800");
+    EXPECT_EQ(rows[0]->eloText->text, "2,800");
     EXPECT_EQ(rows[0]->nameText->text, "Player 1#0001");  // the name with its tail
     EXPECT_EQ(rows[2]->cupIcon->color, rows[2]->cupColorList[2]);
     EXPECT_EQ(rows[3]->rankText->text, "4");
@@ -79,7 +79,7 @@ TEST_F(LeaderBoardFixture, TenRowsWithoutThePlayerAddTheOwnRow) {
     EXPECT_EQ(mine->rankText->text, "12");
     EXPECT_EQ(mine->cupIcon->color, mine->cupColorList[3]);
     EXPECT_EQ(mine->badge->sprite, "Badge/Rank 12");  // the player's own tier, not one from the table
-    EXPECT_EQ(mine->eloText->text, "1510");
+    EXPECT_EQ(mine->eloText->text, "1,510");
     EXPECT_EQ(mine->nameText->text, "Me#0042");
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(Highlighted(rows[size_t(i)]));
 }

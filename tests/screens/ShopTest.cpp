@@ -97,7 +97,7 @@ TEST_F(ShopFixture, LevelElevenShowsItsPriceOnTheHordeTab) {
     ListItemHero* bomber = Entry("ScreensTestBomber");
     ASSERT_NE(bomber, nullptr);
     EXPECT_EQ(bomber->unitLevelText->text, "Lv. 11");
-    EXPECT_EQ(bomber->levelUpButtonText->text, "1100 Coins\n" + L("UI.Shop.Upgrade"));
+    EXPECT_EQ(bomber->levelUpButtonText->text, "1,100 Coins\n" + L("UI.Shop.Upgrade"));
     EXPECT_TRUE(bomber->levelUpButton->IsInteractable());
     EXPECT_EQ(bomber->unitCampPlate->color, bomber->hordeColor);
 }

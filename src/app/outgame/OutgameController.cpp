@@ -1,5 +1,8 @@
 #include "app/outgame/OutgameController.h"
 
+#include <chrono>
+#include <ctime>
+
 #include "app/IngameController.h"
 
 #include "app/InterstitialRewardedManager.h"
@@ -14,6 +17,7 @@
 #include "match/InterSceneDataManager.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
+#include "platform/LocalizationService.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
@@ -42,6 +46,15 @@ void Open(UIPopup* popup, const char* what) {
 }  // namespace
 
 std::string OutgameController::SeasonAlertKey(int eloVersion) { return kSeasonAlertKeyPrefix + std::to_string(eloVersion); }
+
+int OutgameController::LocalDayNumber() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::chrono::year_month_day date{std::chrono::year(local.tm_year + 1900), std::chrono::month(unsigned(local.tm_mon + 1)),
+                                           std::chrono::day(unsigned(local.tm_mday))};
+    return int(std::chrono::sys_days(date).time_since_epoch().count());
+}
 
 void OutgameController::Start() {
     pauseSubscription_ = world().applicationPause.Subscribe([this](bool paused) { OnApplicationPause(paused); });
@@ -147,19 +160,59 @@ void OutgameController::OnLogInComplete() {
     const bool fromBattle = scenes && scenes->PreviousSceneName() == SceneChangeManager::kIngame;
     ReportFirstLogIn();
     ServerNetworkManager* server = ServerNetworkManager::Instance();
-    if (server->NickNameWithoutTail().empty()) Open(uiPopupNickname, "nickname");
-    if (OptionManager::Instance()->CurrentFlagIdx() == OptionManager::kNoFlagChosen) Open(uiPopupFlagSelect, "flag");
+    afterLogin_.clear();
+    if (server->NickNameWithoutTail().empty()) QueueAfterLogin([this] { Open(uiPopupNickname, "nickname"); });
+    if (OptionManager::Instance()->CurrentFlagIdx() == OptionManager::kNoFlagChosen)
+        QueueAfterLogin([this] { Open(uiPopupFlagSelect, "flag"); });
     if (UIViewFadeHUD* fade = world().FindObjectOfType<UIViewFadeHUD>(true)) fade->FadeIn();
+    std::optional<int> playCount;  // counted now, so that a reload before the prompt counts no more
     InterSceneDataManager* inter = world().Instance<InterSceneDataManager>();
     if (inter && inter->LastBattleResult) {
-        CheckReviews();
+        if (inter->CurrentBattleType == BattleType::MULTIPLAYER) Prefs().SetInt(kPlayedRatedKey, 1);
+        playCount = CountPlayedBattle();
         inter->LastBattleResult.reset();
     }
     if (Device::Platform() == DevicePlatform::DesktopDevelopment) WriteLastBattleAsCampaign();
     OutgameUI::RefreshPages(world());
-    if (server->dailyRewadTicktet == 1) Open(uiPopupDailyReward, "daily reward");
-    CheckSeasonNotice();
-    if (!fromBattle) Open(uiPopupNews, "news");
+    if (server->dailyRewadTicktet == 1) QueueAfterLogin([this] { Open(uiPopupDailyReward, "daily reward"); });
+    if (!Prefs().HasKey(SeasonAlertKey(server->eloVersion))) QueueAfterLogin([this] { CheckSeasonNotice(); });
+    if (!fromBattle && NewsDueToday()) QueueAfterLogin([this] { OpenNewsOncePerDay(); });
+    if (playCount) QueueAfterLogin([this, count = *playCount] { ShowReviewPrompt(count); });
+}
+
+void OutgameController::QueueAfterLogin(std::function<void()> open, bool first) {
+    if (first)
+        afterLogin_.push_front(std::move(open));
+    else
+        afterLogin_.push_back(std::move(open));
+    if (afterLoginRunning_) return;
+    afterLoginRunning_ = true;
+    StartCoroutine(OpenAfterLoginPopups());
+}
+
+// Nothing else is on the screen: no popup or alert, no wait for the backend.
+bool OutgameController::ReadyForNextPopup() const {
+    World& w = world();
+    return !OutgameUI::IsAnyPopupOpen(w) && !OutgameUI::IsLoadingShowing(w);
+}
+
+Coroutine OutgameController::OpenAfterLoginPopups() {
+    while (!afterLogin_.empty()) {
+        while (!ReadyForNextPopup()) co_await NextFrame();
+        if (afterLogin_.empty()) break;
+        std::function<void()> open = std::move(afterLogin_.front());
+        afterLogin_.pop_front();
+        open();
+        co_await NextFrame();
+    }
+    afterLoginRunning_ = false;
+}
+
+bool OutgameController::NewsDueToday() const { return Prefs().GetInt(kNewsShownDayKey, -1) != LocalDayNumber(); }
+
+void OutgameController::OpenNewsOncePerDay() {
+    Prefs().SetInt(kNewsShownDayKey, LocalDayNumber());
+    Open(uiPopupNews, "news");
 }
 
 void OutgameController::OnLogInFailure(const std::string& reason) {
@@ -202,14 +255,24 @@ void OutgameController::CheckSeasonNotice() {
     if (Prefs().HasKey(key)) return;
     OutgameUI::ShowLoading(world());
     server->GetLastWeekReward(guard_([this, key](bool didReceive, int receiveCoin, int lastElo, int lastRank) {
-                                  OnLastWeekReward(didReceive, receiveCoin, lastElo, lastRank);
                                   Prefs().SetInt(key, 1);
+                                  OnLastWeekReward(didReceive, receiveCoin, lastElo, lastRank);
                               }),
                               guard_([this] { HideLoading(); }));
 }
 
+// The reward or the participation alert, then the new-season alert after it has closed. A player
+// who has never fought a rated battle hears nothing of seasons.
 void OutgameController::OnLastWeekReward(bool didReceive, int receiveCoin, int lastElo, int lastRank) {
     HideLoading();
+    ServerNetworkManager* server = ServerNetworkManager::Instance();
+    if (server->lastSeasonTookPart) Prefs().SetInt(kPlayedRatedKey, 1);
+    if (!didReceive && !Prefs().HasKey(kPlayedRatedKey)) {
+        Log::Info("OutgameController.OnLastWeekReward: no rated battle fought yet, no season notice");
+        return;
+    }
+    const std::string resetDate = server->EloRefreshDateText();
+    QueueAfterLogin([resetDate] { OutgameUI::Alert(OutgameUI::LocalizedFormat("UI.Message.new_season", {resetDate})); }, true);
     if (didReceive && uiPopupWeeklyReward) {
         uiPopupWeeklyReward->Open();
         uiPopupWeeklyReward->SettingReward(lastElo, lastRank, receiveCoin);
@@ -218,14 +281,18 @@ void OutgameController::OnLastWeekReward(bool didReceive, int receiveCoin, int l
     } else {
         OutgameUI::AlertLocalized("UI.Message.last_week_participation");
     }
-    const std::string resetDate = ServerNetworkManager::Instance()->EloRefreshDateText();
-    OutgameUI::Alert(OutgameUI::LocalizedFormat("UI.Message.new_season", {resetDate}));
 }
 
-void OutgameController::CheckReviews() {
+void OutgameController::CheckReviews() { ShowReviewPrompt(CountPlayedBattle()); }
+
+int OutgameController::CountPlayedBattle() {
     const int count = Prefs().GetInt(kPlayCountKey, 0) + 1;
     Prefs().SetInt(kPlayCountKey, count);
     Log::Info("OutgameController.Playcount: " + std::to_string(count));
+    return count;
+}
+
+void OutgameController::ShowReviewPrompt(int count) {
     if ((count == 3 || count == 7 || count == 15) && !Prefs().HasKey(kReviewedMarketKey)) {
         OutgameUI::AlertLocalized(
             "UI.Message.review_market",
@@ -450,7 +517,7 @@ void OutgameController::ReceiveFreeCoin() {
     server->ReceiveFreeCoin(guard_([this] {
                                 HideLoading();
                                 const int freeCoin = ServerNetworkManager::Instance()->freeCoin;
-                                OutgameUI::Alert(OutgameUI::LocalizedFormat("UI.Message.thank_you_with_rewards", {std::to_string(freeCoin)}),
+                                OutgameUI::Alert(OutgameUI::LocalizedFormat("UI.Message.thank_you_with_rewards", {LocalizationService::Instance()->Number(freeCoin)}),
                                                  guard_([this] { OnFreeCoinAlertAccepted(); }));
                             }),
                             guard_([this] {

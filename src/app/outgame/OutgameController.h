@@ -1,4 +1,6 @@
 #pragma once
+#include <deque>
+#include <functional>
 #include <string>
 
 #include "match/BattleTypes.h"
@@ -16,9 +18,11 @@ class UIPopupUnitDetailInfo;
 class UIPopupWeeklyReward;
 
 // The controller of the outgame scene. Every time the scene starts it signs the player in by the
-// stored sign-in method, then redraws the pages and opens, in this order, the popups the player's
-// state calls for: nickname, flag, daily reward, last season's reward with the new-season notice,
-// news (not after a battle), and the review prompts after a battle. While the scene is usable the
+// stored sign-in method, then redraws the pages and opens the popups the player's state calls for,
+// one at a time (each after the one before has closed), in this order: nickname, flag, daily
+// reward, last season's reward and the new-season notice (only for a player who has fought rated
+// battles), news (not after a battle, and at most once a calendar day), and the review prompts
+// after a battle. While the scene is usable the
 // back key asks to quit and a return from the background re-reads the player's data. It also
 // starts battles, binds a guest account to the platform game services, and carries out the
 // purchase and rewarded-video flows. A failed sign-in can only be answered by quitting.
@@ -34,6 +38,8 @@ public:
     static constexpr const char* kReviewedYoutubeKey = "is_reviewed_youtube";
     static constexpr const char* kSeasonAlertKeyPrefix = "is_alert_shwon_for_season_";
     static constexpr const char* kLogInKey = "LOG_IN";
+    static constexpr const char* kNewsShownDayKey = "news_shown_day";       // the local day the news last opened
+    static constexpr const char* kPlayedRatedKey = "has_played_multiplayer";  // a multiplayer battle was finished here
     static constexpr const char* kUpgradeFirstKey = "UPGRADE_FIRST";
     static constexpr const char* kUpgradeCompleteKey = "UPGRADE_COMPLETE";
     static constexpr const char* kBindingFailedText = "Binding Failed! You are not logged in.";
@@ -73,6 +79,10 @@ public:
 
     // "is_alert_shwon_for_season_" followed by the season number.
     static std::string SeasonAlertKey(int eloVersion);
+    // Today's date on this machine's calendar, as days since 1970-01-01.
+    static int LocalDayNumber();
+    // How many after-sign-in popups still wait for their turn.
+    size_t PendingAfterLoginPopups() const { return afterLogin_.size(); }
     // Whether the quit prompt and the background refresh may run: no loading, no fade, no popup.
     bool IsIdle() const;
     bool IsStartingIngame() const { return startingIngame_; }
@@ -91,7 +101,14 @@ private:
 
     // after sign-in
     void ReportFirstLogIn();
-    void OpenAfterLoginPopups();
+    // Queues a popup for after the ones before it; queued ones open one at a time.
+    void QueueAfterLogin(std::function<void()> open, bool first = false);
+    Coroutine OpenAfterLoginPopups();
+    bool ReadyForNextPopup() const;
+    bool NewsDueToday() const;
+    void OpenNewsOncePerDay();
+    int CountPlayedBattle();
+    void ShowReviewPrompt(int count);
     void WriteLastBattleAsCampaign();
     void CheckSeasonNotice();
     void OnLastWeekReward(bool didReceive, int receiveCoin, int lastElo, int lastRank);
@@ -110,6 +127,8 @@ private:
     Coroutine LoadInGameLater();
 
     CallbackGuard guard_;
+    std::deque<std::function<void()>> afterLogin_;
+    bool afterLoginRunning_ = false;
     bool startingIngame_ = false;
     int pauseSubscription_ = 0;
 };

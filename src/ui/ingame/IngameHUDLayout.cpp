@@ -393,7 +393,7 @@ UIPopupBattleResult* IngameHUDLayout::BuildResultPopup(World& world, GameObject*
         texts->Get("UI.Result.Reward");
     Widget(world, "Coin Icon", root, kCentre, {-110.0f, -110.0f}, {40.0f, 40.0f})->AddComponent<Image>("Coin");
     popup->rewardCoin = Label(world, "Reward Coin", root, kCentre, {0.0f, -110.0f}, {150.0f, 44.0f}, 26, TextAlignment::Left);
-    Label(world, "Elo Caption", root, kCentre, {120.0f, -110.0f}, {80.0f, 44.0f}, 24)->text = "Elo";
+    Label(world, "Elo Caption", root, kCentre, {120.0f, -110.0f}, {80.0f, 44.0f}, 24)->text = texts->Get("UI.TopBar.Elo");
     popup->rewardELO = Label(world, "Reward Elo", root, kCentre, {250.0f, -110.0f}, {150.0f, 44.0f}, 26, TextAlignment::Left);
 
     auto ok = MakeButton(world, "OK Button", root, kCentre, {-115.0f, -205.0f}, {200.0f, 64.0f}, kStart, 26);

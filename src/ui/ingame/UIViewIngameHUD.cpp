@@ -310,7 +310,7 @@ void UIViewIngameHUD::ShowResultPopup(BattleResultType team1Result) {
 void UIViewIngameHUD::FillResultSides(BattleResultType team1Result, const PlayerStanding& standing) {
     const BattleType type = CurrentBattleType();
     const bool sandbox = type == BattleType::SANDBOX;
-    std::string playerName = sandbox ? "Team1" : PlayerStanding::WithoutTail(standing.nickName);
+    std::string playerName = sandbox ? Localized("UI.Result.Team1") : PlayerStanding::WithoutTail(standing.nickName);
     const std::string playerBadge = PlayerStanding::Badge(standing.tier);
     std::string opponentName;
     std::optional<std::string> opponentBadge;
@@ -324,7 +324,7 @@ void UIViewIngameHUD::FillResultSides(BattleResultType team1Result, const Player
         if (campaign) opponentName = campaign->currentCampaignData.opponentLeaderId;
         else if (campaigns) opponentName = campaigns->CurrentCampaignModel().opponentLeaderId;
     } else {
-        opponentName = "Team2";
+        opponentName = Localized("UI.Result.Team2");
         opponentBadge = playerBadge;
     }
     const int t1 = roster_ ? roster_->Team1TotalCost() : 0;
@@ -332,13 +332,13 @@ void UIViewIngameHUD::FillResultSides(BattleResultType team1Result, const Player
     const int l1 = t1 - (roster_ ? roster_->Team1CurrentCost() : 0);
     const int l2 = t2 - (roster_ ? roster_->Team2CurrentCost() : 0);
     if (team1Result == BattleResultType::LOSE) {
-        resultPopup->SettingBattleReultText(sandbox ? "TEAM 2 WIN" : "DEFEAT");
+        resultPopup->SettingBattleReultText(Localized(sandbox ? "UI.Result.Team2Win" : "UI.Result.Defeat"));
         resultPopup->SettingWinnerResult(opponentName, opponentBadge, t2, l2, l1);
         resultPopup->SettingLoserResult(playerName, playerBadge, t1, l1, l2);
         return;
     }
     const bool win = team1Result == BattleResultType::WIN;
-    resultPopup->SettingBattleReultText(win ? (sandbox ? "TEAM 1 WIN" : "VICTORY") : "DRAW");
+    resultPopup->SettingBattleReultText(Localized(win ? (sandbox ? "UI.Result.Team1Win" : "UI.Result.Victory") : "UI.Result.Draw"));
     resultPopup->SettingWinnerResult(playerName, playerBadge, t1, l1, l2);
     resultPopup->SettingLoserResult(opponentName, opponentBadge, t2, l2, l1);
 }

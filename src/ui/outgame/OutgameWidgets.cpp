@@ -80,5 +80,5 @@ GameObject* OutgameWidgets::PopupFrame(World& world, const std::string& name, Ga
 }
 
 Button* OutgameWidgets::CloseButton(World& world, GameObject* frame) {
-    return MakeButton(world, frame, "Close Button", "X", {52.0f, 52.0f}, {-12.0f, -12.0f}, kRed, nullptr, 28, {1.0f, 1.0f});
+    return MakeButton(world, frame, "Close Button", "\u00d7", {52.0f, 52.0f}, {-12.0f, -12.0f}, kRed, nullptr, 28, {1.0f, 1.0f});
 }

@@ -48,7 +48,7 @@ public:
     void OnBonusCoinButtonClick();
     void OnCrossPromotionButtonClick();
 
-    // "FREE x{0}" filled with the coins of one free coin bundle.
+    // "FREE x{0}" (localised) filled with the coins of one free coin bundle.
     static std::string FreeCoinLabel(int freeCoin);
     // Only web addresses (http and https) are opened from the title configuration.
     static bool IsWebAddress(const std::string& link);

@@ -5,6 +5,7 @@
 #include "platform/AdService.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
+#include "platform/LocalizationService.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
@@ -33,7 +34,9 @@ void UIPageMain::Start() {
     if (barrackButtonText) barrackButtonText->text = OutgameUI::Localized("UI.Main.Barrack");
 }
 
-std::string UIPageMain::FreeCoinLabel(int freeCoin) { return "FREE x" + std::to_string(freeCoin); }
+std::string UIPageMain::FreeCoinLabel(int freeCoin) {
+    return OutgameUI::LocalizedFormat("UI.Main.FreeCoin", {LocalizationService::Instance()->Number(freeCoin)});
+}
 
 void UIPageMain::Refresh() {
     ServerNetworkManager* server = ServerNetworkManager::Instance();

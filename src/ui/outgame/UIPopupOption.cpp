@@ -63,7 +63,7 @@ void UIPopupOption::Refresh() {
     RefreshSignInPanel();
     if (nickName) nickName->text = server->NickNameWithoutTail();
     if (versionInfoText)
-        versionInfoText->text = "Version: " + server->applicationVersion + " (Build " + options->BuildNumberOrUnknown() + ")";
+        versionInfoText->text = OutgameUI::LocalizedFormat("UI.Option.Version", {server->applicationVersion, options->BuildNumberOrUnknown()});
     if (soundToggle) soundToggle->SetIsOnWithoutNotify(options->IsSoundOn());
     if (bgmToggle) bgmToggle->SetIsOnWithoutNotify(options->IsBGMOn());
     if (vibrationToggle) vibrationToggle->SetIsOnWithoutNotify(options->IsVibrationOn());

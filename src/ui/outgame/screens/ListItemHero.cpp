@@ -48,19 +48,19 @@ void ListItemHero::UpdateEntity(Camp campInfo, UnitModel& unitModel, bool isPoss
 }
 
 void ListItemHero::FillLevelAndButtons(const UnitModel& unitModel) {
-    const std::string price = std::to_string(unitModel.priceToUpgrade);
+    const std::string price = ScreenSupport::LocalizedFormat("UI.Shop.Price", {ScreenSupport::Number(unitModel.priceToUpgrade)});
     if (!unitModel.isPossessed) {
-        SetText(unitLevelText, "Lv. 1");
+        SetText(unitLevelText, ScreenSupport::LocalizedFormat("UI.Shop.Level", {ScreenSupport::Number(1)}));
         SetText(levelUpButtonText, " - ");
-        SetText(buyButtonText, price + " Coins");
+        SetText(buyButtonText, price);
         return;
     }
-    SetText(unitLevelText, "Lv. " + std::to_string(unitModel.level));
+    SetText(unitLevelText, ScreenSupport::LocalizedFormat("UI.Shop.Level", {ScreenSupport::Number(unitModel.level)}));
     if (unitModel.level >= kMaxLevel) {
         SetText(levelUpButtonText, ScreenSupport::Localized("UI.Shop.MaxLevel"));
         if (levelUpButton) levelUpButton->interactable = false;
     } else {
-        SetText(levelUpButtonText, price + " Coins\n" + ScreenSupport::Localized("UI.Shop.Upgrade"));
+        SetText(levelUpButtonText, price + "\n" + ScreenSupport::Localized("UI.Shop.Upgrade"));
     }
 }
 

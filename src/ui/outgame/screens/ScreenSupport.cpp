@@ -10,6 +10,8 @@ void ScreenSupport::HideLoading(World& world) { UIManager::SetCanvasShowingIn(wo
 
 std::string ScreenSupport::Localized(const std::string& key) { return LocalizationService::Instance()->Get(key); }
 
+std::string ScreenSupport::Number(long long value) { return LocalizationService::Instance()->Number(value); }
+
 std::string ScreenSupport::LocalizedFormat(const std::string& key, const std::vector<std::string>& args) {
     return LocalizationService::Instance()->Format(key, args);
 }

@@ -18,6 +18,8 @@ public:
 
     static std::string Localized(const std::string& key);
     static std::string LocalizedFormat(const std::string& key, const std::vector<std::string>& args);
+    // A whole number as the player's language writes it (ICU: 12,500).
+    static std::string Number(long long value);
 
     // A one-button alert on the "Popup Canvas"; onAccept may be empty. Logged when there is no
     // UIManager to show it.

@@ -66,7 +66,7 @@ GameObject* ScreenWidgets::PopupObject(World& world, GameObject* parent, const c
 
 Button* ScreenWidgets::CloseButton(World& world, GameObject* popupObject, UIPopup* popup) {
     const glm::vec2 size = popupObject->GetComponent<RectTransform>()->sizeDelta;
-    Button* button = MakeButton(world, popupObject, "Close Button", "X", {56.0f, 56.0f}, {size.x / 2.0f - 40.0f, size.y / 2.0f - 40.0f},
+    Button* button = MakeButton(world, popupObject, "Close Button", "\u00d7", {56.0f, 56.0f}, {size.x / 2.0f - 40.0f, size.y / 2.0f - 40.0f},
                                 kClose, nullptr, 28);
     button->onClick.Subscribe([popup] { popup->Close(); });
     return button;

@@ -55,7 +55,7 @@ void UIPopupDailyReward::OnClaimed(int rewardCoin) {
     ScreenSupport::HideLoading(world());
     World* world = &this->world();
     std::shared_ptr<OutgameScreenHooks> sharedHooks = hooks;
-    const std::string text = ScreenSupport::LocalizedFormat("UI.Message.thank_you_with_rewards", {std::to_string(rewardCoin)});
+    const std::string text = ScreenSupport::LocalizedFormat("UI.Message.thank_you_with_rewards", {ScreenSupport::Number(rewardCoin)});
     ScreenSupport::ShowAlert(text, [world, sharedHooks] {
         ScreenSupport::ShowLoading(*world);
         ServerNetworkManager* server = ServerNetworkManager::Instance();

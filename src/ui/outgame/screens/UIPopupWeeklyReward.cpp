@@ -10,7 +10,7 @@ void UIPopupWeeklyReward::SettingReward(int lastElo, int lastRank, int receiveCo
     if (subTitleText) subTitleText->text = ScreenSupport::Localized("UI.WeeklyReward.SubTitle");
     if (rankNameText) rankNameText->text = ScreenSupport::Localized(ListItemRank::RankNameKey(lastRank));
     if (badge) badge->sprite = ListItemRank::BadgeResource(lastRank);
-    if (receiveCoinText) receiveCoinText->text = ScreenSupport::LocalizedFormat("UI.WeeklyReward.Reward", {std::to_string(receiveCoin)});
+    if (receiveCoinText) receiveCoinText->text = ScreenSupport::LocalizedFormat("UI.WeeklyReward.Reward", {ScreenSupport::Number(receiveCoin)});
 }
 
 void UIPopupWeeklyReward::Close() {
