@@ -117,6 +117,9 @@ struct OneLanguage : OutgameFixture {
 
         Open<UIPopupOption>(&UIPageMain::OnOptionButtonClick);
         Snap("options");
+        Find<UIPopupOption>()->OnNicknameChangeButton();
+        Snap("nickname change");
+        Cancel(LastAlert());
         Close<UIPopupOption>();
         Open<UIPopupShop>(&UIPageMain::OnShopButtonClick);
         Snap("shop");
@@ -144,7 +147,7 @@ struct OneLanguage : OutgameFixture {
 
 TEST_F(OneLanguage, NoTextShownInKoreanOrChineseIsStillEnglish) {
     const Screens english = Walk("en");
-    ASSERT_EQ(english.size(), 15u);
+    ASSERT_EQ(english.size(), 16u);
     for (const auto& [label, screen] : english) EXPECT_FALSE(screen.empty()) << label << " shows no text";
     for (const char* language : {"ko", "zh_chs"}) {
         const Screens other = Walk(language);

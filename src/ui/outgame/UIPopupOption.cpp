@@ -162,8 +162,8 @@ void UIPopupOption::OnLangguageDropDown(int id) {
 }
 
 void UIPopupOption::OnNicknameChangeButton() {
-    OutgameUI::Alert(
-        kNicknameChangeQuestion,
+    OutgameUI::AlertLocalized(
+        kNicknameChangeQuestionKey,
         [this] {
             if (OutgameController* controller = Controller()) controller->ShowNickNameChangeAds();
         },

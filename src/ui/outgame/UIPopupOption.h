@@ -20,7 +20,7 @@ class World;
 class UIPopupOption : public UIPopup {
 public:
     static constexpr const char* kSimplifiedChineseName = "简体中文";
-    static constexpr const char* kNicknameChangeQuestion = "Do you want to change your nickname after watching AD ?";
+    static constexpr const char* kNicknameChangeQuestionKey = "UI.Message.nickname_change_ads";
 
     GameObject* guestWarning = nullptr;
     GameObject* socialStatus = nullptr;
