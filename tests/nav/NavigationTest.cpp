@@ -293,8 +293,7 @@ TEST(NavigationSystem, DestroyedSystemLeavesAgentsStanding) {
 namespace {
 
 // Two groups of 12 crossing through each other round the wall; returns every position, every frame.
-std::vector<glm::vec3> RunCrossing(NavCrowdSettings settings, int frames, NavWorld** keep = nullptr) {
-    static std::unique_ptr<NavWorld> kept;
+std::vector<glm::vec3> RunCrossing(NavCrowdSettings settings, int frames, std::unique_ptr<NavWorld>* keep = nullptr) {
     auto w = std::make_unique<NavWorld>(settings);
     std::vector<NavAgent*> agents;
     for (int i = 0; i < 12; ++i) {
@@ -313,10 +312,7 @@ std::vector<glm::vec3> RunCrossing(NavCrowdSettings settings, int frames, NavWor
         w->world.Step();
         for (NavAgent* a : agents) trace.push_back(w->Pos(a));
     }
-    if (keep) {
-        kept = std::move(w);
-        *keep = kept.get();
-    }
+    if (keep) *keep = std::move(w);
     return trace;
 }
 
@@ -380,7 +376,7 @@ TEST(NavMeshCache, WorldsOnSeveralThreadsShareOneMeshAndWalkAlike) {
 TEST(NavigationSystem, GrowsTheCrowdKeepingAgentsAndTheirTargets) {
     NavCrowdSettings small;
     small.capacity = 3;  // grows while the 24 agents join, to exactly 24
-    NavWorld* w = nullptr;
+    std::unique_ptr<NavWorld> w;
     RunCrossing(small, 200, &w);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->nav->capacity(), 24);

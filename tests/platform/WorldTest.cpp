@@ -49,8 +49,8 @@ TEST(World, ComponentLifecycleRunsInOrder) {
 }
 
 TEST(World, InactiveObjectAwakesWhenActivated) {
+    std::vector<std::string> events;  // outlives the world, whose objects record into it to the end
     World world;
-    std::vector<std::string> events;
     GameObject* o = world.CreateObject("thing");
     o->SetActive(false);
     o->AddComponent<Recorder>(&events);
