@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a part of Brelvak builds and runs with; only missing packages are
-# fetched. Usage: scripts/deps.sh [server|tools|game|tests|cluster|flags|all]... (no part: all of them).
+# fetched. Usage: scripts/deps.sh [server|tools|game|tests|cluster|flags|sanitize|all]... (no part:
+# all of them).
 #   server  the compiler and the libraries of the engine and the battle: enough for the server
 #   tools   the server's packages and the picture writer of brelvak-tool
 #   game    the server's packages and the desktop: window, sound, drawing, fonts
 #   tests   everything the tests build and run with (the game and the tool among them)
 #   cluster the server's packages, PostgreSQL and HAProxy (./brelvak cluster)
 #   flags   what scripts/flags.py needs to make the flag pictures again
+#   sanitize  the tests' packages and clang with its sanitizer and fuzzer run-times
 # As root it installs them; as another user it prints the one command to run as root (the same
 # command it runs as root) and exits 1.
 set -euo pipefail
@@ -23,6 +25,7 @@ tests=("${game[@]}" "${tools[@]}" libgtest-dev libgmock-dev xvfb xauth postgresq
 cluster=("${server[@]}" postgresql haproxy curl)
 # scripts/flags.py: fetches the flag set with npm and rasterises it (the pictures are kept in git)
 flags=(librsvg2-bin npm python3)
+sanitize=("${tests[@]}" clang libclang-rt-14-dev)
 
 parts=("$@")
 [ ${#parts[@]} -eq 0 ] && parts=(all)
@@ -35,8 +38,9 @@ for part in "${parts[@]}"; do
     tests) packages+=("${tests[@]}") ;;
     cluster) packages+=("${cluster[@]}") ;;
     flags) packages+=("${flags[@]}") ;;
+    sanitize) packages+=("${sanitize[@]}") ;;
     all) packages+=("${tests[@]}" "${cluster[@]}") ;;
-    *) echo "brelvak: unknown part '$part' (server, tools, game, tests, cluster, flags or all)" >&2; exit 2 ;;
+    *) echo "brelvak: unknown part '$part' (server, tools, game, tests, cluster, flags, sanitize or all)" >&2; exit 2 ;;
   esac
 done
 
