@@ -1,10 +1,5 @@
 #pragma once
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-#include <vector>
-
+#include "platform/BackendJobQueue.h"
 #include "platform/WireBackendClient.h"
 
 // BackendClient talking to brelvak-server over HTTP ("http://HOST:PORT"). Requests run on a few
@@ -28,17 +23,10 @@ protected:
     void Send(const std::string& operation, std::string body, std::string sessionTicket, Delivery done) override;
 
 private:
-    struct Job {
-        std::string operation, body, ticket;
-        Delivery done;
-    };
-    void Work();
+    // A worker's way of serving requests, over a keep-alive connection of its own.
+    BackendJobQueue::Serve MakeWorker() const;
 
     std::string baseUrl_;
     Options options_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    BackendJobQueue jobs_{"the backend client was stopped"};
 };

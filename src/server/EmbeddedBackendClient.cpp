@@ -35,45 +35,18 @@ std::unique_ptr<EmbeddedBackendClient> EmbeddedBackendClient::Open(const std::st
     settings.resimThreads = 1;  // requests are served one at a time
     client->service_ = std::make_unique<GameService>(*client->storage_, *client->title_, *client->clock_, settings);
     client->service_->HostAccountService(&client->accounts_->Service());
-    client->worker_ = std::thread([c = client.get()] { c->Work(); });
+    GameService* service = client->service_.get();
+    client->jobs_.Start(1, [service] {
+        return [service](BackendJobQueue::Job& job) {
+            ServiceResponse response = service->Handle({job.operation, job.body, job.ticket, "embedded"});
+            job.done(response.status, std::move(response.body));
+        };
+    });
     return client;
 }
 
-EmbeddedBackendClient::~EmbeddedBackendClient() {
-    std::deque<Job> unsent;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-        unsent.swap(jobs_);
-    }
-    ready_.notify_all();
-    if (worker_.joinable()) worker_.join();
-    for (Job& job : unsent) job.done(0, "the embedded backend was stopped");
-}
+EmbeddedBackendClient::~EmbeddedBackendClient() { jobs_.Stop(); }
 
 void EmbeddedBackendClient::Send(const std::string& operation, std::string body, std::string sessionTicket, Delivery done) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!stopping_) {
-            jobs_.push_back({operation, std::move(body), std::move(sessionTicket), std::move(done)});
-            ready_.notify_one();
-            return;
-        }
-    }
-    done(0, "the embedded backend was stopped");
-}
-
-void EmbeddedBackendClient::Work() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            ready_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        ServiceResponse response = service_->Handle({job.operation, job.body, job.ticket, "embedded"});
-        job.done(response.status, std::move(response.body));
-    }
+    jobs_.Push({operation, std::move(body), std::move(sessionTicket), std::move(done)});
 }

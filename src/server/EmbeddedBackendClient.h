@@ -1,10 +1,7 @@
 #pragma once
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
 
+#include "platform/BackendJobQueue.h"
 #include "platform/WireBackendClient.h"
 #include "server/ServiceContext.h"
 
@@ -33,20 +30,11 @@ protected:
 
 private:
     EmbeddedBackendClient();
-    struct Job {
-        std::string operation, body, ticket;
-        Delivery done;
-    };
-    void Work();
 
     std::unique_ptr<TitleConfig> title_;
     std::unique_ptr<SqliteStorage> storage_;
     std::unique_ptr<SystemClock> clock_;
     std::unique_ptr<AccountServiceHost> accounts_;
     std::unique_ptr<GameService> service_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::thread worker_;
+    BackendJobQueue jobs_{"the embedded backend was stopped"};  // one worker: requests in the order sent
 };
