@@ -1,21 +1,30 @@
 #include "data/CampaignModel.h"
 
-#include "data/JsonFields.h"
+#include "data/JsonFieldTable.h"
 #include "platform/Log.h"
+
+namespace {
+
+std::string BoardSizeProblem(const glm::vec2& size) {
+    for (float side : {size.x, size.y})
+        if (!(side >= 0.0f && side <= CampaignModel::kMaxBoardSide))
+            return "\"boardSize\" sides must be from 0 to " + std::to_string(int(CampaignModel::kMaxBoardSide));
+    return {};
+}
+
+const auto kFields = std::tuple{JsonField{"campaignType", &CampaignModel::campaignType},
+                                JsonField{"campaignTitleId", &CampaignModel::campaignTitleId},
+                                JsonField{"opponentLeaderId", &CampaignModel::opponentLeaderId},
+                                JsonField{"campaignMapId", &CampaignModel::campaignMapId},
+                                JsonField{"costLimit", &CampaignModel::costLimit},
+                                JsonField{"boardSize", &CampaignModel::boardSize, &BoardSizeProblem},
+                                JsonField{"enemyDataList", &CampaignModel::enemyDataList}};
+
+}  // namespace
 
 std::string CampaignModel::ToJson() const { return JsonFields::Dump(ToJsonValue()); }
 
-nlohmann::ordered_json CampaignModel::ToJsonValue() const {
-    nlohmann::ordered_json j;
-    j["campaignType"] = int32_t(campaignType);
-    j["campaignTitleId"] = campaignTitleId;
-    j["opponentLeaderId"] = opponentLeaderId;
-    j["campaignMapId"] = campaignMapId;
-    j["costLimit"] = costLimit;
-    j["boardSize"] = {{"x", JsonFields::ForWriting(boardSize.x)}, {"y", JsonFields::ForWriting(boardSize.y)}};
-    j["enemyDataList"] = DeployModel::ListToJsonValue(enemyDataList);
-    return j;
-}
+nlohmann::ordered_json CampaignModel::ToJsonValue() const { return WriteJsonFields(*this, kFields); }
 
 bool CampaignModel::ReadJson(const std::string& json, std::string* error, std::vector<std::string>* problems) {
     nlohmann::json value;
@@ -29,33 +38,9 @@ bool CampaignModel::ReadJsonValue(const nlohmann::json& value, std::string* erro
         return false;
     }
     CampaignModel read = *this;
-    std::vector<std::string> fieldProblems;
-    JsonFields fields(value, "campaign", fieldProblems);
-    int32_t type = int32_t(read.campaignType);
-    fields.Read("campaignType", type);
-    read.campaignType = CampaignType(type);
-    fields.Read("campaignTitleId", read.campaignTitleId);
-    fields.Read("opponentLeaderId", read.opponentLeaderId);
-    fields.Read("campaignMapId", read.campaignMapId);
-    fields.Read("costLimit", read.costLimit);
-    if (const nlohmann::json* size = fields.Member("boardSize")) {
-        if (!size->is_object()) {
-            fields.Problem("\"boardSize\" must be an object with \"x\" and \"y\"");
-        } else {
-            JsonFields sizeFields(*size, "campaign: boardSize", fieldProblems);
-            sizeFields.Read("x", read.boardSize.x);
-            sizeFields.Read("y", read.boardSize.y);
-            for (float side : {read.boardSize.x, read.boardSize.y})
-                if (!(side >= 0.0f && side <= kMaxBoardSide)) {
-                    fields.Problem("\"boardSize\" sides must be from 0 to " + std::to_string(int(kMaxBoardSide)));
-                    break;
-                }
-        }
-    }
-    const nlohmann::json* enemies = fields.Member("enemyDataList");
-    if (enemies && !enemies->is_array()) fields.Problem("\"enemyDataList\" must be an array");
-    std::vector<std::string> entryProblems;
-    if (enemies && enemies->is_array()) read.enemyDataList = DeployModel::ListFromJsonValue(*enemies, "enemyDataList", entryProblems);
+    std::vector<std::string> fieldProblems, entryProblems;
+    JsonFields fields(value, "campaign", fieldProblems, &entryProblems);
+    ReadJsonFields(fields, read, kFields);
     if (!fieldProblems.empty()) {
         if (error) *error = JsonFields::JoinProblems(fieldProblems);
         if (problems) {

@@ -1,17 +1,19 @@
 #include "data/DeployModel.h"
 
-#include "data/JsonFields.h"
+#include "data/JsonFieldTable.h"
 
-nlohmann::ordered_json DeployModel::ToJsonValue() const {
-    nlohmann::ordered_json j;
-    j["characterId"] = characterId;
-    j["level"] = level;
-    j["x"] = x;
-    j["y"] = y;
-    j["addTime"] = JsonFields::ForWriting(addTime);
-    j["deleteTime"] = JsonFields::ForWriting(deleteTime);
-    return j;
-}
+namespace {
+
+const auto kFields = std::tuple{JsonField{"characterId", &DeployModel::characterId},
+                                JsonField{"level", &DeployModel::level},
+                                JsonField{"x", &DeployModel::x},
+                                JsonField{"y", &DeployModel::y},
+                                JsonField{"addTime", &DeployModel::addTime},
+                                JsonField{"deleteTime", &DeployModel::deleteTime}};
+
+}  // namespace
+
+nlohmann::ordered_json DeployModel::ToJsonValue() const { return WriteJsonFields(*this, kFields); }
 
 std::optional<DeployModel> DeployModel::FromJsonValue(const nlohmann::json& value, const std::string& where,
                                                       std::vector<std::string>& problems) {
@@ -21,12 +23,7 @@ std::optional<DeployModel> DeployModel::FromJsonValue(const nlohmann::json& valu
     }
     DeployModel entry;
     JsonFields fields(value, where, problems);
-    fields.Read("characterId", entry.characterId);
-    fields.Read("level", entry.level);
-    fields.Read("x", entry.x);
-    fields.Read("y", entry.y);
-    fields.Read("addTime", entry.addTime);
-    fields.Read("deleteTime", entry.deleteTime);
+    ReadJsonFields(fields, entry, kFields);
     if (fields.HasProblems()) return std::nullopt;
     return entry;
 }
@@ -39,8 +36,4 @@ std::vector<DeployModel> DeployModel::ListFromJsonValue(const nlohmann::json& ar
     return list;
 }
 
-nlohmann::ordered_json DeployModel::ListToJsonValue(const std::vector<DeployModel>& list) {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const DeployModel& entry : list) array.push_back(entry.ToJsonValue());
-    return array;
-}
+nlohmann::ordered_json DeployModel::ListToJsonValue(const std::vector<DeployModel>& list) { return JsonFieldValue(list); }

@@ -4,8 +4,13 @@
 #include <cmath>
 #include <limits>
 
-JsonFields::JsonFields(const nlohmann::json& object, std::string where, std::vector<std::string>& problems)
-    : object_(object), where_(std::move(where)), problems_(problems), before_(problems.size()) {}
+JsonFields::JsonFields(const nlohmann::json& object, std::string where, std::vector<std::string>& problems,
+                       std::vector<std::string>* entryProblems)
+    : object_(object),
+      where_(std::move(where)),
+      problems_(problems),
+      entryProblems_(entryProblems ? entryProblems : &problems),
+      before_(problems.size()) {}
 
 const nlohmann::json* JsonFields::Member(const char* key) const {
     if (!object_.is_object()) return nullptr;
@@ -16,54 +21,72 @@ const nlohmann::json* JsonFields::Member(const char* key) const {
 
 void JsonFields::Problem(const std::string& message) { problems_.push_back(where_ + ": " + message); }
 
-void JsonFields::Read(const char* key, std::string& out) {
-    const nlohmann::json* v = Member(key);
-    if (!v) return;
-    if (!v->is_string()) return Problem(std::string("\"") + key + "\" must be a string");
-    out = v->get<std::string>();
+bool JsonFields::Refuse(const std::string& message) {
+    Problem(message);
+    return false;
 }
 
-void JsonFields::Read(const char* key, int32_t& out) {
+bool JsonFields::Read(const char* key, std::string& out) {
     const nlohmann::json* v = Member(key);
-    if (!v) return;
+    if (!v) return false;
+    if (!v->is_string()) return Refuse(std::string("\"") + key + "\" must be a string");
+    out = v->get<std::string>();
+    return true;
+}
+
+bool JsonFields::Read(const char* key, int32_t& out) {
+    const nlohmann::json* v = Member(key);
+    if (!v) return false;
     const std::string wrong = std::string("\"") + key + "\" must be an integer";
     if (v->is_number_integer() || v->is_number_unsigned()) {
         if (v->is_number_unsigned()) {
             uint64_t u = v->get<uint64_t>();
-            if (u > uint64_t(std::numeric_limits<int32_t>::max())) return Problem(wrong + " in the 32-bit range");
+            if (u > uint64_t(std::numeric_limits<int32_t>::max())) return Refuse(wrong + " in the 32-bit range");
             out = int32_t(u);
-            return;
+            return true;
         }
         int64_t i = v->get<int64_t>();
-        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return Problem(wrong + " in the 32-bit range");
+        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return Refuse(wrong + " in the 32-bit range");
         out = int32_t(i);
-        return;
+        return true;
     }
     if (v->is_number_float()) {
         double d = v->get<double>();
-        if (!std::isfinite(d) || d != std::trunc(d)) return Problem(wrong);
+        if (!std::isfinite(d) || d != std::trunc(d)) return Refuse(wrong);
         if (d < double(std::numeric_limits<int32_t>::min()) || d > double(std::numeric_limits<int32_t>::max()))
-            return Problem(wrong + " in the 32-bit range");
+            return Refuse(wrong + " in the 32-bit range");
         out = int32_t(d);
-        return;
+        return true;
     }
-    Problem(wrong);
+    return Refuse(wrong);
 }
 
-void JsonFields::Read(const char* key, float& out) {
+bool JsonFields::Read(const char* key, float& out) {
     const nlohmann::json* v = Member(key);
-    if (!v) return;
-    if (!v->is_number()) return Problem(std::string("\"") + key + "\" must be a number");
+    if (!v) return false;
+    if (!v->is_number()) return Refuse(std::string("\"") + key + "\" must be a number");
     float f = float(v->get<double>());
-    if (!std::isfinite(f)) return Problem(std::string("\"") + key + "\" must be a finite number");
+    if (!std::isfinite(f)) return Refuse(std::string("\"") + key + "\" must be a finite number");
     out = f;
+    return true;
 }
 
-void JsonFields::Read(const char* key, bool& out) {
+bool JsonFields::Read(const char* key, bool& out) {
     const nlohmann::json* v = Member(key);
-    if (!v) return;
-    if (!v->is_boolean()) return Problem(std::string("\"") + key + "\" must be true or false");
+    if (!v) return false;
+    if (!v->is_boolean()) return Refuse(std::string("\"") + key + "\" must be true or false");
     out = v->get<bool>();
+    return true;
+}
+
+bool JsonFields::Read(const char* key, glm::vec2& out) {
+    const nlohmann::json* v = Member(key);
+    if (!v) return false;
+    if (!v->is_object()) return Refuse(std::string("\"") + key + "\" must be an object with \"x\" and \"y\"");
+    JsonFields members(*v, where_ + ": " + key, problems_);
+    members.Read("x", out.x);
+    members.Read("y", out.y);
+    return true;
 }
 
 double JsonFields::ForWriting(float value) {

@@ -1,18 +1,20 @@
 #include "data/MultiplayLogModel.h"
 
-#include "data/JsonFields.h"
+#include "data/JsonFieldTable.h"
 #include "platform/Log.h"
+
+namespace {
+
+const auto kFields = std::tuple{JsonField{"playerName", &MultiplayLogModel::playerName},
+                                JsonField{"playerElo", &MultiplayLogModel::playerElo},
+                                JsonField{"playerRank", &MultiplayLogModel::playerRank},
+                                JsonField{"deploymentList", &MultiplayLogModel::deploymentList}};
+
+}  // namespace
 
 std::string MultiplayLogModel::ToJson() const { return JsonFields::Dump(ToJsonValue()); }
 
-nlohmann::ordered_json MultiplayLogModel::ToJsonValue() const {
-    nlohmann::ordered_json j;
-    j["playerName"] = playerName;
-    j["playerElo"] = playerElo;
-    j["playerRank"] = playerRank;
-    j["deploymentList"] = DeployModel::ListToJsonValue(deploymentList);
-    return j;
-}
+nlohmann::ordered_json MultiplayLogModel::ToJsonValue() const { return WriteJsonFields(*this, kFields); }
 
 bool MultiplayLogModel::ReadJson(const std::string& json, std::string* error, std::vector<std::string>* problems) {
     nlohmann::json value;
@@ -22,26 +24,18 @@ bool MultiplayLogModel::ReadJson(const std::string& json, std::string* error, st
         return false;
     }
     MultiplayLogModel read = *this;
-    std::vector<std::string> fieldProblems;
-    JsonFields fields(value, "play log", fieldProblems);
-    fields.Read("playerName", read.playerName);
-    fields.Read("playerElo", read.playerElo);
-    fields.Read("playerRank", read.playerRank);
-    const nlohmann::json* list = fields.Member("deploymentList");
-    if (list && !list->is_array()) fields.Problem("\"deploymentList\" must be an array");
+    std::vector<std::string> fieldProblems, entryProblems;
+    JsonFields fields(value, "play log", fieldProblems, &entryProblems);
+    ReadJsonFields(fields, read, kFields);
     if (!fieldProblems.empty()) {
         if (error) *error = JsonFields::JoinProblems(fieldProblems);
         return false;
     }
-    if (list) {
-        std::vector<std::string> entryProblems;
-        read.deploymentList = DeployModel::ListFromJsonValue(*list, "deploymentList", entryProblems);
-        for (const std::string& p : entryProblems) {
-            if (problems)
-                problems->push_back(p);
-            else
-                Log::Error("MultiplayLogModel.FromJson: " + p + " (entry left out)");
-        }
+    for (const std::string& p : entryProblems) {
+        if (problems)
+            problems->push_back(p);
+        else
+            Log::Error("MultiplayLogModel.FromJson: " + p + " (entry left out)");
     }
     *this = std::move(read);
     return true;

@@ -1,13 +1,14 @@
 #include "data/StartTier.h"
 
-#include "data/JsonFields.h"
+#include "data/JsonFieldTable.h"
 
-nlohmann::ordered_json StartTier::ToJsonValue() const {
-    nlohmann::ordered_json j;
-    j["key"] = key;
-    j["value"] = value;
-    return j;
-}
+namespace {
+
+const auto kFields = std::tuple{JsonField{"key", &StartTier::key}, JsonField{"value", &StartTier::value}};
+
+}  // namespace
+
+nlohmann::ordered_json StartTier::ToJsonValue() const { return WriteJsonFields(*this, kFields); }
 
 std::optional<StartTier> StartTier::FromJsonValue(const nlohmann::json& json, const std::string& where,
                                                   std::vector<std::string>& problems) {
@@ -17,8 +18,7 @@ std::optional<StartTier> StartTier::FromJsonValue(const nlohmann::json& json, co
     }
     StartTier record;
     JsonFields fields(json, where, problems);
-    fields.Read("key", record.key);
-    fields.Read("value", record.value);
+    ReadJsonFields(fields, record, kFields);
     if (fields.HasProblems()) return std::nullopt;
     return record;
 }

@@ -1,7 +1,19 @@
 #include "data/UnitModel.h"
 
-#include "data/JsonFields.h"
+#include "data/JsonFieldTable.h"
 #include "units/UnitTemplate.h"
+
+namespace {
+
+// Every member but the template, which is loaded by characterId.
+const auto kFields = std::tuple{JsonField{"characterId", &UnitModel::characterId},
+                                JsonField{"level", &UnitModel::level},
+                                JsonField{"isPossessed", &UnitModel::isPossessed},
+                                JsonField{"isNew", &UnitModel::isNew},
+                                JsonField{"isHidden", &UnitModel::isHidden},
+                                JsonField{"priceToUpgrade", &UnitModel::priceToUpgrade}};
+
+}  // namespace
 
 const std::shared_ptr<const UnitTemplate>& UnitModel::CharacterTemplate() {
     if (!characterTemplate) characterTemplate = UnitTemplate::Find(characterId);
@@ -16,24 +28,10 @@ std::optional<UnitModel> UnitModel::FromJsonValue(const nlohmann::json& value, c
     }
     UnitModel model;
     JsonFields fields(value, where, problems);
-    fields.Read("characterId", model.characterId);
-    fields.Read("level", model.level);
-    fields.Read("isPossessed", model.isPossessed);
-    fields.Read("isNew", model.isNew);
-    fields.Read("isHidden", model.isHidden);
-    fields.Read("priceToUpgrade", model.priceToUpgrade);
+    ReadJsonFields(fields, model, kFields);
     if (!fields.HasProblems() && model.characterId.empty()) fields.Problem("\"characterId\" is missing or empty");
     if (fields.HasProblems()) return std::nullopt;
     return model;
 }
 
-nlohmann::ordered_json UnitModel::ToJsonValue() const {
-    nlohmann::ordered_json j;
-    j["characterId"] = characterId;
-    j["level"] = level;
-    j["isPossessed"] = isPossessed;
-    j["isNew"] = isNew;
-    j["isHidden"] = isHidden;
-    j["priceToUpgrade"] = priceToUpgrade;
-    return j;
-}
+nlohmann::ordered_json UnitModel::ToJsonValue() const { return WriteJsonFields(*this, kFields); }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "data/JsonFields.h"
+#include "data/JsonFieldTable.h"
 #include "data/StringCompressor.h"
 
 namespace {
@@ -13,49 +13,83 @@ std::optional<T> Fail(std::string* error, const std::string& message) {
     return std::nullopt;
 }
 
-// An integral member inside [low, high]; missing leaves out unchanged.
-bool ReadInt(const nlohmann::json& j, const char* key, int64_t low, int64_t high, int64_t& out, std::string& why) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return true;
-    if (!it->is_number_integer() && !it->is_number_unsigned()) {
-        why = std::string("\"") + key + "\" must be an integer";
+// One member of the record: integral members (and the battle type) must lie inside [low, high];
+// a list marked optional is written only when it is not empty.
+template <typename Value>
+struct RecordField {
+    const char* key;
+    Value BattleRecord::*member;
+    int64_t low = 0;
+    int64_t high = 0;
+    bool writtenWhenEmpty = true;
+};
+template <typename Value, typename... Rest>
+RecordField(const char*, Value BattleRecord::*, Rest...) -> RecordField<Value>;
+
+const auto kFields = std::tuple{RecordField{"recordVersion", &BattleRecord::recordVersion, 0, INT32_MAX},
+                                RecordField{"simVersion", &BattleRecord::simVersion},
+                                RecordField{"contentHash", &BattleRecord::contentHash},
+                                RecordField{"seed", &BattleRecord::seed, 0, (int64_t(1) << 31) - 1},
+                                RecordField{"map", &BattleRecord::map, 1, 3},
+                                RecordField{"battleType", &BattleRecord::battleType, 0, 2},
+                                RecordField{"campaignType", &BattleRecord::campaignType, -1, 2},
+                                RecordField{"campaignIdx", &BattleRecord::campaignIdx, -1, 9999},
+                                RecordField{"deploymentList", &BattleRecord::deploymentList},
+                                RecordField{"bonusCost", &BattleRecord::bonusCost, 0, 1'000'000},
+                                RecordField{"surrenderFrame", &BattleRecord::surrenderFrame, -1, INT64_MAX},
+                                RecordField{"result", &BattleRecord::result},
+                                RecordField{"frames", &BattleRecord::frames, 0, INT64_MAX},
+                                RecordField{"team2DeploymentList", &BattleRecord::team2DeploymentList, 0, 0, false}};
+
+// An integral member (the battle type by its number) inside [low, high].
+template <typename Value>
+bool ReadMember(const nlohmann::json& member, const RecordField<Value>& field, Value& out, std::string& why) {
+    if (!member.is_number_integer() && !member.is_number_unsigned()) {
+        why = std::string("\"") + field.key + "\" must be an integer";
         return false;
     }
-    const int64_t v = it->is_number_unsigned() ? (it->get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(it->get<uint64_t>()))
-                                               : it->get<int64_t>();
-    if (v < low || v > high) {
-        why = std::string("\"") + key + "\" is out of range: " + std::to_string(v);
+    const int64_t v = member.is_number_unsigned() ? (member.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(member.get<uint64_t>()))
+                                                  : member.get<int64_t>();
+    if (v < field.low || v > field.high) {
+        why = std::string("\"") + field.key + "\" is out of range: " + std::to_string(v);
         return false;
     }
-    out = v;
+    out = Value(v);
     return true;
 }
 
-bool ReadText(const nlohmann::json& j, const char* key, std::string& out, std::string& why) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return true;
-    if (!it->is_string()) {
-        why = std::string("\"") + key + "\" must be a text";
+bool ReadMember(const nlohmann::json& member, const RecordField<std::string>& field, std::string& out, std::string& why) {
+    if (!member.is_string()) {
+        why = std::string("\"") + field.key + "\" must be a text";
         return false;
     }
-    out = it->get<std::string>();
+    out = member.get<std::string>();
     return true;
 }
 
-bool ReadList(const nlohmann::json& j, const char* key, std::vector<DeployModel>& out, std::string& why) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return true;
-    if (!it->is_array()) {
-        why = std::string("\"") + key + "\" must be an array";
+bool ReadMember(const nlohmann::json& member, const RecordField<std::vector<DeployModel>>& field, std::vector<DeployModel>& out,
+                std::string& why) {
+    if (!member.is_array()) {
+        why = std::string("\"") + field.key + "\" must be an array";
         return false;
     }
     std::vector<std::string> problems;
-    out = DeployModel::ListFromJsonValue(*it, key, problems);
+    out = DeployModel::ListFromJsonValue(member, field.key, problems);
     if (!problems.empty()) {
         why = problems.front();
         return false;
     }
     return true;
+}
+
+template <typename Value>
+nlohmann::ordered_json WrittenMember(const Value& value) {
+    if constexpr (std::is_enum_v<Value>)
+        return int(value);
+    else if constexpr (std::is_same_v<Value, std::vector<DeployModel>>)
+        return DeployModel::ListToJsonValue(value);
+    else
+        return value;
 }
 
 }  // namespace
@@ -69,47 +103,31 @@ std::vector<DeployModel> BattleRecord::StandingTeam1() const {
 
 std::string BattleRecord::ToJson() const {
     nlohmann::ordered_json j;
-    j["recordVersion"] = recordVersion;
-    j["simVersion"] = simVersion;
-    j["contentHash"] = contentHash;
-    j["seed"] = seed;
-    j["map"] = map;
-    j["battleType"] = int(battleType);
-    j["campaignType"] = campaignType;
-    j["campaignIdx"] = campaignIdx;
-    j["deploymentList"] = DeployModel::ListToJsonValue(deploymentList);
-    j["bonusCost"] = bonusCost;
-    j["surrenderFrame"] = surrenderFrame;
-    j["result"] = result;
-    j["frames"] = frames;
-    if (!team2DeploymentList.empty()) j["team2DeploymentList"] = DeployModel::ListToJsonValue(team2DeploymentList);
+    ForEachJsonField(kFields, [&](const auto& field) {
+        const auto& value = this->*field.member;
+        if constexpr (requires { value.empty(); })
+            if (!field.writtenWhenEmpty && value.empty()) return;
+        j[field.key] = WrittenMember(value);
+    });
     return JsonFields::Dump(j);
 }
 
+// Members are read in table order and the first problem refuses the record.
 std::optional<BattleRecord> BattleRecord::FromJson(const std::string& json, std::string* error) {
     nlohmann::json j;
     std::string why;
     if (!JsonFields::Parse(json, j, &why)) return Fail<BattleRecord>(error, why);
     if (!j.is_object()) return Fail<BattleRecord>(error, "not a JSON object");
     BattleRecord r;
-    int64_t version = 0, map = r.map, type = int64_t(r.battleType), campaignType = r.campaignType, campaignIdx = r.campaignIdx,
-            bonus = r.bonusCost;
-    bool ok = ReadInt(j, "recordVersion", 0, INT32_MAX, version, why) && ReadText(j, "simVersion", r.simVersion, why) &&
-              ReadText(j, "contentHash", r.contentHash, why) && ReadInt(j, "seed", 0, (int64_t(1) << 31) - 1, r.seed, why) &&
-              ReadInt(j, "map", 1, 3, map, why) && ReadInt(j, "battleType", 0, 2, type, why) &&
-              ReadInt(j, "campaignType", -1, 2, campaignType, why) && ReadInt(j, "campaignIdx", -1, 9999, campaignIdx, why) &&
-              ReadList(j, "deploymentList", r.deploymentList, why) && ReadInt(j, "bonusCost", 0, 1'000'000, bonus, why) &&
-              ReadInt(j, "surrenderFrame", -1, INT64_MAX, r.surrenderFrame, why) && ReadText(j, "result", r.result, why) &&
-              ReadInt(j, "frames", 0, INT64_MAX, r.frames, why) && ReadList(j, "team2DeploymentList", r.team2DeploymentList, why);
+    r.recordVersion = 0;  // a record must name its version
+    bool ok = true;
+    ForEachJsonField(kFields, [&](const auto& field) {
+        auto it = j.find(field.key);
+        if (ok && it != j.end() && !it->is_null()) ok = ReadMember(*it, field, r.*field.member, why);
+    });
     if (!ok) return Fail<BattleRecord>(error, why);
-    if (version != kRecordVersion) return Fail<BattleRecord>(error, "unknown recordVersion " + std::to_string(version));
+    if (r.recordVersion != kRecordVersion) return Fail<BattleRecord>(error, "unknown recordVersion " + std::to_string(r.recordVersion));
     if (r.result != "WIN" && r.result != "LOSE" && r.result != "DRAW") return Fail<BattleRecord>(error, "\"result\" must be WIN, LOSE or DRAW");
-    r.recordVersion = int(version);
-    r.map = int(map);
-    r.battleType = BattleType(type);
-    r.campaignType = int(campaignType);
-    r.campaignIdx = int(campaignIdx);
-    r.bonusCost = int(bonus);
     return r;
 }
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/JsonFieldTable.h"
+
 const char* WeaponAnimationTypeName(WeaponAnimationType type) {
     static const char* names[kWeaponAnimationTypeCount] = {
         "SWORD", "BOW", "SPEAR", "CAVALRY", "RIFLE", "DUALWEAPON", "STAFF", "BALLISTA", "CATAPULT", "BOMBER", "OGREFIGHTER", "CAVALRYKNIGHT",
@@ -49,59 +51,54 @@ int32_t CharacterStat::ReducedDamage(CharacterSizeType attackerSize, int32_t dam
     return int32_t(factor * float(damage));
 }
 
+namespace {
+
+// Every configured number, in declaration order.
+const auto kFields = std::tuple{JsonField{"characterSizeType", &CharacterStat::characterSizeType},
+                                JsonField{"cost", &CharacterStat::cost},
+                                JsonField{"coolTime", &CharacterStat::coolTime},
+                                JsonField{"speed", &CharacterStat::speed},
+                                JsonField{"reduceDamageFromSmall", &CharacterStat::reduceDamageFromSmall},
+                                JsonField{"reduceDamageFromMedium", &CharacterStat::reduceDamageFromMedium},
+                                JsonField{"reduceDamageFromLarge", &CharacterStat::reduceDamageFromLarge},
+                                JsonField{"additionalAttackToSmall", &CharacterStat::additionalAttackToSmall},
+                                JsonField{"additionalAttackToMedium", &CharacterStat::additionalAttackToMedium},
+                                JsonField{"additionalAttackToLarge", &CharacterStat::additionalAttackToLarge},
+                                JsonField{"level", &CharacterStat::level},
+                                JsonField{"attack", &CharacterStat::attack},
+                                JsonField{"chargeAttack", &CharacterStat::chargeAttack},
+                                JsonField{"maxHP", &CharacterStat::maxHP},
+                                JsonField{"range", &CharacterStat::range},
+                                JsonField{"accuracy", &CharacterStat::accuracy},
+                                JsonField{"growthForAttack", &CharacterStat::growthForAttack},
+                                JsonField{"growthForChargeAttack", &CharacterStat::growthForChargeAttack},
+                                JsonField{"growthForMaxHP", &CharacterStat::growthForMaxHP},
+                                JsonField{"growthForRange", &CharacterStat::growthForRange},
+                                JsonField{"growthForAccuracy", &CharacterStat::growthForAccuracy}};
+
+// The size type is stored as its number.
+template <typename T>
+using StoredNumber = std::conditional_t<std::is_enum_v<T>, int32_t, T>;
+
+}  // namespace
+
+// Unit files are authored by hand: a member that is not a number is passed over, a fractional
+// number read into an integral field is cut to its integral part.
 void CharacterStat::ReadJson(const nlohmann::json& j) {
     if (!j.is_object()) return;
-    auto num = [&](const char* key, auto& field) {
-        auto it = j.find(key);
-        if (it != j.end() && it->is_number()) field = it->template get<std::remove_reference_t<decltype(field)>>();
-    };
-    int32_t size = int32_t(characterSizeType);
-    num("characterSizeType", size);
-    characterSizeType = CharacterSizeType(size);
-    num("cost", cost);
-    num("coolTime", coolTime);
-    num("speed", speed);
-    num("reduceDamageFromSmall", reduceDamageFromSmall);
-    num("reduceDamageFromMedium", reduceDamageFromMedium);
-    num("reduceDamageFromLarge", reduceDamageFromLarge);
-    num("additionalAttackToSmall", additionalAttackToSmall);
-    num("additionalAttackToMedium", additionalAttackToMedium);
-    num("additionalAttackToLarge", additionalAttackToLarge);
-    num("level", level);
-    num("attack", attack);
-    num("chargeAttack", chargeAttack);
-    num("maxHP", maxHP);
-    num("range", range);
-    num("accuracy", accuracy);
-    num("growthForAttack", growthForAttack);
-    num("growthForChargeAttack", growthForChargeAttack);
-    num("growthForMaxHP", growthForMaxHP);
-    num("growthForRange", growthForRange);
-    num("growthForAccuracy", growthForAccuracy);
+    ForEachJsonField(kFields, [&](const auto& field) {
+        using Value = std::remove_reference_t<decltype(this->*field.member)>;
+        auto it = j.find(field.key);
+        if (it != j.end() && it->is_number()) this->*field.member = Value(it->template get<StoredNumber<Value>>());
+    });
 }
 
+// Numbers as they are held: a float is written as the double it converts to.
 nlohmann::ordered_json CharacterStat::ToJson() const {
     nlohmann::ordered_json j;
-    j["characterSizeType"] = int32_t(characterSizeType);
-    j["cost"] = cost;
-    j["coolTime"] = coolTime;
-    j["speed"] = speed;
-    j["reduceDamageFromSmall"] = reduceDamageFromSmall;
-    j["reduceDamageFromMedium"] = reduceDamageFromMedium;
-    j["reduceDamageFromLarge"] = reduceDamageFromLarge;
-    j["additionalAttackToSmall"] = additionalAttackToSmall;
-    j["additionalAttackToMedium"] = additionalAttackToMedium;
-    j["additionalAttackToLarge"] = additionalAttackToLarge;
-    j["level"] = level;
-    j["attack"] = attack;
-    j["chargeAttack"] = chargeAttack;
-    j["maxHP"] = maxHP;
-    j["range"] = range;
-    j["accuracy"] = accuracy;
-    j["growthForAttack"] = growthForAttack;
-    j["growthForChargeAttack"] = growthForChargeAttack;
-    j["growthForMaxHP"] = growthForMaxHP;
-    j["growthForRange"] = growthForRange;
-    j["growthForAccuracy"] = growthForAccuracy;
+    ForEachJsonField(kFields, [&](const auto& field) {
+        using Value = std::remove_cvref_t<decltype(this->*field.member)>;
+        j[field.key] = StoredNumber<Value>(this->*field.member);
+    });
     return j;
 }

@@ -38,6 +38,22 @@ TEST(StoredBattles, EveryStoredBattleEndsAsStored) {
     }
 }
 
+// Each stored record written again holds the stored members with their values, and its written
+// form reads back to the same text.
+TEST(StoredBattles, RecordsAreWrittenBackAsStored) {
+    const std::string dir = std::string(BRELVAK_TEST_DIR) + "/battles/";
+    const auto expected = nlohmann::json::parse(ReadFileText(dir + "expected.json").value());
+    for (const auto& [name, want] : expected["battles"].items()) {
+        const std::string stored = ReadFileText(dir + name + ".record.json").value();
+        std::string error;
+        auto record = BattleRecord::FromText(stored, &error);
+        ASSERT_TRUE(record) << name << ": " << error;
+        const std::string written = record->ToJson();
+        EXPECT_EQ(nlohmann::json::parse(written), nlohmann::json::parse(stored)) << name;
+        EXPECT_EQ(BattleRecord::FromJson(written, &error)->ToJson(), written) << name;
+    }
+}
+
 // The game's own in-game scene, watching each stored battle again from its record, ends it as stored.
 TEST(StoredBattles, TheGameWatchingThemAgainEndsEachAsStored) {
     const std::string dir = std::string(BRELVAK_TEST_DIR) + "/battles/";
