@@ -2,6 +2,8 @@
 // flag, daily reward, last season's reward and the new season, news; the season notice only for a
 // player who has fought rated battles, the news at most once a day.
 #include "OutgameFixture.h"
+#include "app/outgame/NewsOncePerDay.h"
+#include "app/outgame/SeasonNotice.h"
 #include "platform/ui/InputField.h"
 #include "ui/UIPopup.h"
 #include "ui/outgame/UIPopupFlagSelect.h"
@@ -93,8 +95,8 @@ TEST_F(AfterSignIn, ALaterLaunchShowsTheRewardTheNewSeasonAndTheNewsInTurn) {
         SetUp();
         SeedReturningGuest();
         prefs->DeleteKey(OutgameController::SeasonAlertKey(7));
-        if (c.playedBefore) prefs->SetInt(OutgameController::kPlayedRatedKey, 1);
-        prefs->SetInt(OutgameController::kNewsShownDayKey, OutgameController::LocalDayNumber() - 1);  // seen yesterday
+        if (c.playedBefore) prefs->SetInt(SeasonNotice::kPlayedRatedKey, 1);
+        prefs->SetInt(NewsOncePerDay::kNewsShownDayKey, OutgameController::LocalDayNumber() - 1);  // seen yesterday
         backend.balances["DR"] = 1;
         backend.functions["receiveWeeklyReward"].functionResult = c.weekly;
         StartGame();
@@ -109,7 +111,7 @@ TEST_F(AfterSignIn, TheNewsOpensOnceADayAndNotAgainAfterALanguageSwitch) {
     SeedReturningGuest();
     StartGame();
     EXPECT_EQ(Sequence(), std::vector<std::string>{"News Popup"});
-    EXPECT_EQ(prefs->GetInt(OutgameController::kNewsShownDayKey), OutgameController::LocalDayNumber());
+    EXPECT_EQ(prefs->GetInt(NewsOncePerDay::kNewsShownDayKey), OutgameController::LocalDayNumber());
 
     options()->SetLanguage(OptionManager::LanguageModeType::ko);  // what the language choice does
     scenes()->LoadOutGame(true);
@@ -118,7 +120,7 @@ TEST_F(AfterSignIn, TheNewsOpensOnceADayAndNotAgainAfterALanguageSwitch) {
     EXPECT_EQ(Sequence(), std::vector<std::string>{});
 
     // the next day the news opens again
-    prefs->SetInt(OutgameController::kNewsShownDayKey, OutgameController::LocalDayNumber() - 1);
+    prefs->SetInt(NewsOncePerDay::kNewsShownDayKey, OutgameController::LocalDayNumber() - 1);
     scenes()->LoadOutGame(true);
     Steps(30);
     EXPECT_EQ(Sequence(), std::vector<std::string>{"News Popup"});

@@ -1,6 +1,7 @@
 // The outgame's actions against the backend: unit purchase and level-up with the upgrade
 // achievements, and the rewarded-video flows for free coins and a nickname change.
 #include "OutgameFixture.h"
+#include "app/outgame/ShopPurchase.h"
 #include "data/UnitDataManager.h"
 #include "ui/outgame/UIPageMain.h"
 #include "ui/outgame/UIPageTopBar.h"
@@ -100,8 +101,8 @@ TEST_F(Actions, ARefusedPurchaseStillRedrawsAndShowsTheServersReason) {
 
     backend.failures["fn:upgradeUnit"] = BackendError{0, "network", "no answer"};  // no reason at all
     Purchase(ShopType::ALLIANCE, kUnit);
-    EXPECT_EQ(AlertTexts(), std::vector<std::string>{Text(OutgameController::kPurchaseFailedKey)});
-    EXPECT_NE(Text(OutgameController::kPurchaseFailedKey), OutgameController::kPurchaseFailedKey);  // a real text
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{Text(ShopPurchase::kPurchaseFailedKey)});
+    EXPECT_NE(Text(ShopPurchase::kPurchaseFailedKey), ShopPurchase::kPurchaseFailedKey);  // a real text
     CloseAlerts();
 
     backend.functions["upgradeUnit"].functionResult = {{"result", true}, {"reason", "UI.Message.unit_upgraded"}};

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "OutgameFixture.h"
+#include "app/outgame/ReviewPrompt.h"
+#include "app/outgame/SeasonNotice.h"
 #include "ui/outgame/UIPopupPlatformSignIn.h"
 #include "app/outgame/RecentPlayLog.h"
 #include "data/CampaignModel.h"
@@ -163,7 +165,7 @@ TEST_F(OutgameFixture, ANewSeasonShowsLastWeeksRewardAndTheResetDateOnce) {
         TearDown();
         SetUp();
         SeedReturningGuest();
-        prefs->SetInt(OutgameController::kPlayedRatedKey, 1);  // has fought rated battles before
+        prefs->SetInt(SeasonNotice::kPlayedRatedKey, 1);  // has fought rated battles before
         prefs->DeleteKey(OutgameController::SeasonAlertKey(7));
         backend.functions["rankOfPlayer"].functionResult["version"] = 12;
         backend.functions["receiveWeeklyReward"].functionResult = {
@@ -240,9 +242,9 @@ TEST_F(BattleReturn, CountsTheBattleShowsTheReviewPromptsAtTheirCountsAndNoNews)
                   {15, "", false}, {25, "", false}};
     for (const Round& r : rounds) {
         SCOPED_TRACE(r.count);
-        prefs->SetInt(OutgameController::kPlayCountKey, r.count - 1);
+        prefs->SetInt(ReviewPrompt::kPlayCountKey, r.count - 1);
         PlayBattle();
-        EXPECT_EQ(prefs->GetInt(OutgameController::kPlayCountKey), r.count);
+        EXPECT_EQ(prefs->GetInt(ReviewPrompt::kPlayCountKey), r.count);
         EXPECT_TRUE(Log::Contains(fmt::format("OutgameController.Playcount: {}", r.count)));
         EXPECT_FALSE(IsOpen<UIPopupNews>());
         EXPECT_FALSE(inter()->LastBattleResult.has_value());
@@ -253,21 +255,21 @@ TEST_F(BattleReturn, CountsTheBattleShowsTheReviewPromptsAtTheirCountsAndNoNews)
         ASSERT_EQ(AlertTexts(), std::vector<std::string>{Text(r.prompt)});
         r.accept ? Accept(LastAlert()) : Cancel(LastAlert());
     }
-    EXPECT_EQ(prefs->GetInt(OutgameController::kReviewedMarketKey), 1);
-    EXPECT_EQ(prefs->GetInt(OutgameController::kReviewedYoutubeKey), 1);
+    EXPECT_EQ(prefs->GetInt(ReviewPrompt::kReviewedMarketKey), 1);
+    EXPECT_EQ(prefs->GetInt(ReviewPrompt::kReviewedYoutubeKey), 1);
     EXPECT_EQ(Device::OpenedURLs(), std::vector<std::string>{Find<PageOpen>()->requestYoutube});  // the desktop opens no store
 
     // a reload without a new battle does not count again
     scenes()->LoadOutGame(true);
     Steps(30);
-    EXPECT_EQ(prefs->GetInt(OutgameController::kPlayCountKey), 25);
+    EXPECT_EQ(prefs->GetInt(ReviewPrompt::kPlayCountKey), 25);
 }
 
 TEST_F(BattleReturn, TheStoreReviewOpensTheStoreOfThePlatform) {
     SeedReturningGuest();
     StartGame();
     Device::SetPlatform(DevicePlatform::Android);
-    prefs->SetInt(OutgameController::kPlayCountKey, 2);
+    prefs->SetInt(ReviewPrompt::kPlayCountKey, 2);
     PlayBattle();
     Accept(LastAlert());
     EXPECT_EQ(Device::OpenedURLs(), std::vector<std::string>{Find<PageOpen>()->pageAndroid});

@@ -1,6 +1,7 @@
 // The quit prompt asked for by the back key, at every moment after a return from a battle: it
 // stays until the player answers it.
 #include "OutgameFixture.h"
+#include "app/outgame/ReviewPrompt.h"
 #include "match/InterSceneDataManager.h"
 #include "ui/outgame/screens/UIPopupDailyReward.h"
 #include "ui/outgame/screens/UIPopupNews.h"
@@ -36,7 +37,7 @@ TEST_F(QuitPrompt, StaysOpenUntilAnsweredWhenEverTheBackKeyComesAfterABattle) {
             SetUp();
             LocalizationService::Instance()->SetCurrentLanguage("en");
             SeedReturningGuest();
-            prefs->SetInt(OutgameController::kPlayCountKey, playCount);
+            prefs->SetInt(ReviewPrompt::kPlayCountKey, playCount);
             StartGame();
             ReturnFromBattle(after);
             PressBack();

@@ -37,10 +37,10 @@ void BuildBackdrop(World& world, GameObject* pageCanvas) {
 }
 
 void WireScreens(OutgameScreens& screens, OutgameController* controller, World& world) {
-    controller->uiPopupWeeklyReward = screens.weeklyReward;
-    controller->uiPopupNews = screens.news;
-    controller->uiPopupDailyReward = screens.dailyReward;
-    controller->uIPopupUnitDetailInfo = screens.unitDetailInfo;
+    controller->popups.weeklyReward = screens.weeklyReward;
+    controller->popups.news = screens.news;
+    controller->popups.dailyReward = screens.dailyReward;
+    controller->popups.unitDetailInfo = screens.unitDetailInfo;
     screens.hooks->purchaseUnitItem = [controller](ShopType type, const std::string& id, bool isFreeUpgrade) {
         controller->PurchaseUnitItem(type, id, isFreeUpgrade);
     };
@@ -77,9 +77,9 @@ void OutgameSceneBuilder::Build(World& world, Scene& scene) {
     GameObject* controllerObject = world.CreateObject(kControllerName);
     controllerObject->AddComponent<PageOpen>();
     auto* controller = controllerObject->AddComponent<OutgameController>();
-    controller->uiAuthMethodSelect = authMethod;
-    controller->uiPopupNickname = nickname;
-    controller->uiPopupFlagSelect = flag;
+    controller->popups.authMethodSelect = authMethod;
+    controller->popups.nickname = nickname;
+    controller->popups.flagSelect = flag;
     WireScreens(screens, controller, world);
 
     mainPage->outgameController = controller;

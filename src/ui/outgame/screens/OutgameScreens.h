@@ -22,7 +22,7 @@ class World;
 //     OutgameScreens screens = OutgameScreens::Build(world, pageCanvas, popupCanvas);
 //     mainPage->outGamePopupList = {optionPopup, screens.coupon, screens.shop, screens.campaignSelect,
 //                                   screens.leaderBoard};
-//     controller->uIPopupUnitDetailInfo = screens.unitDetailInfo;
+//     controller->popups.unitDetailInfo = screens.unitDetailInfo;
 //     screens.hooks->startIngame = ...;   // see OutgameScreenHooks
 //
 // Every popup is created inactive under popupCanvas, laid out for a 1280x720 screen, in this

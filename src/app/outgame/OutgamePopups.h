@@ -1,0 +1,25 @@
+#pragma once
+
+class UIPopup;
+class UIPopupDailyReward;
+class UIPopupFlagSelect;
+class UIPopupNews;
+class UIPopupNickname;
+class UIPopupSelectAuthMethod;
+class UIPopupUnitDetailInfo;
+class UIPopupWeeklyReward;
+
+// The popups of the outgame scene that its flows open, set by the scene's builder. A flow whose
+// popup the scene lacks logs that and goes on.
+struct OutgamePopups {
+    UIPopupSelectAuthMethod* authMethodSelect = nullptr;
+    UIPopupNickname* nickname = nullptr;
+    UIPopupFlagSelect* flagSelect = nullptr;
+    UIPopupWeeklyReward* weeklyReward = nullptr;
+    UIPopupNews* news = nullptr;
+    UIPopupDailyReward* dailyReward = nullptr;
+    UIPopupUnitDetailInfo* unitDetailInfo = nullptr;
+
+    // Opens popup; a missing one is logged as a warning naming it by what.
+    static void Open(UIPopup* popup, const char* what);
+};
