@@ -1,5 +1,6 @@
 #include "data/JsonFields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -121,4 +122,35 @@ std::string JsonFields::JoinProblems(const std::vector<std::string>& problems) {
     std::string text;
     for (const std::string& p : problems) text += (text.empty() ? "" : "; ") + p;
     return text;
+}
+
+bool JsonFields::ReadNumbers(const char* key, float* out, size_t count) {
+    static const char* const kCounts[] = {"no", "one", "two", "three", "four"};
+    const nlohmann::json* v = Member(key);
+    if (!v) return false;
+    const std::string wrong = std::string("\"") + key + "\" must be an array of " +
+                              (count < std::size(kCounts) ? kCounts[count] : std::to_string(count)) + " numbers";
+    if (!v->is_array() || v->size() != count) return Refuse(wrong);
+    std::vector<float> numbers;
+    for (const nlohmann::json& n : *v) {
+        const float f = n.is_number() ? float(n.get<double>()) : NAN;
+        if (!std::isfinite(f)) return Refuse(wrong);
+        numbers.push_back(f);
+    }
+    std::copy(numbers.begin(), numbers.end(), out);
+    return true;
+}
+
+bool JsonFields::Read(const char* key, std::vector<std::string>& out) {
+    const nlohmann::json* v = Member(key);
+    if (!v) return false;
+    const std::string wrong = std::string("\"") + key + "\" must be an array of strings";
+    if (!v->is_array()) return Refuse(wrong);
+    std::vector<std::string> texts;
+    for (const nlohmann::json& text : *v) {
+        if (!text.is_string()) return Refuse(wrong);
+        texts.push_back(text.get<std::string>());
+    }
+    out = std::move(texts);
+    return true;
 }

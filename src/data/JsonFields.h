@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -23,6 +24,12 @@ public:
     // An object {"x","y"} of numbers, each read as a float member (where "<where>: <key>"); true
     // when the member is an object, even when one of its numbers was refused.
     bool Read(const char* key, glm::vec2& out);
+    // An array of exactly three numbers, each read as a float.
+    bool Read(const char* key, glm::vec3& out) { return ReadNumbers(key, &out.x, 3); }
+    // An array of exactly count numbers, each read as a float into out[0..count); out is left as it
+    // is when one of them is refused.
+    bool ReadNumbers(const char* key, float* out, size_t count);
+    bool Read(const char* key, std::vector<std::string>& out);  // an array of strings
     // An enumeration stored as its integral number.
     template <typename Enum>
         requires std::is_enum_v<Enum>

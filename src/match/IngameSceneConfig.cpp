@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/JsonFields.h"
 #include "match/BattleSetup.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -14,37 +15,59 @@ IngameSceneConfig IngameSceneConfig::Default() {
     return c;
 }
 
+namespace {
+
+constexpr const char* kFile = "scenes/Ingame.json";
+
+// One entry of "boards": the board it configures by name, the members given replacing its values.
+void ReadBoard(const nlohmann::json& entry, const std::string& where, IngameSceneConfig& c, std::vector<std::string>& problems) {
+    if (!entry.is_object()) {
+        problems.push_back(where + ": must be an object");
+        return;
+    }
+    JsonFields fields(entry, where, problems);
+    std::string name;
+    fields.Read("name", name);
+    IngameSceneConfig::Board* board = nullptr;
+    for (auto& existing : c.boards)
+        if (existing.name == name) board = &existing;
+    if (!board) return fields.Problem("unknown board \"" + name + "\"");
+    fields.Read("position", board->position);
+    fields.ReadNumbers("gridWorldSize", &board->gridWorldSize.x, 2);
+    fields.Read("nodeRadius", board->nodeRadius);
+    fields.Read("isReverse", board->isReverse);
+    fields.Read("showGridOnStart", board->showGridOnStart);
+    fields.Read("layer", board->layer);
+    if (board->nodeRadius <= 0) fields.Problem("board \"" + name + "\" needs a positive nodeRadius");
+}
+
+}  // namespace
+
+// Every problem of the file is collected; any of them refuses the whole file.
 std::optional<IngameSceneConfig> IngameSceneConfig::FromJson(const std::string& text, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::optional<IngameSceneConfig> {
-        if (error) *error = "scenes/Ingame.json: " + why;
+    nlohmann::json j;
+    std::string why;
+    if (!JsonFields::Parse(text, j, &why) || !j.is_object()) {
+        if (error) *error = std::string(kFile) + ": " + (why.empty() ? "not a valid JSON object" : why);
         return std::nullopt;
-    };
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return fail("not a valid JSON object");
+    }
     IngameSceneConfig c = Default();
-    try {
-        c.maxTime = j.value("maxTime", c.maxTime);
-        c.team1CostLimit = j.value("team1CostLimit", c.team1CostLimit);
-        c.team2CostLimit = j.value("team2CostLimit", c.team2CostLimit);
-        if (j.contains("boards")) {
-            if (!j["boards"].is_array()) return fail("\"boards\" must be an array");
-            for (const auto& b : j["boards"]) {
-                std::string name = b.value("name", std::string());
-                Board* board = nullptr;
-                for (auto& existing : c.boards)
-                    if (existing.name == name) board = &existing;
-                if (!board) return fail("unknown board \"" + name + "\"");
-                if (b.contains("position")) board->position = {b["position"][0].get<float>(), b["position"][1].get<float>(), b["position"][2].get<float>()};
-                if (b.contains("gridWorldSize")) board->gridWorldSize = {b["gridWorldSize"][0].get<float>(), b["gridWorldSize"][1].get<float>()};
-                board->nodeRadius = b.value("nodeRadius", board->nodeRadius);
-                board->isReverse = b.value("isReverse", board->isReverse);
-                board->showGridOnStart = b.value("showGridOnStart", board->showGridOnStart);
-                board->layer = b.value("layer", board->layer);
-                if (board->nodeRadius <= 0) return fail("board \"" + name + "\" needs a positive nodeRadius");
-            }
+    std::vector<std::string> problems;
+    JsonFields fields(j, kFile, problems);
+    fields.Read("maxTime", c.maxTime);
+    fields.Read("team1CostLimit", c.team1CostLimit);
+    fields.Read("team2CostLimit", c.team2CostLimit);
+    if (const nlohmann::json* boards = fields.Member("boards")) {
+        if (!boards->is_array()) {
+            fields.Problem("\"boards\" must be an array");
+        } else {
+            for (size_t i = 0; i < boards->size(); ++i)
+                ReadBoard((*boards)[i], std::string(kFile) + ": boards[" + std::to_string(i) + "]", c, problems);
         }
-    } catch (const nlohmann::json::exception& e) {
-        return fail(std::string("bad value: ") + e.what());
+    }
+    if (!problems.empty()) {
+        if (error) *error = JsonFields::JoinProblems(problems);
+        return std::nullopt;
     }
     return c;
 }

@@ -47,6 +47,16 @@ TEST(IngameHUDConfig, BrokenFilesAreRefusedWithTheReason) {
         {R"({"unitGroups": {"alliance": [[], [], [], [], []]}})", "unitGroups.alliance"},
         {R"({"camera": {"views": []}})", "camera.views"},
         {R"({"camera": {"views": [{"position": [0, 1]}]}})", "three numbers"},
+        // members of the wrong type are named with their place in the file
+        {"{\"camera\": ", "not valid JSON"},
+        {R"({"camera": {"zOffset": "far"}})", R"(camera: "zOffset" must be a number)"},
+        {R"({"camera": {"maxScreen": [1, "2", 3]}})", R"(camera: "maxScreen" must be an array of three numbers)"},
+        {R"({"camera": {"views": [{"rotation": [0, 0, 0]}]}})", R"(camera.views[0]: "position" is missing)"},
+        {R"({"camera": {"views": [7]}})", "camera.views[0]: must be an object"},
+        {R"({"unitGroups": {"horde": {"MELEE": ["A", 2]}}})", R"(unitGroups.horde: "MELEE" must be an array of strings)"},
+        {R"({"unitGroups": {"epic": [["A"], "B"]}})", "unitGroups.epic: list 1 must be an array of strings"},
+        {R"({"unitClasses": "MELEE", "unitGroups": {}})", R"("unitClasses" must be an array of strings)"},
+        {R"({"unitGroups": []})", R"("unitGroups" must be an object)"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -54,4 +64,11 @@ TEST(IngameHUDConfig, BrokenFilesAreRefusedWithTheReason) {
         EXPECT_NE(error.find("scenes/Ingame.json"), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+TEST(IngameHUDConfig, EveryProblemOfAFileIsReported) {
+    std::string error;
+    EXPECT_FALSE(IngameHUDConfig::FromJson(R"({"unitGroups": {"alliance": {"FLYING": []}}, "camera": {"fieldOfView": true}})", &error));
+    EXPECT_NE(error.find(R"(scenes/Ingame.json: unitGroups.alliance: unknown unit class "FLYING")"), std::string::npos) << error;
+    EXPECT_NE(error.find(R"(scenes/Ingame.json: camera: "fieldOfView" must be a number)"), std::string::npos) << error;
 }

@@ -1,17 +1,16 @@
 #include "ui/ingame/IngameHUDConfig.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+
+#include "data/JsonFields.h"
 
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
 namespace {
+constexpr const char* kFile = "scenes/Ingame.json";
 constexpr const char* kCampKeys[IngameHUDConfig::kCampCount] = {"alliance", "horde", "epic"};
-
-glm::vec3 Vec3(const nlohmann::json& j) {
-    if (!j.is_array() || j.size() != 3) throw std::invalid_argument("expected three numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
 
 // Both boards from team 1's side (clear of the deployment bar on a 1280x720 screen), a close
 // look down on team 1's board (larger tiles to place on), and both boards from team 2's side.
@@ -22,50 +21,70 @@ std::vector<IngameHUDConfig::CameraView> DefaultViews() {
             {{0.0f, 50.0f, 46.0f}, {48.0f, 180.0f, 0.0f}, {0.0f, 180.0f, 0.0f}}};
 }
 
-int ClassIndex(const std::string& name) {
+// The index of a class name; -1 (with the problem) when there is no such class.
+int ClassIndex(const std::string& name, JsonFields& fields) {
     for (int i = 0; i < IngameHUDConfig::kClassCount; ++i)
         if (name == IngameHUDConfig::kClassNames[i]) return i;
-    throw std::invalid_argument("unknown unit class \"" + name + "\"");
+    fields.Problem("unknown unit class \"" + name + "\"");
+    return -1;
 }
 
 // A camp's groups either as lists in the order of "unitClasses", or as an object by class name.
-void ReadCampGroups(const nlohmann::json& groups, const std::vector<std::string>& classOrder, const char* campKey,
-                    IngameHUDConfig::CampGroups& out) {
+void ReadCampGroups(JsonFields& groupsFields, const std::vector<std::string>& classOrder, const char* campKey,
+                    std::vector<std::string>& problems, IngameHUDConfig::CampGroups& out) {
+    const nlohmann::json& groups = *groupsFields.Member(campKey);
+    JsonFields camp(groups, groupsFields.Where() + "." + campKey, problems);
     if (groups.is_object()) {
-        for (const auto& [name, ids] : groups.items()) out[size_t(ClassIndex(name))] = ids.get<std::vector<std::string>>();
+        for (const auto& [name, ids] : groups.items())
+            if (int cls = ClassIndex(name, camp); cls >= 0) camp.Read(name.c_str(), out[size_t(cls)]);
         return;
     }
     if (!groups.is_array() || groups.size() > classOrder.size())
-        throw std::invalid_argument(std::string("\"unitGroups.") + campKey + "\" must be an object by class or at most one list per class");
-    for (size_t i = 0; i < groups.size(); ++i) out[size_t(ClassIndex(classOrder[i]))] = groups[i].get<std::vector<std::string>>();
-}
-
-void ReadGroups(const nlohmann::json& root, IngameHUDConfig& c) {
-    std::vector<std::string> order(std::begin(IngameHUDConfig::kClassNames), std::end(IngameHUDConfig::kClassNames));
-    if (root.contains("unitClasses")) order = root["unitClasses"].get<std::vector<std::string>>();
-    const auto& j = root["unitGroups"];
-    if (!j.is_object()) throw std::invalid_argument("\"unitGroups\" must be an object");
-    for (int camp = 0; camp < IngameHUDConfig::kCampCount; ++camp)
-        if (j.contains(kCampKeys[camp])) ReadCampGroups(j[kCampKeys[camp]], order, kCampKeys[camp], c.unitGroups[size_t(camp)]);
-}
-
-void ReadCamera(const nlohmann::json& j, IngameHUDConfig::CameraSettings& c) {
-    if (!j.is_object()) throw std::invalid_argument("\"camera\" must be an object");
-    c.moveSensivity = j.value("moveSensivity", c.moveSensivity);
-    c.zOffset = j.value("zOffset", c.zOffset);
-    c.yOffset = j.value("yOffset", c.yOffset);
-    c.fieldOfView = j.value("fieldOfView", c.fieldOfView);
-    if (j.contains("maxScreen")) c.maxScreen = Vec3(j["maxScreen"]);
-    if (!j.contains("views")) return;
-    if (!j["views"].is_array() || j["views"].empty()) throw std::invalid_argument("\"camera.views\" must be a non-empty array");
-    c.views.clear();
-    for (const auto& v : j["views"]) {
-        IngameHUDConfig::CameraView view;
-        view.position = Vec3(v.at("position"));
-        view.rotation = Vec3(v.at("rotation"));
-        if (v.contains("directionRef")) view.directionRef = Vec3(v["directionRef"]);
-        c.views.push_back(view);
+        return camp.Problem("must be an object by class or at most one list per class");
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const int cls = ClassIndex(classOrder[i], camp);
+        const bool texts = groups[i].is_array() && std::all_of(groups[i].begin(), groups[i].end(), [](const auto& id) { return id.is_string(); });
+        if (!texts) camp.Problem("list " + std::to_string(i) + " must be an array of strings");
+        if (cls >= 0 && texts) out[size_t(cls)] = groups[i].get<std::vector<std::string>>();
     }
+}
+
+void ReadGroups(JsonFields& root, std::vector<std::string>& problems, IngameHUDConfig& c) {
+    std::vector<std::string> order(std::begin(IngameHUDConfig::kClassNames), std::end(IngameHUDConfig::kClassNames));
+    root.Read("unitClasses", order);
+    const nlohmann::json* groups = root.Member("unitGroups");
+    if (!groups) return;
+    if (!groups->is_object()) return root.Problem("\"unitGroups\" must be an object");
+    JsonFields groupsFields(*groups, root.Where() + ": unitGroups", problems);
+    for (int camp = 0; camp < IngameHUDConfig::kCampCount; ++camp)
+        if (groupsFields.Member(kCampKeys[camp])) ReadCampGroups(groupsFields, order, kCampKeys[camp], problems, c.unitGroups[size_t(camp)]);
+}
+
+void ReadView(const nlohmann::json& entry, const std::string& where, std::vector<std::string>& problems, IngameHUDConfig::CameraView& view) {
+    JsonFields fields(entry, where, problems);
+    if (!entry.is_object()) return fields.Problem("must be an object");
+    for (const char* required : {"position", "rotation"})
+        if (!fields.Member(required)) fields.Problem(std::string("\"") + required + "\" is missing");
+    fields.Read("position", view.position);
+    fields.Read("rotation", view.rotation);
+    fields.Read("directionRef", view.directionRef);
+}
+
+void ReadCamera(JsonFields& root, std::vector<std::string>& problems, IngameHUDConfig::CameraSettings& c) {
+    const nlohmann::json* camera = root.Member("camera");
+    if (!camera) return;
+    if (!camera->is_object()) return root.Problem("\"camera\" must be an object");
+    JsonFields fields(*camera, root.Where() + ": camera", problems);
+    fields.Read("moveSensivity", c.moveSensivity);
+    fields.Read("zOffset", c.zOffset);
+    fields.Read("yOffset", c.yOffset);
+    fields.Read("fieldOfView", c.fieldOfView);
+    fields.Read("maxScreen", c.maxScreen);
+    const nlohmann::json* views = fields.Member("views");
+    if (!views) return;
+    if (!views->is_array() || views->empty()) return root.Problem("\"camera.views\" must be a non-empty array");
+    c.views.assign(views->size(), IngameHUDConfig::CameraView{});
+    for (size_t i = 0; i < views->size(); ++i) ReadView((*views)[i], fields.Where() + ".views[" + std::to_string(i) + "]", problems, c.views[i]);
 }
 }  // namespace
 
@@ -75,19 +94,22 @@ IngameHUDConfig IngameHUDConfig::Default() {
     return c;
 }
 
+// Every problem of the file is collected; any of them refuses the whole file.
 std::optional<IngameHUDConfig> IngameHUDConfig::FromJson(const std::string& text, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::optional<IngameHUDConfig> {
-        if (error) *error = "scenes/Ingame.json: " + why;
+    nlohmann::json j;
+    std::string why;
+    if (!JsonFields::Parse(text, j, &why) || !j.is_object()) {
+        if (error) *error = std::string(kFile) + ": " + (why.empty() ? "not a valid JSON object" : why);
         return std::nullopt;
-    };
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return fail("not a valid JSON object");
+    }
     IngameHUDConfig c = Default();
-    try {
-        if (j.contains("unitGroups")) ReadGroups(j, c);
-        if (j.contains("camera")) ReadCamera(j["camera"], c.camera);
-    } catch (const std::exception& e) {
-        return fail(std::string("bad value: ") + e.what());
+    std::vector<std::string> problems;
+    JsonFields root(j, kFile, problems);
+    ReadGroups(root, problems, c);
+    ReadCamera(root, problems, c.camera);
+    if (!problems.empty()) {
+        if (error) *error = JsonFields::JoinProblems(problems);
+        return std::nullopt;
     }
     return c;
 }
