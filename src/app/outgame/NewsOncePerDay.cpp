@@ -5,7 +5,6 @@
 
 #include "app/outgame/OutgamePopups.h"
 #include "platform/PreferenceStore.h"
-#include "ui/outgame/screens/UIPopupNews.h"
 
 int NewsOncePerDay::LocalDayNumber() {
     const std::time_t now = std::time(nullptr);
@@ -20,5 +19,5 @@ bool NewsOncePerDay::IsDue() { return PreferenceStore::Default().GetInt(kNewsSho
 
 void NewsOncePerDay::Open(const OutgamePopups& popups) {
     PreferenceStore::Default().SetInt(kNewsShownDayKey, LocalDayNumber());
-    OutgamePopups::Open(popups.news, "news");
+    popups.OpenNews();
 }

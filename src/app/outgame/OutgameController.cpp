@@ -25,9 +25,6 @@
 #include "platform/World.h"
 #include "ui/UIViewFadeHUD.h"
 #include "ui/outgame/OutgameUI.h"
-#include "ui/outgame/UIPopupFlagSelect.h"
-#include "ui/outgame/UIPopupNickname.h"
-#include "ui/outgame/screens/UIPopupDailyReward.h"
 
 OutgameController::OutgameController()
     : signIn_(std::make_unique<OutgameSignIn>(*this, guard_, popups, [this] { OnLogInComplete(); })),
@@ -82,9 +79,9 @@ void OutgameController::OnLogInComplete() {
     OutgameAchievements::ReportFirstLogIn();
     ServerNetworkManager* server = ServerNetworkManager::Instance();
     afterLogin_->Clear();
-    if (server->NickNameWithoutTail().empty()) afterLogin_->Queue([this] { OutgamePopups::Open(popups.nickname, "nickname"); });
+    if (server->NickNameWithoutTail().empty()) afterLogin_->Queue([this] { popups.OpenNickname(); });
     if (OptionManager::Instance()->CurrentFlagIdx() == OptionManager::kNoFlagChosen)
-        afterLogin_->Queue([this] { OutgamePopups::Open(popups.flagSelect, "flag"); });
+        afterLogin_->Queue([this] { popups.OpenFlagSelect(); });
     if (UIViewFadeHUD* fade = world().FindObjectOfType<UIViewFadeHUD>(true)) fade->FadeIn();
     std::optional<int> playCount;  // counted now, so that a reload before the prompt counts no more
     InterSceneDataManager* inter = world().Instance<InterSceneDataManager>();
@@ -97,7 +94,7 @@ void OutgameController::OnLogInComplete() {
     if (Device::Platform() == DevicePlatform::DesktopDevelopment && inter && !inter->LastBattlePlayLog.deploymentList.empty())
         RecentPlayLog::Write(inter->LastBattlePlayLog);
     OutgameUI::RefreshPages(world());
-    if (server->dailyRewadTicktet == 1) afterLogin_->Queue([this] { OutgamePopups::Open(popups.dailyReward, "daily reward"); });
+    if (server->dailyRewadTicktet == 1) afterLogin_->Queue([this] { popups.OpenDailyReward(); });
     if (!SeasonNotice::IsSettled(server->eloVersion)) afterLogin_->Queue([this] { seasonNotice_->CheckSeasonNotice(); });
     if (!fromBattle && NewsOncePerDay::IsDue()) afterLogin_->Queue([this] { NewsOncePerDay::Open(popups); });
     if (playCount) afterLogin_->Queue([count = *playCount] { ReviewPrompt::ShowReviewPrompt(count); });

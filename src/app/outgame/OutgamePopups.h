@@ -1,6 +1,5 @@
 #pragma once
 
-class UIPopup;
 class UIPopupDailyReward;
 class UIPopupFlagSelect;
 class UIPopupNews;
@@ -20,6 +19,10 @@ struct OutgamePopups {
     UIPopupDailyReward* dailyReward = nullptr;
     UIPopupUnitDetailInfo* unitDetailInfo = nullptr;
 
-    // Opens popup; a missing one is logged as a warning naming it by what.
-    static void Open(UIPopup* popup, const char* what);
+    // Each opens its popup; one the scene lacks is logged as a warning.
+    void OpenAuthMethodSelect() const;
+    void OpenNickname() const;
+    void OpenFlagSelect() const;
+    void OpenDailyReward() const;
+    void OpenNews() const;
 };

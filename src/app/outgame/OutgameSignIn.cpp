@@ -12,7 +12,6 @@
 #include "platform/World.h"
 #include "ui/outgame/CallbackGuard.h"
 #include "ui/outgame/OutgameUI.h"
-#include "ui/outgame/UIPopupSelectAuthMethod.h"
 
 using LoginModeType = OptionManager::LoginModeType;
 
@@ -38,7 +37,7 @@ void OutgameSignIn::RetrieveAuthKey() {
             OutgameUI::ShowLoading(host_.world());
             OnRetrieveAuthkey();
             return;
-        case LoginModeType::UNSET: OutgamePopups::Open(popups_.authMethodSelect, "sign-in method"); return;
+        case LoginModeType::UNSET: popups_.OpenAuthMethodSelect(); return;
     }
 }
 

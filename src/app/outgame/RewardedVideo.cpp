@@ -8,7 +8,6 @@
 #include "platform/World.h"
 #include "ui/outgame/CallbackGuard.h"
 #include "ui/outgame/OutgameUI.h"
-#include "ui/outgame/UIPopupNickname.h"
 
 RewardedVideo::RewardedVideo(Component& host, const CallbackGuard& guard, const OutgamePopups& popups)
     : host_(host), guard_(guard), popups_(popups) {}
@@ -17,7 +16,7 @@ void RewardedVideo::ShowNickNameChangeAds() { ShowRewardedVideo("nick_name_chang
 
 void RewardedVideo::ShowFreeCoinAds() { ShowRewardedVideo("free_coin", &RewardedVideo::ReceiveFreeCoin); }
 
-void RewardedVideo::OpenNicknamePopup() { OutgamePopups::Open(popups_.nickname, "nickname"); }
+void RewardedVideo::OpenNicknamePopup() { popups_.OpenNickname(); }
 
 void RewardedVideo::ShowRewardedVideo(const char* eventType, void (RewardedVideo::*onWatched)()) {
     OutgameUI::ShowLoading(host_.world());
