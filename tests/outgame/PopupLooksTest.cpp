@@ -3,8 +3,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 #include "ui/UIPopup.h"
+#include "ui/UIWidgets.h"
 #include "ui/camera/UIRectLayout.h"
-#include "ui/outgame/OutgameWidgets.h"
 #include "ui/outgame/UIPageMain.h"
 #include "ui/outgame/UIPageTopBar.h"
 #include "ui/outgame/UIPopupOption.h"
@@ -67,13 +67,13 @@ TEST_F(Looks, ASwitchThatIsOffIsNotGreen) {
     ASSERT_TRUE(IsOpen<UIPopupOption>());
     auto look = [](Toggle* toggle) { return toggle->gameObject()->GetComponent<Image>()->color; };
     ASSERT_FALSE(popup->soundToggle->isOn());
-    EXPECT_NE(look(popup->soundToggle), OutgameWidgets::kGreen);
-    EXPECT_EQ(look(popup->bgmToggle), OutgameWidgets::kGreen);
+    EXPECT_NE(look(popup->soundToggle), UIPalette::kAccept);
+    EXPECT_EQ(look(popup->bgmToggle), UIPalette::kAccept);
     const Color on = look(popup->bgmToggle), off = look(popup->soundToggle);
     EXPECT_LT(off.g - std::max(off.r, off.b), on.g - std::max(on.r, on.b));  // no green cast when off
     ASSERT_TRUE(popup->soundToggle->Click());
     Steps(1);
-    EXPECT_EQ(look(popup->soundToggle), OutgameWidgets::kGreen);
+    EXPECT_EQ(look(popup->soundToggle), UIPalette::kAccept);
     ASSERT_TRUE(popup->bgmToggle->Click());
     Steps(1);
     EXPECT_EQ(look(popup->bgmToggle), off);

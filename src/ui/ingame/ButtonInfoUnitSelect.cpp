@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/SelectionMark.h"
+#include "ui/UIPalette.h"
 
 void ButtonInfoUnitSelect::SettingText(Camp selectedCamp) {
     const int camp = int(selectedCamp);
@@ -27,7 +28,7 @@ void ButtonInfoUnitSelect::SettingThumbnail() {
 
 void ButtonInfoUnitSelect::TurnOnLockDisplay() {
     if (lockDisplay) lockDisplay->SetActive(true);
-    if (unitThumbnail) unitThumbnail->color = kLockedThumbnail;
+    if (unitThumbnail) unitThumbnail->color = UIPalette::kLockedPicture;
     SetInteractable(false);
 }
 

@@ -23,8 +23,6 @@ public:
     static constexpr float kDragThreshold = 12.0f;  // screen pixels the pointer moves before a press is a drag
 
     static constexpr const char* kThumbnailFolder = "Shop Thumbnail/";
-    // The picture of a unit the player does not own: greyed and faded behind the padlock.
-    static constexpr Color kLockedThumbnail{0.38f, 0.38f, 0.40f, 0.45f};
 
     std::string unitClassId;
     Image* unitThumbnail = nullptr;

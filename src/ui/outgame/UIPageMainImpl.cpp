@@ -12,8 +12,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/UIPopup.h"
+#include "ui/UIWidgets.h"
 #include "ui/outgame/OutgameUI.h"
-#include "ui/outgame/OutgameWidgets.h"
 #include "ui/outgame/screens/UIPopupShop.h"
 
 void UIPageMain::Awake() {
@@ -97,7 +97,7 @@ void UIPageMain::OnCrossPromotionButtonClick() {
 }
 
 UIPageMain* UIPageMain::Build(World& world, GameObject* pageCanvas) {
-    using W = OutgameWidgets;
+    using W = UIWidgets;
     GameObject* root = world.CreateObject("Main Page", pageCanvas);
     auto* rect = root->AddComponent<RectTransform>();
     rect->Stretch();
@@ -107,30 +107,30 @@ UIPageMain* UIPageMain::Build(World& world, GameObject* pageCanvas) {
 
     auto bind = [page](Button* button, void (UIPageMain::*handler)()) { button->onClick.Subscribe([page, handler] { (page->*handler)(); }); };
     const glm::vec2 big{360.0f, 150.0f};
-    bind(W::MakeButton(world, root, "Campaign Button", "", big, {-190.0f, 110.0f}, W::kBlue, &page->campaignButtonText, 40),
+    bind(W::MakeButton(world, root, "Campaign Button", "", big, {-190.0f, 110.0f}, UIPalette::kBlue, &page->campaignButtonText, 40),
          &UIPageMain::OnCampaignSelectButtonClick);
-    bind(W::MakeButton(world, root, "Multiplayer Button", "", big, {190.0f, 110.0f}, W::kRed, &page->multiplayerButtonText, 40),
+    bind(W::MakeButton(world, root, "Multiplayer Button", "", big, {190.0f, 110.0f}, UIPalette::kDanger, &page->multiplayerButtonText, 40),
          &UIPageMain::OnMultiplayButtonClick);
-    bind(W::MakeButton(world, root, "Sandbox Button", "", big, {-190.0f, -60.0f}, W::kGreen, &page->sandboxButtonText, 40),
+    bind(W::MakeButton(world, root, "Sandbox Button", "", big, {-190.0f, -60.0f}, UIPalette::kAccept, &page->sandboxButtonText, 40),
          &UIPageMain::OnSandBoxButtonClick);
-    bind(W::MakeButton(world, root, "Barrack Button", "", big, {190.0f, -60.0f}, W::kGold, &page->barrackButtonText, 40),
+    bind(W::MakeButton(world, root, "Barrack Button", "", big, {190.0f, -60.0f}, UIPalette::kGoldButton, &page->barrackButtonText, 40),
          &UIPageMain::OnShopButtonClick);
 
     const glm::vec2 small{190.0f, 64.0f};
     const glm::vec2 bottom{0.5f, 0.0f};
-    bind(W::MakeButton(world, root, "LeaderBoard Button", OutgameUI::Localized("UI.Main.LeaderBoard"), small, {-420.0f, 28.0f}, W::kGrey,
-                       nullptr, 24, bottom),
+    bind(W::MakeButton(world, root, "LeaderBoard Button", OutgameUI::Localized("UI.Main.LeaderBoard"), small, {-420.0f, 28.0f},
+                       UIPalette::kGrey, nullptr, 24, bottom),
          &UIPageMain::OnLeaderBoardButtonClick);
-    bind(W::MakeButton(world, root, "Coupon Button", OutgameUI::Localized("UI.Main.Coupon"), small, {-210.0f, 28.0f}, W::kGrey, nullptr,
-                       24, bottom),
+    bind(W::MakeButton(world, root, "Coupon Button", OutgameUI::Localized("UI.Main.Coupon"), small, {-210.0f, 28.0f}, UIPalette::kGrey,
+                       nullptr, 24, bottom),
          &UIPageMain::OnCouponButtonClick);
-    bind(W::MakeButton(world, root, "News Button", OutgameUI::Localized("UI.Main.News"), small, {0.0f, 28.0f}, W::kGrey, nullptr, 24,
-                       bottom),
-         &UIPageMain::OnCrossPromotionButtonClick);
-    bind(W::MakeButton(world, root, "Option Button", OutgameUI::Localized("UI.Main.Option"), small, {210.0f, 28.0f}, W::kGrey, nullptr,
+    bind(W::MakeButton(world, root, "News Button", OutgameUI::Localized("UI.Main.News"), small, {0.0f, 28.0f}, UIPalette::kGrey, nullptr,
                        24, bottom),
+         &UIPageMain::OnCrossPromotionButtonClick);
+    bind(W::MakeButton(world, root, "Option Button", OutgameUI::Localized("UI.Main.Option"), small, {210.0f, 28.0f}, UIPalette::kGrey,
+                       nullptr, 24, bottom),
          &UIPageMain::OnOptionButtonClick);
-    Button* bonus = W::MakeButton(world, root, "Bonus Coin Button", "", {220.0f, 64.0f}, {430.0f, 28.0f}, W::kGold,
+    Button* bonus = W::MakeButton(world, root, "Bonus Coin Button", "", {220.0f, 64.0f}, {430.0f, 28.0f}, UIPalette::kGoldButton,
                                   &page->freeCoinButtonText, 26, bottom);
     bind(bonus, &UIPageMain::OnBonusCoinButtonClick);
     page->bonusCoinButton = bonus->gameObject();

@@ -14,24 +14,22 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "ui/CodeTemplate.h"
+#include "ui/UIWidgets.h"
 #include "ui/outgame/ListItemFlag.h"
 #include "ui/outgame/OutgameUI.h"
-#include "ui/outgame/OutgameWidgets.h"
 
 namespace {
 // The flag picture is the button; the country's name sits under it.
 GameObject* BuildFlagButton(World& world, GameObject* parent) {
-    GameObject* object = world.CreateObject("Flag Button", parent);
-    auto* rect = object->AddComponent<RectTransform>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0.0f, 1.0f};
-    rect->sizeDelta = {UIPopupFlagSelect::kPictureWidth, UIPopupFlagSelect::kPictureHeight};
+    GameObject* object = UIWidgets::Node(world, "Flag Button", parent, {UIPopupFlagSelect::kPictureWidth, UIPopupFlagSelect::kPictureHeight},
+                                         {0.0f, 0.0f}, UIWidgets::kTopLeft);
     object->AddComponent<Image>("", Colors::kWhite);
     object->AddComponent<Button>();
     auto* item = object->AddComponent<ListItemFlag>();
     const float nameWidth = UIPopupFlagSelect::kCellWidth - 8.0f;
     const float nameHeight = UIPopupFlagSelect::kCellHeight - UIPopupFlagSelect::kPictureHeight - 12.0f;
-    item->nameText = OutgameWidgets::Label(world, object, "Name", "", 15, {nameWidth, nameHeight}, {0.0f, -2.0f}, TextAlignment::Center,
-                                           OutgameWidgets::kMuted, {0.5f, 0.0f});
+    item->nameText = UIWidgets::Label(world, object, "Name", "", 15, {nameWidth, nameHeight}, {0.0f, -2.0f}, TextAlignment::Center,
+                                      UIPalette::kMuted, {0.5f, 0.0f});
     if (auto* nameRect = item->nameText->gameObject()->GetComponent<RectTransform>()) nameRect->pivot = {0.5f, 1.0f};
     return object;
 }
@@ -129,13 +127,14 @@ void UIPopupFlagSelect::OnDestroy() {
 }
 
 UIPopupFlagSelect* UIPopupFlagSelect::Build(World& world, GameObject* popupCanvas) {
-    using W = OutgameWidgets;
-    GameObject* frame = W::PopupFrame(world, "Popup Flag Select", popupCanvas, {980.0f, 640.0f}, OutgameUI::Localized("UI.Flag.Title"));
+    using W = UIWidgets;
+    GameObject* frame =
+        W::PopupFrame(world, "Popup Flag Select", popupCanvas, {980.0f, 640.0f}, OutgameUI::Localized("UI.Flag.Title"), Colors::kWhite);
     auto* popup = frame->AddComponent<UIPopupFlagSelect>();
-    W::CloseButton(world, frame)->onClick.Subscribe([popup] { popup->Close(); });
+    W::CloseButton(world, frame, popup);
 
     GameObject* viewport = W::Node(world, "Flag Scroll View", frame, {kColumns * kCellWidth + 16.0f, 540.0f}, {0.0f, -30.0f});
-    viewport->AddComponent<Image>("", W::kPanelLight);
+    viewport->AddComponent<Image>("", UIPalette::kPanelLight);
     auto* scroll = viewport->AddComponent<ScrollView>();
     // The scroll view stacks the entries of its content; its one entry is the grid of flags, as tall
     // as its rows (set by Init), so that the whole grid scrolls.

@@ -7,9 +7,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "ui/UIWidgets.h"
 #include "ui/outgame/NicknameRule.h"
 #include "ui/outgame/OutgameUI.h"
-#include "ui/outgame/OutgameWidgets.h"
 
 namespace {
 std::string CurrentNickname() {
@@ -74,18 +74,20 @@ void UIPopupNickname::OnDestroy() {
 }
 
 UIPopupNickname* UIPopupNickname::Build(World& world, GameObject* popupCanvas) {
-    using W = OutgameWidgets;
-    GameObject* frame = W::PopupFrame(world, "Popup Nickname", popupCanvas, {640.0f, 340.0f}, OutgameUI::Localized("UI.Nickname.Title"));
+    using W = UIWidgets;
+    GameObject* frame =
+        W::PopupFrame(world, "Popup Nickname", popupCanvas, {640.0f, 340.0f}, OutgameUI::Localized("UI.Nickname.Title"), Colors::kWhite);
     auto* popup = frame->AddComponent<UIPopupNickname>();
-    W::CloseButton(world, frame)->onClick.Subscribe([popup] { popup->Close(); });
+    W::CloseButton(world, frame, popup);
     W::Label(world, frame, "Hint", OutgameUI::Localized("UI.Nickname.Hint"), 20, {580.0f, 40.0f}, {0.0f, 60.0f}, TextAlignment::Center,
-             W::kMuted);
+             UIPalette::kMuted);
     GameObject* field = W::Node(world, "Nickname Field", frame, {480.0f, 60.0f}, {0.0f, -5.0f});
-    field->AddComponent<Image>("", W::kPanelLight);
+    field->AddComponent<Image>("", UIPalette::kPanelLight);
     popup->textField = field->AddComponent<InputField>();
     popup->textField->characterLimit = kCharacterLimit;
     popup->textField->placeholder = OutgameUI::Localized("UI.Nickname.Placeholder");
-    W::MakeButton(world, frame, "Change Button", OutgameUI::Localized("UI.Nickname.Confirm"), {240.0f, 64.0f}, {0.0f, -100.0f}, W::kGreen)
+    W::MakeButton(world, frame, "Change Button", OutgameUI::Localized("UI.Nickname.Confirm"), {240.0f, 64.0f}, {0.0f, -100.0f},
+                  UIPalette::kAccept)
         ->onClick.Subscribe([popup] { popup->OnChangeButton(); });
     return popup;
 }

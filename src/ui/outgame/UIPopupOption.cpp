@@ -17,8 +17,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "ui/UIWidgets.h"
 #include "ui/outgame/OutgameUI.h"
-#include "ui/outgame/OutgameWidgets.h"
 #include "ui/outgame/UIPopupFlagSelect.h"
 
 namespace {
@@ -179,48 +179,47 @@ void UIPopupOption::BindAccount() {
 }
 
 UIPopupOption* UIPopupOption::Build(World& world, GameObject* popupCanvas) {
-    using W = OutgameWidgets;
-    GameObject* frame = W::PopupFrame(world, "Popup Option", popupCanvas, {920.0f, 620.0f}, OutgameUI::Localized("UI.Option.Title"));
+    using W = UIWidgets;
+    GameObject* frame =
+        W::PopupFrame(world, "Popup Option", popupCanvas, {920.0f, 620.0f}, OutgameUI::Localized("UI.Option.Title"), Colors::kWhite);
     auto* popup = frame->AddComponent<UIPopupOption>();
-    W::CloseButton(world, frame)->onClick.Subscribe([popup] { popup->Close(); });
+    W::CloseButton(world, frame, popup);
 
     // Sign-in panels: the guest warning with the bind buttons, or the platform account.
-    Image* guest = W::Panel(world, "Guest Warning", frame, {860.0f, 130.0f}, {0.0f, 175.0f}, W::kPanelLight);
+    Image* guest = W::Panel(world, "Guest Warning", frame, {860.0f, 130.0f}, {0.0f, 175.0f}, UIPalette::kPanelLight);
     popup->guestWarning = guest->gameObject();
     popup->socialUnauthedWarningText =
         W::Label(world, popup->guestWarning, "Warning Text", "", 20, {560.0f, 120.0f}, {16.0f, 0.0f}, TextAlignment::Left, Colors::kWhite,
                  {0.0f, 0.5f});
     const bool desktop = Device::Platform() == DevicePlatform::DesktopDevelopment;
     const std::string bind = OutgameUI::Localized(desktop ? "UI.Option.BindDesktop" : "UI.Option.Bind");
-    popup->socialLoginButtonGoogle =
-        W::MakeButton(world, popup->guestWarning, "Bind Button Google", bind, {250.0f, 56.0f}, {-16.0f, 30.0f}, W::kGreen, nullptr, 22,
-                      {1.0f, 0.5f});
-    popup->socialLoginButtoniOS =
-        W::MakeButton(world, popup->guestWarning, "Bind Button iOS", bind, {250.0f, 56.0f}, {-16.0f, 30.0f}, W::kBlue, nullptr, 22,
-                      {1.0f, 0.5f});
+    popup->socialLoginButtonGoogle = W::MakeButton(world, popup->guestWarning, "Bind Button Google", bind, {250.0f, 56.0f}, {-16.0f, 30.0f},
+                                                   UIPalette::kAccept, nullptr, 22, {1.0f, 0.5f});
+    popup->socialLoginButtoniOS = W::MakeButton(world, popup->guestWarning, "Bind Button iOS", bind, {250.0f, 56.0f}, {-16.0f, 30.0f},
+                                                UIPalette::kBlue, nullptr, 22, {1.0f, 0.5f});
     popup->socialLoginButtonGoogle->onClick.Subscribe([popup] { popup->BindAccount(); });
     popup->socialLoginButtoniOS->onClick.Subscribe([popup] { popup->BindAccount(); });
-    Image* status = W::Panel(world, "Social Status", frame, {860.0f, 130.0f}, {0.0f, 175.0f}, W::kPanelLight);
+    Image* status = W::Panel(world, "Social Status", frame, {860.0f, 130.0f}, {0.0f, 175.0f}, UIPalette::kPanelLight);
     popup->socialStatus = status->gameObject();
     popup->socialAuthInfoText = W::Label(world, popup->socialStatus, "Auth Info Text", "", 24, {560.0f, 110.0f}, {16.0f, 0.0f},
                                          TextAlignment::Left, Colors::kWhite, {0.0f, 0.5f});
     // One sign-out button, shown over whichever panel is up.
     popup->signOutButton = W::MakeButton(world, frame, "Sign Out Button", OutgameUI::Localized("UI.Option.SignOut"), {250.0f, 48.0f},
-                                         {299.0f, 140.0f}, W::kRed, nullptr, 22);
+                                         {299.0f, 140.0f}, UIPalette::kDanger, nullptr, 22);
     popup->signOutButton->onClick.Subscribe([popup] { popup->OnSignOutButton(); });
 
     // Nickname and flag rows.
     W::Label(world, frame, "Nickname Caption", OutgameUI::Localized("UI.Option.Nickname"), 24, {200.0f, 48.0f}, {-330.0f, 70.0f},
-             TextAlignment::Left, W::kMuted);
+             TextAlignment::Left, UIPalette::kMuted);
     popup->nickName = W::Label(world, frame, "Nickname", "", 28, {360.0f, 48.0f}, {-40.0f, 70.0f}, TextAlignment::Left);
     W::MakeButton(world, frame, "Nickname Change Button", OutgameUI::Localized("UI.Option.Change"), {180.0f, 52.0f}, {330.0f, 70.0f},
-                  W::kBlue, nullptr, 24)
+                  UIPalette::kBlue, nullptr, 24)
         ->onClick.Subscribe([popup] { popup->OnNicknameChangeButton(); });
-    W::Label(world, frame, "Flag Caption", OutgameUI::Localized("UI.Option.Flag"), 24, {200.0f, 48.0f}, {-330.0f, 5.0f}, TextAlignment::Left,
-             W::kMuted);
+    W::Label(world, frame, "Flag Caption", OutgameUI::Localized("UI.Option.Flag"), 24, {200.0f, 48.0f}, {-330.0f, 5.0f},
+             TextAlignment::Left, UIPalette::kMuted);
     popup->flag = W::Panel(world, "Flag", frame, {84.0f, 56.0f}, {-178.0f, 5.0f}, Colors::kWhite);
-    W::MakeButton(world, frame, "Flag Change Button", OutgameUI::Localized("UI.Option.Change"), {180.0f, 52.0f}, {330.0f, 5.0f}, W::kBlue,
-                  nullptr, 24)
+    W::MakeButton(world, frame, "Flag Change Button", OutgameUI::Localized("UI.Option.Change"), {180.0f, 52.0f}, {330.0f, 5.0f},
+                  UIPalette::kBlue, nullptr, 24)
         ->onClick.Subscribe([popup] { popup->OnFlagChangeButton(); });
 
     // Switches on the left, the language on the right.
@@ -232,19 +231,19 @@ UIPopupOption* UIPopupOption::Build(World& world, GameObject* popupCanvas) {
     popup->bgmToggle->onValueChanged.Subscribe([popup](bool) { popup->OnBGMToggle(); });
     popup->vibrationToggle->onValueChanged.Subscribe([popup](bool) { popup->OnVibrationToggle(); });
     W::Label(world, frame, "Language Caption", OutgameUI::Localized("UI.Option.Language"), 24, {320.0f, 48.0f}, {215.0f, -70.0f},
-             TextAlignment::Left, W::kMuted);
+             TextAlignment::Left, UIPalette::kMuted);
     GameObject* list = W::Node(world, "Language DropDown", frame, {320.0f, 52.0f}, {215.0f, -125.0f});
-    list->AddComponent<Image>("", W::kGrey);
+    list->AddComponent<Image>("", UIPalette::kGrey);
     popup->langugateDropDown = list->AddComponent<Dropdown>();
     popup->langugateDropDown->onValueChanged.Subscribe([popup](int id) { popup->OnLangguageDropDown(id); });
     W::Label(world, frame, "Graphics Caption", OutgameUI::Localized("UI.Option.Graphics"), 24, {150.0f, 48.0f}, {130.0f, -180.0f},
-             TextAlignment::Left, W::kMuted);
+             TextAlignment::Left, UIPalette::kMuted);
     GameObject* graphics = W::Node(world, "Graphics DropDown", frame, {190.0f, 52.0f}, {280.0f, -180.0f});
-    graphics->AddComponent<Image>("", W::kGrey);
+    graphics->AddComponent<Image>("", UIPalette::kGrey);
     popup->graphicsDropDown = graphics->AddComponent<Dropdown>();
     popup->graphicsDropDown->onValueChanged.Subscribe([popup](int id) { popup->OnGraphicsDropDown(id); });
 
-    popup->versionInfoText = W::Label(world, frame, "Version Info", "", 20, {860.0f, 36.0f}, {0.0f, 22.0f}, TextAlignment::Center, W::kMuted,
-                                      {0.5f, 0.0f});
+    popup->versionInfoText = W::Label(world, frame, "Version Info", "", 20, {860.0f, 36.0f}, {0.0f, 22.0f}, TextAlignment::Center,
+                                      UIPalette::kMuted, {0.5f, 0.0f});
     return popup;
 }

@@ -8,8 +8,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "ui/UIWidgets.h"
 #include "ui/outgame/OutgameUI.h"
-#include "ui/outgame/OutgameWidgets.h"
 
 namespace {
 SocialService* Platform() {
@@ -110,18 +110,18 @@ void UIPopupPlatformSignIn::Finish(bool signedIn) {
 }
 
 UIPopupPlatformSignIn* UIPopupPlatformSignIn::Build(World& world, GameObject* popupCanvasOverFade) {
-    using W = OutgameWidgets;
-    GameObject* frame =
-        W::PopupFrame(world, "Popup Platform Sign In", popupCanvasOverFade, {700.0f, 480.0f}, OutgameUI::Localized("UI.Platform.Title"));
+    using W = UIWidgets;
+    GameObject* frame = W::PopupFrame(world, "Popup Platform Sign In", popupCanvasOverFade, {700.0f, 480.0f},
+                                      OutgameUI::Localized("UI.Platform.Title"), Colors::kWhite);
     auto* popup = frame->AddComponent<UIPopupPlatformSignIn>();
-    W::CloseButton(world, frame)->onClick.Subscribe([popup] { popup->Close(); });
+    W::CloseButton(world, frame, popup);
     popup->messageText = W::Label(world, frame, "Message", OutgameUI::Localized("UI.Platform.Hint"), 20, {640.0f, 70.0f}, {0.0f, 135.0f},
-                                  TextAlignment::Center, W::kMuted);
+                                  TextAlignment::Center, UIPalette::kMuted);
     auto field = [&](const char* name, const char* captionKey, float y) {
         W::Label(world, frame, std::string(name) + " Caption", OutgameUI::Localized(captionKey), 22, {200.0f, 56.0f}, {-220.0f, y},
-                 TextAlignment::Left, W::kMuted);
+                 TextAlignment::Left, UIPalette::kMuted);
         GameObject* node = W::Node(world, name, frame, {400.0f, 56.0f}, {90.0f, y});
-        node->AddComponent<Image>("", W::kPanelLight);
+        node->AddComponent<Image>("", UIPalette::kPanelLight);
         auto* input = node->AddComponent<InputField>();
         input->placeholder = OutgameUI::Localized(captionKey);
         return input;
@@ -131,10 +131,10 @@ UIPopupPlatformSignIn* UIPopupPlatformSignIn::Build(World& world, GameObject* po
     popup->passwordField = field("Password Field", "UI.Platform.Password", -20.0f);
     popup->passwordField->isPassword = true;
     popup->passwordField->characterLimit = 128;
-    popup->signInButton =
-        W::MakeButton(world, frame, "Sign In Button", OutgameUI::Localized("UI.Platform.SignIn"), {280.0f, 64.0f}, {-155.0f, -120.0f}, W::kGreen);
+    popup->signInButton = W::MakeButton(world, frame, "Sign In Button", OutgameUI::Localized("UI.Platform.SignIn"), {280.0f, 64.0f},
+                                        {-155.0f, -120.0f}, UIPalette::kAccept);
     popup->createAccountButton = W::MakeButton(world, frame, "Create Account Button", OutgameUI::Localized("UI.Platform.CreateAccount"),
-                                               {280.0f, 64.0f}, {155.0f, -120.0f}, W::kBlue);
+                                               {280.0f, 64.0f}, {155.0f, -120.0f}, UIPalette::kBlue);
     popup->signInButton->onClick.Subscribe([popup] { popup->OnSignInButton(); });
     popup->createAccountButton->onClick.Subscribe([popup] { popup->OnCreateAccountButton(); });
     if (SocialService* platform = Platform()) platform->SetCredentialPrompt(&UIPopupPlatformSignIn::Prompt);

@@ -5,8 +5,8 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
+#include "ui/UIWidgets.h"
 #include "ui/outgame/OutgameUI.h"
-#include "ui/outgame/OutgameWidgets.h"
 
 namespace {
 void Choose(OptionManager::LoginModeType mode) {
@@ -26,18 +26,19 @@ void UIPopupSelectAuthMethod::OnPlatformDefaultSocialButton() { Choose(OptionMan
 void UIPopupSelectAuthMethod::OnGuestButton() { Choose(OptionManager::LoginModeType::GUEST); }
 
 UIPopupSelectAuthMethod* UIPopupSelectAuthMethod::Build(World& world, GameObject* popupCanvasOverFade) {
-    using W = OutgameWidgets;
-    GameObject* frame =
-        W::PopupFrame(world, "Popup Select Auth Method", popupCanvasOverFade, {640.0f, 400.0f}, OutgameUI::Localized("UI.AuthMethod.Title"));
+    using W = UIWidgets;
+    GameObject* frame = W::PopupFrame(world, "Popup Select Auth Method", popupCanvasOverFade, {640.0f, 400.0f},
+                                      OutgameUI::Localized("UI.AuthMethod.Title"), Colors::kWhite);
     auto* popup = frame->AddComponent<UIPopupSelectAuthMethod>();
     W::Label(world, frame, "Hint", OutgameUI::Localized("UI.AuthMethod.Hint"), 22, {580.0f, 70.0f}, {0.0f, 70.0f}, TextAlignment::Center,
-             W::kMuted);
+             UIPalette::kMuted);
     const std::string platform = OutgameUI::Localized("UI.AuthMethod.Platform");
     popup->socialLoginButtonGoogle =
-        W::MakeButton(world, frame, "Platform Button Google", platform, {420.0f, 68.0f}, {0.0f, -20.0f}, W::kGreen);
-    popup->socialLoginButtoniOS = W::MakeButton(world, frame, "Platform Button iOS", platform, {420.0f, 68.0f}, {0.0f, -20.0f}, W::kBlue);
-    popup->guestLoginButton =
-        W::MakeButton(world, frame, "Guest Button", OutgameUI::Localized("UI.AuthMethod.Guest"), {420.0f, 68.0f}, {0.0f, -110.0f}, W::kGrey);
+        W::MakeButton(world, frame, "Platform Button Google", platform, {420.0f, 68.0f}, {0.0f, -20.0f}, UIPalette::kAccept);
+    popup->socialLoginButtoniOS =
+        W::MakeButton(world, frame, "Platform Button iOS", platform, {420.0f, 68.0f}, {0.0f, -20.0f}, UIPalette::kBlue);
+    popup->guestLoginButton = W::MakeButton(world, frame, "Guest Button", OutgameUI::Localized("UI.AuthMethod.Guest"), {420.0f, 68.0f},
+                                            {0.0f, -110.0f}, UIPalette::kGrey);
     popup->socialLoginButtonGoogle->onClick.Subscribe([popup] { popup->OnPlatformDefaultSocialButton(); });
     popup->socialLoginButtoniOS->onClick.Subscribe([popup] { popup->OnPlatformDefaultSocialButton(); });
     popup->guestLoginButton->onClick.Subscribe([popup] { popup->OnGuestButton(); });

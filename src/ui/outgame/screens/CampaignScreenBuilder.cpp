@@ -9,22 +9,21 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "ui/CodeTemplate.h"
-#include "ui/outgame/screens/ButtonInfoCampaign.h"
 #include "ui/SelectionMark.h"
+#include "ui/UIGridLayout.h"
+#include "ui/UIServices.h"
+#include "ui/UIWidgets.h"
+#include "ui/outgame/screens/ButtonInfoCampaign.h"
 #include "ui/outgame/screens/ButtonInfoCampaignTypeTab.h"
 #include "ui/outgame/screens/ListCampaign.h"
-#include "ui/outgame/screens/ScreenSupport.h"
-#include "ui/outgame/screens/ScreenWidgets.h"
-#include "ui/outgame/screens/UIGridLayout.h"
 #include "ui/outgame/screens/UIPopupCampaignSelect.h"
 #include "ui/outgame/screens/UITabCampaignSelect.h"
 
 namespace {
-using W = ScreenWidgets;
+using W = UIWidgets;
 
 constexpr glm::vec2 kButtonSize{120.0f, 120.0f};
 constexpr int kColumns = 7;
-constexpr Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
 
 struct CampaignInfo {
     CampaignType type;
@@ -36,18 +35,18 @@ constexpr CampaignInfo kCampaigns[] = {{CampaignType::TUTORIAL, "UI.Campaign.Tut
                                        {CampaignType::HORDE, "Faction.Horde", "Horde List"}};
 
 GameObject* BuildButton(World& world, GameObject* parent) {
-    GameObject* root = W::Widget(world, "Campaign Button", parent, kButtonSize, {0.0f, 0.0f});
+    GameObject* root = W::Node(world, "Campaign Button", parent, kButtonSize, {0.0f, 0.0f});
     auto* info = root->AddComponent<ButtonInfoCampaign>();
-    root->AddComponent<Image>("", W::kButton);
+    root->AddComponent<Image>("", UIPalette::kButton);
     info->defaultButton = root->AddComponent<Button>();
     info->defaultButtonNumber = W::Stretched(world, "Number", root)->AddComponent<Text>();
     info->defaultButtonNumber->fontSize = 40;
-    GameObject* clear = W::Widget(world, "Clear Decoration", root, {40.0f, 40.0f}, {36.0f, 36.0f});
-    clear->AddComponent<Image>("Clear", W::kGold);
+    GameObject* clear = W::Node(world, "Clear Decoration", root, {40.0f, 40.0f}, {36.0f, 36.0f});
+    clear->AddComponent<Image>("Clear", UIPalette::kGold);
     clear->SetActive(false);
     info->clearDecoration = clear;
     GameObject* lock = W::Stretched(world, "Lock Decoration", root);
-    lock->AddComponent<Image>("Lock", kShade);
+    lock->AddComponent<Image>("Lock", UIPalette::kShade);
     lock->SetActive(false);
     info->lockDecoration = lock;
     return root;
@@ -55,16 +54,16 @@ GameObject* BuildButton(World& world, GameObject* parent) {
 
 ButtonInfoCampaignTypeTab* BuildTab(World& world, GameObject* parent, const CampaignInfo& campaign, float x, float y) {
     Text* label = nullptr;
-    Button* button =
-        W::MakeButton(world, parent, "Campaign Tab", ScreenSupport::Localized(campaign.labelKey), {260.0f, 56.0f}, {x, y}, W::kTabClose, &label);
+    Button* button = W::MakeButton(world, parent, "Campaign Tab", UIServices::Localized(campaign.labelKey), {260.0f, 56.0f}, {x, y},
+                                   UIPalette::kPanelLight, &label, 24);
     auto* tab = button->gameObject()->AddComponent<ButtonInfoCampaignTypeTab>();
     tab->campaignType = campaign.type;
     tab->button = button;
     tab->background = button->gameObject()->GetComponent<Image>();
     tab->tapName = label;
-    tab->openColor = W::kTabOpen;
-    tab->closeColor = W::kTabClose;
-    GameObject* lock = W::Widget(world, "Lock", button->gameObject(), {36.0f, 36.0f}, {105.0f, 0.0f});
+    tab->openColor = UIPalette::kTabOpen;
+    tab->closeColor = UIPalette::kPanelLight;
+    GameObject* lock = W::Node(world, "Lock", button->gameObject(), {36.0f, 36.0f}, {105.0f, 0.0f});
     lock->AddComponent<Image>("Lock", Colors::kWhite);
     lock->SetActive(false);
     tab->lockButtonUi = lock;
@@ -105,8 +104,8 @@ ObjectTemplatePtr CampaignScreenBuilder::ButtonTemplate() {
 }
 
 UIPopupCampaignSelect* CampaignScreenBuilder::BuildPopup(World& world, GameObject* popupCanvas, std::shared_ptr<OutgameScreenHooks> hooks) {
-    const std::string title = ScreenSupport::Localized("UI.Main.Campaign");
-    GameObject* root = W::PopupObject(world, popupCanvas, "Campaign Select Popup", {1000.0f, 620.0f}, &title);
+    const std::string title = UIServices::Localized("UI.Main.Campaign");
+    GameObject* root = W::PopupFrame(world, "Campaign Select Popup", popupCanvas, {1000.0f, 620.0f}, title);
     auto* popup = root->AddComponent<UIPopupCampaignSelect>();
     W::CloseButton(world, root, popup);
     popup->scrollRect = W::MakeScrollView(world, root, "Scroll View", {940.0f, 440.0f}, {0.0f, -60.0f});
@@ -116,12 +115,12 @@ UIPopupCampaignSelect* CampaignScreenBuilder::BuildPopup(World& world, GameObjec
 }
 
 UITabCampaignSelect* CampaignScreenBuilder::BuildTabView(World& world, GameObject* pageCanvas, std::shared_ptr<OutgameScreenHooks> hooks) {
-    GameObject* root = W::Widget(world, "Campaign Tab View", pageCanvas, {1000.0f, 560.0f}, {0.0f, -40.0f});
+    GameObject* root = W::Node(world, "Campaign Tab View", pageCanvas, {1000.0f, 560.0f}, {0.0f, -40.0f});
     root->SetActive(false);
-    root->AddComponent<Image>("", W::kPanel);
+    root->AddComponent<Image>("", UIPalette::kPanel);
     auto* view = root->AddComponent<UITabCampaignSelect>();
-    GameObject* area = W::Widget(world, "List Area", root, {940.0f, 440.0f}, {0.0f, -40.0f});
-    area->AddComponent<Image>("", W::kInset);
+    GameObject* area = W::Node(world, "List Area", root, {940.0f, 440.0f}, {0.0f, -40.0f});
+    area->AddComponent<Image>("", UIPalette::kPanelLight);
     BuildTabsAndLists(world, root, area, 235.0f, view, hooks);
     return view;
 }

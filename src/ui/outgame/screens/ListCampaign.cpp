@@ -9,9 +9,9 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
+#include "ui/UIGridLayout.h"
 #include "ui/outgame/screens/ButtonInfoCampaign.h"
-#include "ui/outgame/screens/ScreenSupport.h"
-#include "ui/outgame/screens/UIGridLayout.h"
+#include "ui/outgame/screens/OutgameScreenHooks.h"
 
 int32_t ListCampaign::BattleCount(CampaignType campaign) {
     CampaignDataManager* campaigns = CampaignDataManager::Instance();
@@ -75,5 +75,5 @@ void ListCampaign::OnCampaignButtonClick(int32_t CampaingNumber) {
     } else {
         Log::Warning("ListCampaign.OnCampaignButtonClick: no InterSceneDataManager");
     }
-    ScreenSupport::CallHook(hooks, &OutgameScreenHooks::startIngame, "ListCampaign.OnCampaignButtonClick", BattleType::CAMPAIGN);
+    OutgameScreenHooks::Call(hooks, &OutgameScreenHooks::startIngame, "ListCampaign.OnCampaignButtonClick", BattleType::CAMPAIGN);
 }

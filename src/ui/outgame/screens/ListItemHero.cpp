@@ -6,12 +6,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "units/CharacterStat.h"
-#include "units/UnitTemplate.h"
+#include "ui/UIPalette.h"
+#include "ui/UIServices.h"
 #include "ui/outgame/screens/NumberText.h"
-#include "ui/outgame/screens/ScreenSupport.h"
 #include "ui/outgame/screens/UIPopupShop.h"
 #include "ui/outgame/screens/UIPopupUnitDetailInfo.h"
+#include "units/CharacterStat.h"
+#include "units/UnitTemplate.h"
 
 namespace {
 void SetText(Text* text, const std::string& value) {
@@ -36,10 +37,10 @@ void ListItemHero::UpdateEntity(Camp campInfo, UnitModel& unitModel, bool isPoss
     camp_ = campInfo;
     referencedUnit = unitModel;
     if (unitThumbnail) unitThumbnail->sprite = "Shop Thumbnail/" + unitModel.characterId;
-    SetText(unitNameText, ScreenSupport::Localized("Unit." + unitModel.characterId));
+    SetText(unitNameText, UIServices::Localized("Unit." + unitModel.characterId));
     FillLevelAndButtons(unitModel);
     if (lockDisplay) lockDisplay->SetActive(!isPossessed);
-    if (unitThumbnail) unitThumbnail->color = isPossessed ? Colors::kWhite : kLockedThumbnail;
+    if (unitThumbnail) unitThumbnail->color = isPossessed ? Colors::kWhite : UIPalette::kLockedPicture;
     template_ = unitModel.CharacterTemplate();
     if (!template_) Log::Warning("ListItemHero.UpdateEntity: no unit template for " + unitModel.characterId);
     FillStats(unitModel.level);
@@ -48,19 +49,19 @@ void ListItemHero::UpdateEntity(Camp campInfo, UnitModel& unitModel, bool isPoss
 }
 
 void ListItemHero::FillLevelAndButtons(const UnitModel& unitModel) {
-    const std::string price = ScreenSupport::LocalizedFormat("UI.Shop.Price", {ScreenSupport::Number(unitModel.priceToUpgrade)});
+    const std::string price = UIServices::LocalizedFormat("UI.Shop.Price", {UIServices::Number(unitModel.priceToUpgrade)});
     if (!unitModel.isPossessed) {
-        SetText(unitLevelText, ScreenSupport::LocalizedFormat("UI.Shop.Level", {ScreenSupport::Number(1)}));
+        SetText(unitLevelText, UIServices::LocalizedFormat("UI.Shop.Level", {UIServices::Number(1)}));
         SetText(levelUpButtonText, " - ");
         SetText(buyButtonText, price);
         return;
     }
-    SetText(unitLevelText, ScreenSupport::LocalizedFormat("UI.Shop.Level", {ScreenSupport::Number(unitModel.level)}));
+    SetText(unitLevelText, UIServices::LocalizedFormat("UI.Shop.Level", {UIServices::Number(unitModel.level)}));
     if (unitModel.level >= kMaxLevel) {
-        SetText(levelUpButtonText, ScreenSupport::Localized("UI.Shop.MaxLevel"));
+        SetText(levelUpButtonText, UIServices::Localized("UI.Shop.MaxLevel"));
         if (levelUpButton) levelUpButton->interactable = false;
     } else {
-        SetText(levelUpButtonText, price + "\n" + ScreenSupport::Localized("UI.Shop.Upgrade"));
+        SetText(levelUpButtonText, price + "\n" + UIServices::Localized("UI.Shop.Upgrade"));
     }
 }
 

@@ -23,7 +23,6 @@ class ListItemHero : public Component {
 public:
     static constexpr int kMaxLevel = 12;  // no level-up from this level on
     // The picture of a unit not yet possessed: greyed and faded behind the padlock and the price.
-    static constexpr Color kLockedThumbnail{0.38f, 0.38f, 0.40f, 0.45f};
 
     UnitModel referencedUnit;  // a copy of the catalogue record as it was when filled
     Text* unitNameText = nullptr;

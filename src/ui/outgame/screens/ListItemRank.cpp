@@ -2,7 +2,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "ui/outgame/screens/ScreenSupport.h"
+#include "ui/UIServices.h"
 
 std::string ListItemRank::BadgeResource(int tier) { return "Badge/Rank " + std::to_string(tier); }
 std::string ListItemRank::RankNameKey(int tier) { return "Rank " + std::to_string(tier); }
@@ -16,7 +16,7 @@ void ListItemRank::SetRankItemValue(int idx, int tierNumber, int elo, const std:
     }
     if (!podium && rankText) rankText->text = std::to_string(idx);
     if (badge) badge->sprite = BadgeResource(tierNumber);
-    if (eloText) eloText->text = ScreenSupport::Number(elo);
+    if (eloText) eloText->text = UIServices::Number(elo);
     if (nameText) nameText->text = name;
     if (isMine && background) background->color = kMineColor;
 }

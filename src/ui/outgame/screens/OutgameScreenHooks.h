@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "match/BattleTypes.h"
+#include "platform/Log.h"
 #include "ui/outgame/screens/ShopType.h"
 
 // What the outgame screens ask of the rest of the outgame scene. The scene builder fills these
@@ -25,4 +28,16 @@ struct OutgameScreenHooks {
     std::function<void()> refreshTopBar;
     // Redraws the main page (daily reward and coupon accepted).
     std::function<void()> refreshMainPage;
+
+    // Calls the hook with the arguments; false (and a warning naming `where`) when it is not set.
+    template <typename Signature, typename... Args>
+    static bool Call(const std::shared_ptr<OutgameScreenHooks>& hooks, std::function<Signature> OutgameScreenHooks::*hook,
+                     const char* where, Args&&... args) {
+        if (!hooks || !((*hooks).*hook)) {
+            Log::Warning(std::string(where) + ": the outgame hook is not set");
+            return false;
+        }
+        ((*hooks).*hook)(std::forward<Args>(args)...);
+        return true;
+    }
 };

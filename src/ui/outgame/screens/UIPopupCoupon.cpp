@@ -4,7 +4,8 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/ui/InputField.h"
-#include "ui/outgame/screens/ScreenSupport.h"
+#include "ui/UIServices.h"
+#include "ui/outgame/screens/OutgameScreenHooks.h"
 
 int UIPopupCoupon::CharacterCount(const std::string& text) {
     int count = 0;
@@ -17,7 +18,7 @@ void UIPopupCoupon::OnAcceptButton() {
     if (redeeming_) return;  // one request at a time
     const std::string code = textField ? textField->text() : std::string();
     if (CharacterCount(code) <= kShortestRefusedLength) {
-        ScreenSupport::ShowAlertLocalized("UI.Message.coupon_failed");
+        UIServices::AlertLocalized("UI.Message.coupon_failed");
         return;
     }
     ServerNetworkManager* server = ServerNetworkManager::Instance();
@@ -26,7 +27,7 @@ void UIPopupCoupon::OnAcceptButton() {
         return;
     }
     redeeming_ = true;
-    ScreenSupport::ShowLoading(world());
+    UIServices::ShowLoading(world());
     server->RedeemCoupon(code, lifetime_.Guard([this] { OnRedeemed(); }), lifetime_.Guard([this] { OnFailed(); }));
 }
 
@@ -34,27 +35,27 @@ void UIPopupCoupon::OnRedeemed() {
     ServerNetworkManager* server = ServerNetworkManager::Instance();
     if (!server) {
         redeeming_ = false;
-        ScreenSupport::HideLoading(world());
+        UIServices::HideLoading(world());
         return;
     }
     server->GetInventory(lifetime_.Guard([this] { OnInventoryRead(); }), lifetime_.Guard([this] {
         redeeming_ = false;
-        ScreenSupport::HideLoading(world());
+        UIServices::HideLoading(world());
     }));
 }
 
 void UIPopupCoupon::OnInventoryRead() {
     redeeming_ = false;
-    ScreenSupport::HideLoading(world());
-    ScreenSupport::CallHook(hooks, &OutgameScreenHooks::refreshMainPage, "UIPopupCoupon.OnAcceptButton");
-    ScreenSupport::CallHook(hooks, &OutgameScreenHooks::refreshTopBar, "UIPopupCoupon.OnAcceptButton");
-    ScreenSupport::ShowAlertLocalized("UI.Message.thank_you");
+    UIServices::HideLoading(world());
+    OutgameScreenHooks::Call(hooks, &OutgameScreenHooks::refreshMainPage, "UIPopupCoupon.OnAcceptButton");
+    OutgameScreenHooks::Call(hooks, &OutgameScreenHooks::refreshTopBar, "UIPopupCoupon.OnAcceptButton");
+    UIServices::AlertLocalized("UI.Message.thank_you");
     if (textField) textField->SetText("");
     Close();
 }
 
 void UIPopupCoupon::OnFailed() {
     redeeming_ = false;
-    ScreenSupport::HideLoading(world());
-    ScreenSupport::ShowAlertLocalized("UI.Message.coupon_failed");
+    UIServices::HideLoading(world());
+    UIServices::AlertLocalized("UI.Message.coupon_failed");
 }

@@ -9,13 +9,14 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/ui/Text.h"
+#include "ui/UIGridLayout.h"
+#include "ui/UIServices.h"
 #include "ui/outgame/screens/ListItemReward.h"
-#include "ui/outgame/screens/ScreenSupport.h"
-#include "ui/outgame/screens/UIGridLayout.h"
+#include "ui/outgame/screens/OutgameScreenHooks.h"
 
 void UIPopupDailyReward::Open() {
     UIPopup::Open();
-    if (claimButtonText) claimButtonText->text = ScreenSupport::Localized("UI.DailyRewardPopup.Claim");
+    if (claimButtonText) claimButtonText->text = UIServices::Localized("UI.DailyRewardPopup.Claim");
     BuildBoard();
 }
 
@@ -45,31 +46,31 @@ void UIPopupDailyReward::OnClaimButtonClick() {
     ServerNetworkManager* server = ServerNetworkManager::Instance();
     if (claiming_ || !server) return;  // one claim at a time
     claiming_ = true;
-    ScreenSupport::ShowLoading(world());
+    UIServices::ShowLoading(world());
     server->RequestDailyReward(lifetime_.Guard([this](int rewardCoin) { OnClaimed(rewardCoin); }),
                                lifetime_.Guard([this] { OnClaimFailed(); }));
 }
 
 void UIPopupDailyReward::OnClaimed(int rewardCoin) {
     claiming_ = false;
-    ScreenSupport::HideLoading(world());
+    UIServices::HideLoading(world());
     World* world = &this->world();
     std::shared_ptr<OutgameScreenHooks> sharedHooks = hooks;
-    const std::string text = ScreenSupport::LocalizedFormat("UI.Message.thank_you_with_rewards", {ScreenSupport::Number(rewardCoin)});
-    ScreenSupport::ShowAlert(text, [world, sharedHooks] {
-        ScreenSupport::ShowLoading(*world);
+    const std::string text = UIServices::LocalizedFormat("UI.Message.thank_you_with_rewards", {UIServices::Number(rewardCoin)});
+    UIServices::Alert(text, [world, sharedHooks] {
+        UIServices::ShowLoading(*world);
         ServerNetworkManager* server = ServerNetworkManager::Instance();
         if (!server) {
-            ScreenSupport::HideLoading(*world);
+            UIServices::HideLoading(*world);
             return;
         }
         server->GetInventory(
             [world, sharedHooks] {
-                ScreenSupport::HideLoading(*world);
-                ScreenSupport::CallHook(sharedHooks, &OutgameScreenHooks::refreshTopBar, "UIPopupDailyReward.OnClaimed");
-                ScreenSupport::CallHook(sharedHooks, &OutgameScreenHooks::refreshMainPage, "UIPopupDailyReward.OnClaimed");
+                UIServices::HideLoading(*world);
+                OutgameScreenHooks::Call(sharedHooks, &OutgameScreenHooks::refreshTopBar, "UIPopupDailyReward.OnClaimed");
+                OutgameScreenHooks::Call(sharedHooks, &OutgameScreenHooks::refreshMainPage, "UIPopupDailyReward.OnClaimed");
             },
-            [world] { ScreenSupport::HideLoading(*world); });
+            [world] { UIServices::HideLoading(*world); });
     });
     Close();
 }
@@ -77,8 +78,8 @@ void UIPopupDailyReward::OnClaimed(int rewardCoin) {
 void UIPopupDailyReward::OnClaimFailed() {
     claiming_ = false;
     Log::Warning("UIPopupDailyReward.OnClaimButtonClick: the daily reward request failed");
-    ScreenSupport::HideLoading(world());
-    ScreenSupport::ShowAlertLocalized("UI.Message.daily_reward_failed");
+    UIServices::HideLoading(world());
+    UIServices::AlertLocalized("UI.Message.daily_reward_failed");
 }
 
 std::vector<ListItemReward*> UIPopupDailyReward::Rows() const {

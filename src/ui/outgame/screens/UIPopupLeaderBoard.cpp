@@ -5,9 +5,9 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/ui/Text.h"
+#include "ui/UIGridLayout.h"
+#include "ui/UIServices.h"
 #include "ui/outgame/screens/ListItemRank.h"
-#include "ui/outgame/screens/ScreenSupport.h"
-#include "ui/outgame/screens/UIGridLayout.h"
 
 int UIPopupLeaderBoard::SetTier(int elo) {
     // Lowest Elo of each tier, best tier first; below the last bound is tier 14.
@@ -23,19 +23,18 @@ void UIPopupLeaderBoard::Open() {
         Log::Warning("UIPopupLeaderBoard.Open: no ServerNetworkManager");
         return;
     }
-    ScreenSupport::ShowLoading(world());
-    server->GetLeaderBoardData(
-        lifetime_.Guard([this] {
-            Log::Info("LeaderBoardOpen");
-            ScreenSupport::HideLoading(world());
-            UIPopup::Open();
-            Fill();
-        }),
-        lifetime_.Guard([this] {
-            ScreenSupport::HideLoading(world());
-            ScreenSupport::ShowAlertLocalized("UI.Message.GetLeaderBoardDataFAil");
-            Log::Info("GetLeaderBoardDataFail");
-        }));
+    UIServices::ShowLoading(world());
+    server->GetLeaderBoardData(lifetime_.Guard([this] {
+        Log::Info("LeaderBoardOpen");
+        UIServices::HideLoading(world());
+        UIPopup::Open();
+        Fill();
+    }),
+                               lifetime_.Guard([this] {
+                                   UIServices::HideLoading(world());
+                                   UIServices::AlertLocalized("UI.Message.GetLeaderBoardDataFAil");
+                                   Log::Info("GetLeaderBoardDataFail");
+                               }));
 }
 
 void UIPopupLeaderBoard::Fill() {

@@ -5,8 +5,9 @@
 #include "data/UnitModel.h"
 #include "platform/GameObject.h"
 #include "platform/ui/ScrollView.h"
+#include "ui/UIServices.h"
 #include "ui/outgame/screens/ButtonInfoShopTypeTab.h"
-#include "ui/outgame/screens/ScreenSupport.h"
+#include "ui/outgame/screens/OutgameScreenHooks.h"
 #include "ui/outgame/screens/UITabShop.h"
 
 void UIPopupShop::OpenDefaultTypeShop() {
@@ -51,16 +52,16 @@ ShopType UIPopupShop::SelectedShopType() const {
 }
 
 std::string UIPopupShop::PurchaseQuestion(const UnitModel& unit) {
-    const std::string name = ScreenSupport::Localized("Unit." + unit.characterId);
+    const std::string name = UIServices::Localized("Unit." + unit.characterId);
     const std::string price = std::to_string(unit.priceToUpgrade);
-    if (!unit.isPossessed) return ScreenSupport::LocalizedFormat("UI.Shop.ConfirmBuy", {price, name});
-    return ScreenSupport::LocalizedFormat("UI.Shop.ConfirmUpgrade", {price, name, std::to_string(unit.level + 1)});
+    if (!unit.isPossessed) return UIServices::LocalizedFormat("UI.Shop.ConfirmBuy", {price, name});
+    return UIServices::LocalizedFormat("UI.Shop.ConfirmUpgrade", {price, name, std::to_string(unit.level + 1)});
 }
 
 void UIPopupShop::OnPurchaseUnit(const std::string& id) {
     const ShopType type = SelectedShopType();
     auto purchase = [hooks = hooks, type, id] {
-        ScreenSupport::CallHook(hooks, &OutgameScreenHooks::purchaseUnitItem, "UIPopupShop.OnPurchaseUnit", type, id, false);
+        OutgameScreenHooks::Call(hooks, &OutgameScreenHooks::purchaseUnitItem, "UIPopupShop.OnPurchaseUnit", type, id, false);
     };
     UnitDataManager* units = UnitDataManager::Instance();
     const UnitModel* unit = units ? units->FindUnitModel(Camp(int(type)), id) : nullptr;
@@ -68,5 +69,5 @@ void UIPopupShop::OnPurchaseUnit(const std::string& id) {
         Log::Warning("UIPopupShop.OnPurchaseUnit: no unit " + id + " in the catalogue");
         return;
     }
-    ScreenSupport::Confirm(PurchaseQuestion(*unit), purchase);
+    UIServices::Confirm(PurchaseQuestion(*unit), purchase);
 }

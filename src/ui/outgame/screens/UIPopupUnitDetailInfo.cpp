@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/ui/Text.h"
+#include "ui/UIServices.h"
 #include "ui/outgame/screens/NumberText.h"
-#include "ui/outgame/screens/ScreenSupport.h"
 
 namespace {
 void SetText(Text* text, const std::string& value) {
@@ -20,7 +20,7 @@ std::string JoinWithSpaces(const std::vector<std::string>& pieces) {
 
 void UIPopupUnitDetailInfo::Start() {
     const char* keys[] = {"UI.UnitDetailInfo.SpecialAbility", "UI.UnitDetailInfo.ReduceDamage", "UI.UnitDetailInfo.AdditionalDamage"};
-    for (size_t i = 0; i < labelList.size(); ++i) SetText(labelList[i], ScreenSupport::Localized(keys[i]));
+    for (size_t i = 0; i < labelList.size(); ++i) SetText(labelList[i], UIServices::Localized(keys[i]));
 }
 
 const char* UIPopupUnitDetailInfo::SizeClassName(CharacterSizeType type) {
@@ -37,8 +37,8 @@ void UIPopupUnitDetailInfo::SetStat(const std::string& unitName, CharacterSizeTy
                                     const std::string& unitLevel, const std::string& unitAtk, const std::string& unitHp,
                                     const std::string& unitAcc, const std::string& unitSpeed) {
     SetText(unitNameText, unitName);
-    SetText(unitTypeText, ScreenSupport::Localized(std::string("UI.UnitDetailInfo.Type.") + SizeClassName(unitType)) + " " +
-                              ScreenSupport::Localized("UI.UnitDetailInfo.Type"));
+    SetText(unitTypeText, UIServices::Localized(std::string("UI.UnitDetailInfo.Type.") + SizeClassName(unitType)) + " " +
+                              UIServices::Localized("UI.UnitDetailInfo.Type"));
     SetText(unitCostText, unitCost);
     SetText(unitLevelText, unitLevel == "0" ? "1" : unitLevel);
     SetText(unitAtkText, unitAtk);
@@ -50,11 +50,13 @@ void UIPopupUnitDetailInfo::SetStat(const std::string& unitName, CharacterSizeTy
 std::string UIPopupUnitDetailInfo::SpecialAbilityText(bool canHurtMultipleEnemies, bool canChargeAttack, bool canSelfHeal,
                                                       bool canExplosive, bool canSuicidal) {
     std::vector<std::string> pieces;
-    if (canHurtMultipleEnemies) pieces.push_back(ScreenSupport::Localized("Unit.SpecialAbility.MultipleAttack"));
-    if (canChargeAttack) pieces.push_back(ScreenSupport::Localized("Unit.SpecialAbility.ChargeAttack"));
-    if (canSelfHeal) pieces.push_back(ScreenSupport::Localized("Unit.SpecialAbility.SelfHeal"));
-    if (canExplosive && canSuicidal) pieces.push_back(ScreenSupport::Localized("Unit.SpecialAbility.SucideAttack"));
-    else if (canExplosive) pieces.push_back(ScreenSupport::Localized("Unit.SpecialAbility.ExplosiveAttack"));
+    if (canHurtMultipleEnemies) pieces.push_back(UIServices::Localized("Unit.SpecialAbility.MultipleAttack"));
+    if (canChargeAttack) pieces.push_back(UIServices::Localized("Unit.SpecialAbility.ChargeAttack"));
+    if (canSelfHeal) pieces.push_back(UIServices::Localized("Unit.SpecialAbility.SelfHeal"));
+    if (canExplosive && canSuicidal)
+        pieces.push_back(UIServices::Localized("Unit.SpecialAbility.SucideAttack"));
+    else if (canExplosive)
+        pieces.push_back(UIServices::Localized("Unit.SpecialAbility.ExplosiveAttack"));
     return JoinWithSpaces(pieces);
 }
 
@@ -63,7 +65,7 @@ std::string UIPopupUnitDetailInfo::SizeClassPercentText(float large, float mediu
         {large, "UI.UnitDetailInfo.Type.LARGE"}, {medium, "UI.UnitDetailInfo.Type.MEDIUM"}, {small, "UI.UnitDetailInfo.Type.SMALL"}};
     std::vector<std::string> pieces;
     for (const auto& [value, key] : values)
-        if (value > 0) pieces.push_back(ScreenSupport::Localized(key) + ": " + NumberText::General7(value) + "%");
+        if (value > 0) pieces.push_back(UIServices::Localized(key) + ": " + NumberText::General7(value) + "%");
     return JoinWithSpaces(pieces);
 }
 

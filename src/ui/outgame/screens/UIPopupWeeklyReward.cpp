@@ -2,19 +2,20 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/UIServices.h"
 #include "ui/outgame/screens/ListItemRank.h"
-#include "ui/outgame/screens/ScreenSupport.h"
+#include "ui/outgame/screens/OutgameScreenHooks.h"
 
 void UIPopupWeeklyReward::SettingReward(int lastElo, int lastRank, int receiveCoin) {
     (void)lastElo;
-    if (subTitleText) subTitleText->text = ScreenSupport::Localized("UI.WeeklyReward.SubTitle");
-    if (rankNameText) rankNameText->text = ScreenSupport::Localized(ListItemRank::RankNameKey(lastRank));
+    if (subTitleText) subTitleText->text = UIServices::Localized("UI.WeeklyReward.SubTitle");
+    if (rankNameText) rankNameText->text = UIServices::Localized(ListItemRank::RankNameKey(lastRank));
     if (badge) badge->sprite = ListItemRank::BadgeResource(lastRank);
-    if (receiveCoinText) receiveCoinText->text = ScreenSupport::LocalizedFormat("UI.WeeklyReward.Reward", {ScreenSupport::Number(receiveCoin)});
+    if (receiveCoinText) receiveCoinText->text = UIServices::LocalizedFormat("UI.WeeklyReward.Reward", {UIServices::Number(receiveCoin)});
 }
 
 void UIPopupWeeklyReward::Close() {
     if (isOpening || isClosing || !IsOpen()) return;
-    ScreenSupport::CallHook(hooks, &OutgameScreenHooks::refreshTopBar, "UIPopupWeeklyReward.Close");
+    OutgameScreenHooks::Call(hooks, &OutgameScreenHooks::refreshTopBar, "UIPopupWeeklyReward.Close");
     UIPopup::Close();
 }

@@ -4,8 +4,8 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "ui/UIGridLayout.h"
 #include "ui/outgame/screens/ListItemHero.h"
-#include "ui/outgame/screens/UIGridLayout.h"
 
 void UITabShop::RefreshItemList(Camp camp) {
     DestroyEntries();

@@ -1,4 +1,4 @@
-#include "ui/outgame/screens/UIGridLayout.h"
+#include "ui/UIGridLayout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/outgame/SwitchLook.h"
+#include "ui/SwitchLook.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"

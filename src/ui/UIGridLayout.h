@@ -11,7 +11,7 @@ class UIGridLayout : public Component {
 public:
     glm::vec2 cellSize{200.0f, 100.0f};  // reference pixels
     glm::vec2 spacing{10.0f, 10.0f};
-    glm::vec2 padding{10.0f, 10.0f};     // left and top margin
+    glm::vec2 padding{10.0f, 10.0f};  // left and top margin
     int columns = 1;
 
     UIGridLayout() { receivesUpdates_ = false; }
