@@ -7,11 +7,19 @@
 #include "server/ServiceClock.h"
 #include "server/LiveTitleData.h"
 #include "server/TitleConfig.h"
+#include "server/WriteTransaction.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
 
 namespace {
+
+// A session opened by a sign-in: the account, its read-only data and whether it was made now.
+struct SignedIn {
+    AccountRecord account;
+    std::map<std::string, std::string> readOnly;
+    bool newlyCreated = false;
+};
 
 struct InfoRequest {
     std::vector<std::string> readOnlyKeys;
@@ -53,14 +61,12 @@ std::optional<ServiceError> AccountOperations::TokenRefusal(const char* operatio
     const int64_t now = ctx_.clock.Now();
     auto token = ctx_.settings.identityKeys->Verify(id, body["identityToken"].get<std::string>(), now);
     if (!token) return refused();
-    bool fresh = false;
-    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+    auto used = WriteTransaction(ctx_.storage, operation, [&](StoreTransaction& tx) -> Result<Committed> {
         tx.DeleteExpiredTokenNonces(now);
-        fresh = tx.UseTokenNonce(token->nonce, token->expiresAt);
-        return fresh;
+        if (!tx.UseTokenNonce(token->nonce, token->expiresAt)) return refused();
+        return Committed{};
     });
-    if (!status.ok) return StorageFailure(status, operation);
-    if (!fresh) return refused();
+    if (!used) return used.error();
     return std::nullopt;
 }
 
@@ -93,45 +99,36 @@ Reply AccountOperations::SignIn(const char* operation, LoginKind kind, const std
     const std::string key = loginKeys_.Of(loginKey);
     std::string ticket = Credentials::NewTicket();
     int64_t now = ctx_.clock.Now();
-    std::optional<AccountRecord> account;
-    bool newlyCreated = false, lostRace = false, banned = false;
-    std::map<std::string, std::string> readOnly;
-    for (int attempt = 0; attempt < 2 && !account; ++attempt) {
-        StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
-            banned = false;
-            account.reset();
-            lostRace = false;
-            auto existing = tx.FindLogin(kind, key);
-            newlyCreated = !existing;
-            if (!existing && !create) return false;
-            if (existing) {
-                auto owner = tx.GetAccount(*existing);
-                banned = owner && owner->banned;
-                if (banned) return false;
-            }
-            int64_t id = existing ? *existing : PlayerUpkeep::CreatePlayer(tx, ctx_);
-            if (!existing && !tx.InsertLogin(kind, key, id)) {
-                lostRace = true;  // bound meanwhile by another server process: sign in to that account
-                return false;
-            }
-            tx.DeleteExpiredSessions(now);
-            std::string ticketHash = Credentials::TicketHash(ticket);
-            tx.InsertSession(ticketHash, id, now + ctx_.title.economy.sessionSeconds);
-            tx.TrimSessionsOf(id, ticketHash, kMaxSessionsPerAccount);
-            account = tx.GetAccount(id);
-            readOnly = tx.ReadOnlyData(id);
-            return true;
-        });
-        if (!status.ok) return StorageFailure(status, operation);
-        if (banned) return ServiceError::Forbidden(std::string(operation) + ": this account is banned");
-        if (!lostRace && !account) return ServiceError::NotFound("account_not_found", std::string(operation) + ": no account for this login");
-    }
-    if (!account) return ServiceError::Conflict("sign_in_race", std::string(operation) + ": the login changed meanwhile; try again");
+    const ServiceError lostRace =
+        ServiceError::Conflict("sign_in_race", std::string(operation) + ": the login changed meanwhile; try again");
+    auto signIn = [&](StoreTransaction& tx) -> Result<SignedIn> {
+        auto existing = tx.FindLogin(kind, key);
+        if (!existing && !create) return ServiceError::NotFound("account_not_found", std::string(operation) + ": no account for this login");
+        if (existing) {
+            auto owner = tx.GetAccount(*existing);
+            if (owner && owner->banned) return ServiceError::Forbidden(std::string(operation) + ": this account is banned");
+        }
+        int64_t id = existing ? *existing : PlayerUpkeep::CreatePlayer(tx, ctx_);
+        if (!existing && !tx.InsertLogin(kind, key, id)) return lostRace;
+        tx.DeleteExpiredSessions(now);
+        std::string ticketHash = Credentials::TicketHash(ticket);
+        tx.InsertSession(ticketHash, id, now + ctx_.title.economy.sessionSeconds);
+        tx.TrimSessionsOf(id, ticketHash, kMaxSessionsPerAccount);
+        auto account = tx.GetAccount(id);
+        if (!account) return ServiceError::NotFound("account_not_found", std::string(operation) + ": no account for this login");
+        return SignedIn{*account, tx.ReadOnlyData(id), !existing};
+    };
+    Result<SignedIn> signedIn = WriteTransaction(ctx_.storage, operation, signIn);
+    // A login bound meanwhile by another server process is a lost race: sign in to that account.
+    if (!signedIn && signedIn.error().code == lostRace.code) signedIn = WriteTransaction(ctx_.storage, operation, signIn);
+    if (!signedIn) return signedIn.error();
+    const AccountRecord& account = signedIn->account;
+    std::map<std::string, std::string>& readOnly = signedIn->readOnly;
     ordered_json data;
-    data["playerId"] = account->playerId;
+    data["playerId"] = account.playerId;
     data["sessionTicket"] = ticket;
-    data["newlyCreated"] = newlyCreated;
-    if (account->displayName) data["displayName"] = *account->displayName;
+    data["newlyCreated"] = signedIn->newlyCreated;
+    if (account.displayName) data["displayName"] = *account.displayName;
     ordered_json ro = ordered_json::object();
     for (const std::string& k : info->readOnlyKeys)
         if (readOnly.count(k)) ro[k] = readOnly[k];
@@ -179,26 +176,17 @@ Reply AccountOperations::AttachPlatformAccount(const Caller& caller, const json&
 Reply AccountOperations::Attach(const char* operation, const Caller& caller, LoginKind kind, const std::string& loginKey, bool force) {
     if (!loginKeys_.HasSecret()) return ServiceError::Internal(std::string(operation) + ": the server has no login key secret");
     const std::string id = loginKeys_.Of(loginKey);
-    std::optional<ServiceError> refusal;
-    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
-        refusal.reset();
+    auto attached = WriteTransaction(ctx_.storage, operation, [&](StoreTransaction& tx) -> Result<Committed> {
         auto owner = tx.FindLogin(kind, id);
-        if (owner && *owner == caller.accountId) return true;
+        if (owner && *owner == caller.accountId) return Committed{};
         auto current = tx.LoginOfAccount(kind, caller.accountId);
-        if (!force && owner) {
-            refusal = ServiceError::Conflict("linked_elsewhere", std::string(operation) + ": the id is bound to another account");
-            return false;
-        }
-        if (!force && current) {
-            refusal = ServiceError::Conflict("account_already_linked",
-                                             std::string(operation) + ": this account is already bound to another id");
-            return false;
-        }
+        if (!force && owner) return ServiceError::Conflict("linked_elsewhere", std::string(operation) + ": the id is bound to another account");
+        if (!force && current)
+            return ServiceError::Conflict("account_already_linked", std::string(operation) + ": this account is already bound to another id");
         if (current) tx.DeleteLogin(kind, *current);
         tx.MoveLogin(kind, id, caller.accountId);
-        return true;
+        return Committed{};
     });
-    if (!status.ok) return StorageFailure(status, operation);
-    if (refusal) return *refusal;
+    if (!attached) return attached.error();
     return ordered_json::object();
 }

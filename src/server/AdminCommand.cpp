@@ -8,6 +8,7 @@
 #include "server/SqliteStorage.h"
 #include "server/StorageUrl.h"
 #include "server/TitleConfig.h"
+#include "server/WriteTransaction.h"
 
 namespace {
 
@@ -34,41 +35,46 @@ struct Arguments {
     std::optional<int64_t> expires, cap;
 };
 
-// Runs `work` in one write transaction; `refusal` set by work ends with 1 and nothing written.
-int WriteOrFail(Storage& storage, const std::function<bool(StoreTransaction&, std::string& refusal)>& work) {
-    std::string refusal;
-    StorageStatus status = storage.Write([&](StoreTransaction& tx) {
-        refusal.clear();
-        return work(tx, refusal);
-    });
-    if (!status.ok) return Failed("the player store failed: " + status.error);
-    if (!refusal.empty()) return Failed(refusal);
-    return 0;
+// What an administrative change hands back, or the message it refuses with.
+template <typename T>
+using Change = Result<T, std::string>;
+
+// Runs `body` in one write transaction: a value commits, a refusal rolls back. The value, or
+// empty with the refusal or the store's failure printed.
+template <typename Body>
+auto WriteOrFail(Storage& storage, Body&& body) -> std::optional<typename std::invoke_result_t<Body&, StoreTransaction&>::Value> {
+    auto end = WriteTransaction(storage, body);
+    if (!end.status.ok) {
+        Failed("the player store failed: " + end.status.error);
+        return std::nullopt;
+    }
+    if (!*end.outcome) {
+        Failed(end.outcome->error());
+        return std::nullopt;
+    }
+    return std::move(end.outcome->value());
 }
 
-std::optional<int64_t> AccountOf(StoreTransaction& tx, const std::string& player, std::string& refusal) {
+Change<int64_t> AccountOf(StoreTransaction& tx, const std::string& player) {
     auto id = tx.FindAccountByPlayerId(player);
-    if (!id) refusal = "no player with the id " + player;
-    return id;
+    if (!id) return "no player with the id " + player;
+    return *id;
 }
 
 int ChangeBalance(Storage& storage, const Arguments& a, int64_t sign) {
     if (std::find(kCurrencyCodes.begin(), kCurrencyCodes.end(), a.currency) == kCurrencyCodes.end())
         return Failed("--currency: unknown currency " + a.currency);
-    int64_t after = 0;
-    int rc = WriteOrFail(storage, [&](StoreTransaction& tx, std::string& refusal) {
-        auto id = AccountOf(tx, a.player, refusal);
-        if (!id) return false;
+    auto after = WriteOrFail(storage, [&](StoreTransaction& tx) -> Change<int64_t> {
+        auto id = AccountOf(tx, a.player);
+        if (!id) return id;
         int64_t balance = tx.Balance(*id, a.currency);
-        if (balance + sign * a.amount < 0) {
-            refusal = "take: the player has " + std::to_string(balance) + " " + a.currency + ", fewer than " + std::to_string(a.amount);
-            return false;
-        }
-        after = tx.AddToBalance(*id, a.currency, sign * a.amount, "admin:" + a.reason, int64_t(std::time(nullptr)));
-        return true;
+        if (balance + sign * a.amount < 0)
+            return "take: the player has " + std::to_string(balance) + " " + a.currency + ", fewer than " + std::to_string(a.amount);
+        return tx.AddToBalance(*id, a.currency, sign * a.amount, "admin:" + a.reason, int64_t(std::time(nullptr)));
     });
-    if (rc == 0) std::printf("%s %s: %lld\n", a.player.c_str(), a.currency.c_str(), static_cast<long long>(after));
-    return rc;
+    if (!after) return 1;
+    std::printf("%s %s: %lld\n", a.player.c_str(), a.currency.c_str(), static_cast<long long>(*after));
+    return 0;
 }
 
 int Show(Storage& storage, const Arguments& a) {
@@ -118,10 +124,11 @@ int AddCoupon(Storage& storage, const Arguments& a) {
             return Failed("--grant: the amount of " + g + " is not a whole number");
         coupon.grants[currency] += std::stoll(digits);
     }
-    return WriteOrFail(storage, [&](StoreTransaction& tx, std::string& refusal) {
-        if (!tx.InsertStoredCoupon(coupon)) refusal = "coupon add: the code " + a.code + " exists already";
-        return refusal.empty();
+    auto added = WriteOrFail(storage, [&](StoreTransaction& tx) -> Change<Committed> {
+        if (!tx.InsertStoredCoupon(coupon)) return "coupon add: the code " + a.code + " exists already";
+        return Committed{};
     });
+    return added ? 0 : 1;
 }
 
 }  // namespace
@@ -181,37 +188,39 @@ int AdminCommand::Run(int argc, char** argv) {
 
     if (grant->parsed()) return ChangeBalance(*storage, a, +1);
     if (take->parsed()) return ChangeBalance(*storage, a, -1);
-    if (ban->parsed() || unban->parsed())
-        return WriteOrFail(*storage, [&](StoreTransaction& tx, std::string& refusal) {
-            auto id = AccountOf(tx, a.player, refusal);
-            if (!id) return false;
+    if (ban->parsed() || unban->parsed()) {
+        auto changed = WriteOrFail(*storage, [&](StoreTransaction& tx) -> Change<Committed> {
+            auto id = AccountOf(tx, a.player);
+            if (!id) return id.error();
             tx.SetBanned(*id, ban->parsed());
             if (ban->parsed()) tx.DeleteSessionsOf(*id);
-            return true;
+            return Committed{};
         });
+        return changed ? 0 : 1;
+    }
     if (endSessions->parsed()) {
-        int64_t ended = 0;
-        int rc = WriteOrFail(*storage, [&](StoreTransaction& tx, std::string& refusal) {
-            auto id = AccountOf(tx, a.player, refusal);
-            if (id) ended = tx.DeleteSessionsOf(*id);
-            return id.has_value();
+        auto ended = WriteOrFail(*storage, [&](StoreTransaction& tx) -> Change<int64_t> {
+            auto id = AccountOf(tx, a.player);
+            if (!id) return id;
+            return tx.DeleteSessionsOf(*id);
         });
-        if (rc == 0) std::printf("%s: %lld sessions ended\n", a.player.c_str(), static_cast<long long>(ended));
-        return rc;
+        if (!ended) return 1;
+        std::printf("%s: %lld sessions ended\n", a.player.c_str(), static_cast<long long>(*ended));
+        return 0;
     }
     if (show->parsed()) return Show(*storage, a);
     if (couponAdd->parsed()) return AddCoupon(*storage, a);
     if (couponRetire->parsed()) {
         // A code never added here may be one of the title's own: a retired entry refuses it too.
-        bool added = true;
-        int rc = WriteOrFail(*storage, [&](StoreTransaction& tx, std::string&) {
-            added = tx.RetireStoredCoupon(a.code);
-            if (!added) tx.InsertStoredCoupon(StoredCoupon{a.code, {}, std::nullopt, std::nullopt, true});
-            return true;
+        auto added = WriteOrFail(*storage, [&](StoreTransaction& tx) -> Change<bool> {
+            const bool retired = tx.RetireStoredCoupon(a.code);
+            if (!retired) tx.InsertStoredCoupon(StoredCoupon{a.code, {}, std::nullopt, std::nullopt, true});
+            return retired;
         });
-        if (rc == 0 && !added)
+        if (!added) return 1;
+        if (!*added)
             std::printf("%s: retired (it was not added with coupon add; a title coupon of this code is refused from now on)\n", a.code.c_str());
-        return rc;
+        return 0;
     }
     if (backup->parsed()) {
         if (!static_cast<SqliteStorage&>(*storage).Backup(a.file, &error)) return Failed(error);

@@ -15,6 +15,7 @@
 #include "server/ServiceMetrics.h"
 #include "server/Storage.h"
 #include "server/TitleConfig.h"
+#include "server/WriteTransaction.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -90,9 +91,7 @@ FunctionReply MatchFunctions::GameStart(const Caller& caller, const json& args) 
     const int64_t seed = BattleReferee::DrawSeed();
     const int map = BattleReferee::DrawMap();
     const std::optional<std::string> builtIn = *multiplayer ? ctx_.referee.DrawBuiltInLog() : std::nullopt;
-    std::optional<ServiceError> refusal;
-    FunctionOutcome out;
-    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+    return WriteTransaction(ctx_.storage, "gameStart", [&](StoreTransaction& tx) -> FunctionReply {
         PlayerUpkeep::RollSeasonIfDue(tx, ctx_);
         MatchRecord match;
         match.accountId = caller.accountId;
@@ -100,7 +99,7 @@ FunctionReply MatchFunctions::GameStart(const Caller& caller, const json& args) 
         match.openedAt = ctx_.clock.Now();
         match.battleSeed = seed;
         match.battleMap = map;
-        out = FunctionOutcome{};
+        FunctionOutcome out;
         if (*multiplayer) {
             int ownElo = tx.GetRating(caller.accountId).value_or(RatingRecord{}).elo;
             auto opponent = tx.ClosestOpponent(caller.accountId, ownElo);
@@ -126,8 +125,7 @@ FunctionReply MatchFunctions::GameStart(const Caller& caller, const json& args) 
                 out.result["flag_id"] = kNoFlag;
                 out.logs.push_back("gameStart: no stored play log to hand out; built-in opponent");
             } else {
-                refusal = ServiceError::Internal("gameStart: no stored or built-in play log can be handed out");
-                return false;
+                return ServiceError::Internal("gameStart: no stored or built-in play log can be handed out");
             }
         } else {
             out.logs.push_back("gameStart: match opened");
@@ -137,11 +135,8 @@ FunctionReply MatchFunctions::GameStart(const Caller& caller, const json& args) 
         out.result["sim_version"] = ctx_.referee.SimVersion();
         out.result["content_hash"] = ctx_.referee.ContentHash();
         tx.OpenMatch(match);
-        return true;
+        return out;
     });
-    if (!status.ok) return StorageFailure(status, "gameStart");
-    if (refusal) return *refusal;
-    return out;
 }
 
 FunctionReply MatchFunctions::GameComplete(const Caller& caller, const json& args) {
@@ -230,17 +225,12 @@ Result<MatchFunctions::Report> MatchFunctions::Referee(const Caller& caller, Rep
 
 FunctionReply MatchFunctions::Complete(const Caller& caller, const Report& report) {
     const EconomyRules& rules = ctx_.title.economy;
-    std::optional<ServiceError> refusal;
-    FunctionOutcome out;
-    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
-        refusal.reset();
-        out = FunctionOutcome{};
+    return WriteTransaction(ctx_.storage, "gameComplete", [&](StoreTransaction& tx) -> FunctionReply {
+        FunctionOutcome out;
         PlayerUpkeep::RollSeasonIfDue(tx, ctx_);
         auto match = tx.OpenMatchOf(caller.accountId);
-        if (!match || match->multiplayer != (report.mode == kMultiplayer) || (report.matchId && match->id != *report.matchId)) {
-            refusal = ServiceError::Conflict("no_open_match", "gameComplete: no open match of this kind; call gameStart first");
-            return false;
-        }
+        if (!match || match->multiplayer != (report.mode == kMultiplayer) || (report.matchId && match->id != *report.matchId))
+            return ServiceError::Conflict("no_open_match", "gameComplete: no open match of this kind; call gameStart first");
         int64_t now = ctx_.clock.Now();
         RatingRecord rating = tx.GetRating(caller.accountId).value_or(RatingRecord{caller.accountId, rules.eloStart});
         int64_t coins = 0;
@@ -281,9 +271,6 @@ FunctionReply MatchFunctions::Complete(const Caller& caller, const Report& repor
         out.result["reward_coin"] = coins;
         out.result["current_elo"] = rating.elo;
         if (!report.battleResult.empty()) out.result["battle_result"] = report.battleResult;
-        return true;
+        return out;
     });
-    if (!status.ok) return StorageFailure(status, "gameComplete");
-    if (refusal) return *refusal;
-    return out;
 }

@@ -8,6 +8,7 @@
 #include "server/ServiceClock.h"
 #include "server/Storage.h"
 #include "server/TitleConfig.h"
+#include "server/WriteTransaction.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -59,15 +60,13 @@ Reply PlayerOperations::ReadCatalog(const Caller&, const json&) {
 }
 
 Reply PlayerOperations::ReadInventory(const Caller& caller, const json&) {
-    std::map<std::string, int64_t> balances;
-    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+    auto balances = WriteTransaction(ctx_.storage, "ReadInventory", [&](StoreTransaction& tx) -> Result<std::map<std::string, int64_t>> {
         PlayerUpkeep::TopUpTickets(tx, ctx_, caller.accountId);
-        balances = tx.Balances(caller.accountId);
-        return true;
+        return tx.Balances(caller.accountId);
     });
-    if (!status.ok) return StorageFailure(status, "ReadInventory");
+    if (!balances) return balances.error();
     ordered_json currencies = ordered_json::object();
-    for (const std::string& code : kCurrencyCodes) currencies[code] = balances.count(code) ? balances[code] : 0;
+    for (const std::string& code : kCurrencyCodes) currencies[code] = balances->count(code) ? balances->at(code) : 0;
     return ordered_json{{"virtualCurrency", currencies}};
 }
 
@@ -91,20 +90,15 @@ Reply PlayerOperations::WritePlayerData(const Caller& caller, const json& body) 
         auto text = RequestFields(*entries, "WritePlayerData.data").Text(key.c_str(), 0, kMaxValueChars);
         if (!text) return text.error();
     }
-    bool tooMany = false;
-    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
-        tooMany = false;
+    auto written = WriteTransaction(ctx_.storage, "WritePlayerData", [&](StoreTransaction& tx) -> Result<Committed> {
         auto existing = tx.PlayerData(caller.accountId);
         for (const auto& [key, value] : entries->items()) existing[key] = value.get<std::string>();
-        if (existing.size() > kMaxPlayerDataKeys) {
-            tooMany = true;
-            return false;
-        }
+        if (existing.size() > kMaxPlayerDataKeys)
+            return ServiceError::BadRequest(fmt::format("WritePlayerData: a player keeps at most {} keys", kMaxPlayerDataKeys));
         for (const auto& [key, value] : entries->items()) tx.SetPlayerData(caller.accountId, key, value.get<std::string>());
-        return true;
+        return Committed{};
     });
-    if (!status.ok) return StorageFailure(status, "WritePlayerData");
-    if (tooMany) return ServiceError::BadRequest(fmt::format("WritePlayerData: a player keeps at most {} keys", kMaxPlayerDataKeys));
+    if (!written) return written.error();
     return ordered_json::object();
 }
 
@@ -119,23 +113,18 @@ Reply PlayerOperations::BuyItem(const Caller& caller, const json& body) {
     auto listed = item->price.find(*currency);
     if (listed == item->price.end() || listed->second != *price)
         return ServiceError::BadRequest("BuyItem: " + *itemId + " does not cost that amount in that currency");
-    bool poor = false;
-    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
-        poor = false;
+    auto bought = WriteTransaction(ctx_.storage, "BuyItem", [&](StoreTransaction& tx) -> Result<Committed> {
         PlayerUpkeep::TopUpTickets(tx, ctx_, caller.accountId);
-        if (tx.Balance(caller.accountId, *currency) < *price) {
-            poor = true;
-            return false;
-        }
+        if (tx.Balance(caller.accountId, *currency) < *price)
+            return ServiceError::Conflict("insufficient_funds", "BuyItem: not enough " + *currency);
         int64_t now = ctx_.clock.Now();
         std::string reason = "buy_item:" + item->itemId;
         if (*price > 0) tx.AddToBalance(caller.accountId, *currency, -*price, reason, now);
         for (const auto& [code, amount] : item->grants)
             if (amount > 0) tx.AddToBalance(caller.accountId, code, amount, reason, now);
-        return true;
+        return Committed{};
     });
-    if (!status.ok) return StorageFailure(status, "BuyItem");
-    if (poor) return ServiceError::Conflict("insufficient_funds", "BuyItem: not enough " + *currency);
+    if (!bought) return bought.error();
     return ordered_json::object();
 }
 
@@ -145,43 +134,30 @@ Reply PlayerOperations::RedeemCouponCode(const Caller& caller, const json& body)
     auto code = RequestFields(body, "RedeemCouponCode").Text("couponCode", 1, 64);
     if (!code) return code.error();
     const Coupon* titleCoupon = ctx_.title.FindCoupon(*code);
-    std::optional<ServiceError> refusal;
-    Amounts grants;
-    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+    auto grants = WriteTransaction(ctx_.storage, "RedeemCouponCode", [&](StoreTransaction& tx) -> Result<Amounts> {
         int64_t now = ctx_.clock.Now();
-        refusal.reset();
+        Amounts paid;
         auto stored = tx.FindStoredCoupon(*code);  // an operator's entry overrides the title's coupon
         if (stored) {
-            if (stored->retired) {
-                refusal = ServiceError::BadRequest("RedeemCouponCode: the coupon has been retired");
-                return false;
-            }
-            if (stored->expiresAt && now >= *stored->expiresAt) {
-                refusal = ServiceError::Conflict("coupon_expired", "RedeemCouponCode: the coupon has expired");
-                return false;
-            }
-            if (stored->cap && tx.CouponRedemptions(*code) >= *stored->cap) {
-                refusal = ServiceError::Conflict("coupon_used_up", "RedeemCouponCode: the coupon has been redeemed as often as it may");
-                return false;
-            }
-            grants = stored->grants;
+            if (stored->retired) return ServiceError::BadRequest("RedeemCouponCode: the coupon has been retired");
+            if (stored->expiresAt && now >= *stored->expiresAt)
+                return ServiceError::Conflict("coupon_expired", "RedeemCouponCode: the coupon has expired");
+            if (stored->cap && tx.CouponRedemptions(*code) >= *stored->cap)
+                return ServiceError::Conflict("coupon_used_up", "RedeemCouponCode: the coupon has been redeemed as often as it may");
+            paid = stored->grants;
         } else if (titleCoupon) {
-            grants = titleCoupon->grants;
+            paid = titleCoupon->grants;
         } else {
-            refusal = ServiceError::BadRequest("RedeemCouponCode: no such coupon");
-            return false;
+            return ServiceError::BadRequest("RedeemCouponCode: no such coupon");
         }
-        if (!tx.MarkCouponRedeemed(caller.accountId, *code, now)) {
-            refusal = ServiceError::Conflict("coupon_already_redeemed", "RedeemCouponCode: this account has used the coupon");
-            return false;
-        }
-        for (const auto& [currency, amount] : grants)
+        if (!tx.MarkCouponRedeemed(caller.accountId, *code, now))
+            return ServiceError::Conflict("coupon_already_redeemed", "RedeemCouponCode: this account has used the coupon");
+        for (const auto& [currency, amount] : paid)
             if (amount > 0) tx.AddToBalance(caller.accountId, currency, amount, "coupon", now);
-        return true;
+        return paid;
     });
-    if (!status.ok) return StorageFailure(status, "RedeemCouponCode");
-    if (refusal) return *refusal;
-    return ordered_json{{"grants", AmountsJson(grants)}};
+    if (!grants) return grants.error();
+    return ordered_json{{"grants", AmountsJson(*grants)}};
 }
 
 Reply PlayerOperations::ReadLeaderboard(const Caller&, const json& body) {

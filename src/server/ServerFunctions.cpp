@@ -10,9 +10,41 @@
 #include "server/ServiceClock.h"
 #include "server/Storage.h"
 #include "server/TitleConfig.h"
+#include "server/WriteTransaction.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
+
+namespace {
+
+// A unit bought or raised by one tier.
+struct Upgrade {
+    const char* reason = nullptr;  // kReasonUpgraded or kReasonPurchased
+    int newTier = 0;
+    int64_t price = 0;
+    int64_t coinsLeft = 0;
+};
+
+// The season and the player's rating in it (none before the first rated battle).
+struct SeasonStanding {
+    int64_t season = 0;
+    std::optional<RatingRecord> rating;
+};
+
+// The last finished season's result and whether its reward was paid by this call.
+struct WeeklyReward {
+    std::optional<SeasonResultRecord> result;
+    bool paidNow = false;
+    int64_t coins = 0;
+};
+
+// A daily reward paid: the rewards claimed before it and the coins it paid.
+struct DailyReward {
+    int64_t claimed = 0;
+    int64_t coins = 0;
+};
+
+}  // namespace
 
 Reply ServerFunctions::Call(const Caller& caller, const json& body) {
     RequestFields f(body, "CallServerFunction");
@@ -33,15 +65,12 @@ Reply ServerFunctions::Call(const Caller& caller, const json& body) {
 }
 
 FunctionReply ServerFunctions::RankOfPlayer(const Caller& caller, const json&) {
-    std::optional<RatingRecord> rating;
-    int64_t season = 0;
-    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
+    auto standing = WriteTransaction(ctx_.storage, "rankOfPlayer", [&](StoreTransaction& tx) -> Result<SeasonStanding> {
         PlayerUpkeep::RollSeasonIfDue(tx, ctx_);
-        season = tx.MetaInt("season").value_or(0);
-        rating = tx.GetRating(caller.accountId);
-        return true;
+        return SeasonStanding{tx.MetaInt("season").value_or(0), tx.GetRating(caller.accountId)};
     });
-    if (!status.ok) return StorageFailure(status, "rankOfPlayer");
+    if (!standing) return standing.error();
+    const auto& [season, rating] = *standing;
     int elo = rating ? rating->elo : ctx_.title.economy.eloStart;
     FunctionOutcome out;
     out.result["rank"] = EloRating::TierOfElo(elo);
@@ -70,39 +99,29 @@ FunctionReply ServerFunctions::UpgradeUnit(const Caller& caller, const json& arg
     if (!unit) return refuse(kReasonUnknownUnit, "upgradeUnit: unknown unit");
     if (*isFree) return refuse(kReasonNoFreeUpgrade, "upgradeUnit: free upgrades are not granted by this server");
     const std::string key = "tier_" + unit->characterId;
-    const char* reason = nullptr;  // the success or refusal reason
-    bool done = false;
-    int newTier = 0;
-    int64_t price = 0, coinsLeft = 0;
-    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
-        done = false;
-        reason = nullptr;
+    // Refusals roll back with their reason (kReason...).
+    auto upgrade = WriteTransaction(ctx_.storage, "upgradeUnit", [&](StoreTransaction& tx) -> Result<Upgrade, const char*> {
         auto stored = tx.ReadOnlyValue(caller.accountId, key);
         bool owned = stored || unit->ownedFromStart;
         int tier = stored ? std::stoi(*stored) : unit->startTier;
-        if (owned && tier >= ctx_.title.MaxTierOf(*unit)) {
-            reason = kReasonMaxLevel;
-            return false;
-        }
-        newTier = owned ? tier + 1 : unit->startTier;
-        price = ctx_.title.PriceOfTier(newTier).value_or(0);
-        if (tx.Balance(caller.accountId, kCoin) < price) {
-            reason = kReasonNotEnoughCoin;
-            return false;
-        }
-        std::string ledgerReason = fmt::format("upgrade_unit:{}:{}", unit->characterId, newTier);
-        coinsLeft = tx.AddToBalance(caller.accountId, kCoin, -price, ledgerReason, ctx_.clock.Now());
-        tx.SetReadOnlyValue(caller.accountId, key, std::to_string(newTier));
-        reason = owned ? kReasonUpgraded : kReasonPurchased;
-        done = true;
-        return true;
+        if (owned && tier >= ctx_.title.MaxTierOf(*unit)) return kReasonMaxLevel;
+        Upgrade done;
+        done.newTier = owned ? tier + 1 : unit->startTier;
+        done.price = ctx_.title.PriceOfTier(done.newTier).value_or(0);
+        if (tx.Balance(caller.accountId, kCoin) < done.price) return kReasonNotEnoughCoin;
+        std::string ledgerReason = fmt::format("upgrade_unit:{}:{}", unit->characterId, done.newTier);
+        done.coinsLeft = tx.AddToBalance(caller.accountId, kCoin, -done.price, ledgerReason, ctx_.clock.Now());
+        tx.SetReadOnlyValue(caller.accountId, key, std::to_string(done.newTier));
+        done.reason = owned ? kReasonUpgraded : kReasonPurchased;
+        return done;
     });
-    if (!status.ok) return StorageFailure(status, "upgradeUnit");
-    if (!done) return refuse(reason, "upgradeUnit: refused, " + std::string(reason));
+    if (!upgrade) return upgrade.error();
+    if (!*upgrade) return refuse(upgrade->error(), "upgradeUnit: refused, " + std::string(upgrade->error()));
+    const Upgrade& done = upgrade->value();
     out.result["result"] = true;
-    out.result["reason"] = reason;
-    out.logs.push_back(fmt::format("upgradeUnit: {} now at tier {} for {} coins; {} left", unit->characterId, newTier, price,
-                                   coinsLeft));
+    out.result["reason"] = done.reason;
+    out.logs.push_back(fmt::format("upgradeUnit: {} now at tier {} for {} coins; {} left", unit->characterId, done.newTier, done.price,
+                                   done.coinsLeft));
     return out;
 }
 
@@ -110,30 +129,23 @@ FunctionReply ServerFunctions::UpgradeUnit(const Caller& caller, const json& arg
 FunctionReply ServerFunctions::RequestDailyReward(const Caller& caller, const json& args) {
     auto clientCount = RequestFields(args, "RequestDailyReward").Int("dailyCount", 0, INT32_MAX, 0);
     if (!clientCount) return clientCount.error();
-    std::optional<ServiceError> refusal;
-    int64_t claimed = 0, coins = 0;
-    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
-        refusal.reset();
+    auto paid = WriteTransaction(ctx_.storage, "RequestDailyReward", [&](StoreTransaction& tx) -> Result<DailyReward> {
         PlayerUpkeep::TopUpTickets(tx, ctx_, caller.accountId);
-        claimed = PlayerUpkeep::DailyRewardsClaimed(tx, caller.accountId);
-        if (!PlayerUpkeep::DailyRewardsRemain(ctx_, claimed)) {
-            refusal = ServiceError::Conflict("daily_rewards_finished", "RequestDailyReward: every daily reward has been claimed");
-            return false;
-        }
-        if (tx.Balance(caller.accountId, kDailyTicket) < 1) {
-            refusal = ServiceError::Conflict("daily_reward_not_due", "RequestDailyReward: today's reward has been claimed");
-            return false;
-        }
+        const int64_t claimed = PlayerUpkeep::DailyRewardsClaimed(tx, caller.accountId);
+        if (!PlayerUpkeep::DailyRewardsRemain(ctx_, claimed))
+            return ServiceError::Conflict("daily_rewards_finished", "RequestDailyReward: every daily reward has been claimed");
+        if (tx.Balance(caller.accountId, kDailyTicket) < 1)
+            return ServiceError::Conflict("daily_reward_not_due", "RequestDailyReward: today's reward has been claimed");
         const auto& board = ctx_.title.economy.dailyRewardCoins;
-        coins = board[size_t(claimed % int64_t(board.size()))];
+        const int64_t coins = board[size_t(claimed % int64_t(board.size()))];
         int64_t now = ctx_.clock.Now();
         tx.AddToBalance(caller.accountId, kDailyTicket, -1, "daily_reward", now);
         if (coins > 0) tx.AddToBalance(caller.accountId, kCoin, coins, "daily_reward", now);
         tx.SetReadOnlyValue(caller.accountId, "daily_reward_count", std::to_string(claimed + 1));
-        return true;
+        return DailyReward{claimed, coins};
     });
-    if (!status.ok) return StorageFailure(status, "RequestDailyReward");
-    if (refusal) return *refusal;
+    if (!paid) return paid.error();
+    const auto [claimed, coins] = *paid;
     FunctionOutcome out;
     out.result["daily_count"] = claimed + 1;
     out.result["reward_coin"] = coins;
@@ -144,25 +156,22 @@ FunctionReply ServerFunctions::RequestDailyReward(const Caller& caller, const js
 
 // Pays the reward of the last finished season once, by the tier the player finished it in.
 FunctionReply ServerFunctions::ReceiveWeeklyReward(const Caller& caller, const json&) {
-    std::optional<SeasonResultRecord> result;
-    bool paidNow = false;
-    int64_t coins = 0;
-    StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
-        result.reset();
-        paidNow = false;
-        coins = 0;
+    auto weekly = WriteTransaction(ctx_.storage, "receiveWeeklyReward", [&](StoreTransaction& tx) -> Result<WeeklyReward> {
+        WeeklyReward reward;
         PlayerUpkeep::RollSeasonIfDue(tx, ctx_);
         auto finished = tx.MetaInt("last_finished_season");
-        if (!finished) return true;
-        result = tx.GetSeasonResult(caller.accountId, *finished);
-        if (!result || result->paid) return true;
-        coins = ctx_.title.economy.weeklyRewardByTier[size_t(std::clamp(result->tier, 0, EloRating::kLowestTier))];
-        if (coins > 0) tx.AddToBalance(caller.accountId, kCoin, coins, fmt::format("weekly_reward:{}", *finished), ctx_.clock.Now());
+        if (!finished) return reward;
+        reward.result = tx.GetSeasonResult(caller.accountId, *finished);
+        if (!reward.result || reward.result->paid) return reward;
+        reward.coins = ctx_.title.economy.weeklyRewardByTier[size_t(std::clamp(reward.result->tier, 0, EloRating::kLowestTier))];
+        if (reward.coins > 0)
+            tx.AddToBalance(caller.accountId, kCoin, reward.coins, fmt::format("weekly_reward:{}", *finished), ctx_.clock.Now());
         tx.MarkSeasonResultPaid(caller.accountId, *finished);
-        paidNow = true;
-        return true;
+        reward.paidNow = true;
+        return reward;
     });
-    if (!status.ok) return StorageFailure(status, "receiveWeeklyReward");
+    if (!weekly) return weekly.error();
+    const auto& [result, paidNow, coins] = *weekly;
     FunctionOutcome out;
     out.result["did_receive"] = paidNow;
     out.result["received_coin"] = paidNow ? coins : 0;

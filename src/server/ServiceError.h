@@ -22,12 +22,16 @@ struct ServiceError {
     static ServiceError Unavailable(std::string message) { return {503, "unavailable", std::move(message)}; }
 };
 
-// A value or the reason there is none.
-template <typename T>
+// A value or the reason there is none (a ServiceError unless the operation answers refusals in
+// its own terms).
+template <typename T, typename E = ServiceError>
 class Result {
 public:
+    using Value = T;
+    using Error = E;
+
     Result(T value) : v_(std::move(value)) {}
-    Result(ServiceError error) : v_(std::move(error)) {}
+    Result(E error) : v_(std::move(error)) {}
 
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -35,10 +39,10 @@ public:
     const T& value() const { return std::get<0>(v_); }
     T& operator*() { return value(); }
     T* operator->() { return &value(); }
-    const ServiceError& error() const { return std::get<1>(v_); }
+    const E& error() const { return std::get<1>(v_); }
 
 private:
-    std::variant<T, ServiceError> v_;
+    std::variant<T, E> v_;
 };
 
 // The first refusal among several results, if any.
