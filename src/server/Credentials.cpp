@@ -1,7 +1,7 @@
 #include "server/Credentials.h"
 
-#include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sodium.h>
 
 #include <stdexcept>
 
@@ -40,9 +40,12 @@ uint64_t Credentials::RandomBelow(uint64_t bound) {
     }
 }
 
+// Every call checks a session with this: libsodium's SHA-256 hashes without the allocations and
+// the algorithm look-up of a generic digest.
 std::string Credentials::TicketHash(const std::string& ticket) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(ticket.data(), ticket.size(), digest, &length, EVP_sha256(), nullptr);
-    return Hex(digest, length);
+    static const bool ready = sodium_init() >= 0;
+    if (!ready) throw std::runtime_error("Credentials::TicketHash: libsodium does not start");
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(ticket.data()), ticket.size());
+    return Hex(digest, sizeof digest);
 }

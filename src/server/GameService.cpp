@@ -49,6 +49,10 @@ bool GameService::Allow(RateLimiter& local, double perSecond, double burst, cons
 
 bool GameService::IsOperation(const std::string& name) { return kOperations.count(name) > 0; }
 
+bool GameService::IsLightRead(const std::string& name) {
+    return name == "ReadPlayerReadOnlyData" || name == "ReadTitleData" || name == "ReadCatalog";
+}
+
 std::string GameService::ErrorBody(const ServiceError& error) {
     return ordered_json{{"error", error.code}, {"message", error.message}}.dump();
 }
@@ -60,7 +64,7 @@ ServiceResponse GameService::Handle(const ServiceRequest& request) {
     if (!Allow(addressLimiter_, settings_.addressRatePerSecond, settings_.addressBurst, "a:" + request.peer)) return fail(ServiceError::TooMany(request.operation + ": too many requests from this address"));
     if (RequestFields::NestingDepth(request.body) > RequestFields::kMaxDepth)
         return fail(ServiceError::BadRequest(request.operation + ": the body is nested too deeply"));
-    json body = json::parse(request.body.empty() ? std::string("{}") : request.body, nullptr, false);
+    json body = request.body.empty() ? json::object() : json::parse(request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) return fail(ServiceError::BadRequest(request.operation + ": the body is not a JSON object"));
     Reply reply = ServiceError::Internal("unhandled");
     std::string playerId;

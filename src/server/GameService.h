@@ -46,6 +46,10 @@ public:
 
     static std::string ErrorBody(const ServiceError& error);
     static bool IsOperation(const std::string& name);
+    // Operations that check the session and read the store once, and never write nor wait for
+    // anything else (a re-simulation, another service): ReadTitleData, ReadCatalog,
+    // ReadPlayerReadOnlyData.
+    static bool IsLightRead(const std::string& name);
 
     const ServiceContext& Context() const { return ctx_; }
     ServiceMetrics& Metrics() { return metrics_; }

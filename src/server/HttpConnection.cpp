@@ -141,6 +141,7 @@ void HttpConnection::Dispatch(Request request) {
     exchange.peer = peer_;
     unsigned version = request.version();
     bool keepAlive = request.keep_alive();
+    if (front_.ServesOnIoThread(exchange)) return Answer(front_.Serve(exchange), version, keepAlive);
     auto self = shared_from_this();
     bool queued = front_.RunOnWorker([self, exchange = std::move(exchange), version, keepAlive] {
         self->Answer(self->front_.Serve(exchange), version, keepAlive);
@@ -148,14 +149,16 @@ void HttpConnection::Dispatch(Request request) {
     if (!queued) Refuse(503);
 }
 
-// Called where the request was served (a worker thread, or the IO thread for a refusal) while
-// the connection has no operation pending: the answer goes out from here at once when the socket
-// takes it whole, and the IO thread only goes on reading, or writes what the socket did not take.
+// Called where the request was served (a worker thread, or the IO thread for a light read or a
+// refusal) while the connection has no operation pending: the answer goes out from here at once
+// when the socket takes it whole, and the connection goes on from this thread too (reading the next
+// request, or writing what the socket did not take). Only the start of the next operation happens
+// here; its completion runs on the connection's IO thread as always, so a worker never waits for
+// the IO thread to wake up and the IO thread is not woken for nothing.
 void HttpConnection::Answer(const HttpExchange::Answer& answer, unsigned version, bool keepAlive) {
     keepAlive = keepAlive && !front_.stopping_.load();
     std::string bytes = AnswerText(answer, version, keepAlive);
     size_t sent = 0;
-    bool failed = false;
     const int fd = stream_.socket().native_handle();
     while (sent < bytes.size()) {
         ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -163,21 +166,19 @@ void HttpConnection::Answer(const HttpExchange::Answer& answer, unsigned version
             sent += size_t(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
+        } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            return Close();
         } else {
-            failed = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
             break;
         }
     }
+    if (sent == bytes.size()) return AfterAnswer(keepAlive);
     unsent_ = bytes.substr(sent);
-    asio::post(stream_.get_executor(), [self = shared_from_this(), keepAlive, failed] {
-        if (failed) return self->Close();
-        if (self->unsent_.empty()) return self->AfterAnswer(keepAlive);
-        self->stream_.expires_after(std::chrono::milliseconds(self->front_.options_.writeTimeoutMs));
-        asio::async_write(self->stream_, asio::buffer(self->unsent_), [self, keepAlive](beast::error_code ec, size_t) {
-            if (ec) return self->Close();
-            self->unsent_.clear();
-            self->AfterAnswer(keepAlive);
-        });
+    stream_.expires_after(std::chrono::milliseconds(front_.options_.writeTimeoutMs));
+    asio::async_write(stream_, asio::buffer(unsent_), [self = shared_from_this(), keepAlive](beast::error_code ec, size_t) {
+        if (ec) return self->Close();
+        self->unsent_.clear();
+        self->AfterAnswer(keepAlive);
     });
 }
 

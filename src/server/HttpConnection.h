@@ -14,9 +14,10 @@
 class HttpFront;
 
 // One accepted connection, driven by the IO thread it belongs to (and, while its request is served,
-// by that worker alone): waits for a request within the
-// idle (or first-request) deadline, reads its header and body within their deadlines, hands the
-// complete request to the front's workers, and writes the answer back. Nothing is read while an
+// by that worker alone, which also starts the connection's next read): waits for a request within
+// the idle (or first-request) deadline, reads its header and body within their deadlines, answers a
+// light read itself or hands the complete request to the front's workers, and writes the answer
+// back. Nothing is read while an
 // operation runs, so a client that half-closed after its request still gets the answer. A
 // request the connection cannot serve (too large, malformed) is answered with its JSON error
 // and the connection closed after the client has had time to read it.

@@ -49,9 +49,10 @@ std::string AddressText(const asio::ip::address& address) {
     return address.to_string();
 }
 
+// The IO threads answer light reads themselves, so there are as many as the machine runs at once.
 int DefaultIoThreads() {
     int cores = int(std::thread::hardware_concurrency());
-    return std::max(2, cores / 4);
+    return std::max(2, cores);
 }
 
 }  // namespace
@@ -181,6 +182,11 @@ void HttpFront::Stop() {
     std::lock_guard<std::mutex> lock(stopMutex_);
     stopDone_ = true;
     stopped_.notify_all();
+}
+
+bool HttpFront::ServesOnIoThread(const HttpExchange& exchange) const {
+    return options_.serveApi && exchange.method == "POST" && exchange.body.size() <= options_.maxIoThreadBodyBytes &&
+           service_.Context().storage.ReadsAreLocal() && GameService::IsLightRead(OperationOf(exchange.path));
 }
 
 HttpExchange::Answer HttpFront::Serve(const HttpExchange& exchange) {

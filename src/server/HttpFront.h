@@ -20,8 +20,9 @@ class HttpConnection;
 // store answers and 503 otherwise; GET /metrics gives the service's counters in the Prometheus
 // text format.
 //
-// Event-driven: a few IO threads hold every connection (idle keep-alive ones cost a socket and a
-// small buffer, no thread); each complete request runs on a pool of worker threads, where the
+// Event-driven: IO threads hold every connection (idle keep-alive ones cost a socket and a small
+// buffer, no thread). A light read on a store with local reads is answered by the IO thread that
+// read it (no hand-off); every other complete request runs on a pool of worker threads, where the
 // store may block. A connection's request must arrive within its deadlines (the header from its
 // first byte or from the accept, then the body), an idle keep-alive connection is closed after
 // keepAliveMs, and one peer address holds at most maxConnectionsPerAddress connections (trusted
@@ -31,7 +32,7 @@ class HttpFront {
 public:
     struct Options {
         int threads = 128;           // worker threads: operations served at once
-        int ioThreads = 0;           // threads holding the connections; 0: one per four hardware threads, at least 2
+        int ioThreads = 0;           // threads holding the connections; 0: one per hardware thread, at least 2
         size_t maxBodyBytes = 256 * 1024;
         size_t maxHeaderBytes = 16 * 1024;  // request line and header fields
         int headerTimeoutMs = 10000;  // a request's header, from its first byte (or the accept) to its end
@@ -39,6 +40,7 @@ public:
         int writeTimeoutMs = 10000;   // an answer, until the client has taken it
         int keepAliveMs = 5000;       // an idle connection between requests
         int maxConnectionsPerAddress = 100;  // open connections of one peer address (0: no cap)
+        size_t maxIoThreadBodyBytes = 4096;  // light reads with a larger body go to a worker
         bool accessLog = false;      // one line per request (operation, status, time, client, player id)
         bool serveApi = true;        // POST /v1/<Operation>
         bool serveAdmin = true;      // GET /health and GET /metrics
@@ -70,8 +72,12 @@ private:
     struct Io;
 
     void Accept();
-    // Runs on a worker thread: the answer to one complete request.
+    // Runs on a worker thread, or on the IO thread when ServesOnIoThread: the answer to one
+    // complete request.
     HttpExchange::Answer Serve(const HttpExchange& exchange);
+    // Whether the request is answered on the IO thread that read it, without a hand-off to a
+    // worker: a small light read (GameService::IsLightRead) on a store whose reads are local.
+    bool ServesOnIoThread(const HttpExchange& exchange) const;
     // Hands `work` to the worker pool; false once the front stops.
     bool RunOnWorker(std::function<void()> work);
 

@@ -11,24 +11,21 @@ ServiceError RequestFields::Bad(const char* key, const std::string& what) const 
 
 size_t RequestFields::CountCharacters(const std::string& utf8) {
     size_t n = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80) ++n;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
     return n;
 }
 
+// One pass over the text; a string's contents (most of a request's bytes: play logs and battle
+// records) are skipped up to the next quote or backslash.
 size_t RequestFields::NestingDepth(const std::string& jsonText) {
     size_t depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : jsonText) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
+    const size_t n = jsonText.size();
+    const char* text = jsonText.data();
+    for (size_t i = 0; i < n; ++i) {
+        char c = text[i];
+        if (c == '"') {
+            for (++i; i < n && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;  // the escaped character, a quote perhaps
         } else if (c == '[' || c == '{') {
             deepest = std::max(deepest, ++depth);
         } else if ((c == ']' || c == '}') && depth > 0) {
@@ -39,9 +36,9 @@ size_t RequestFields::NestingDepth(const std::string& jsonText) {
 }
 
 bool RequestFields::HasControlCharacters(const std::string& utf8) {
-    for (unsigned char c : utf8)
-        if (c < 0x20 || c == 0x7F) return true;
-    return false;
+    bool found = false;
+    for (unsigned char c : utf8) found |= c < 0x20 || c == 0x7F;
+    return found;
 }
 
 Result<std::string> RequestFields::Text(const char* key, size_t minChars, size_t maxChars,
@@ -52,7 +49,7 @@ Result<std::string> RequestFields::Text(const char* key, size_t minChars, size_t
     }
     const json& v = body_[key];
     if (!v.is_string()) return Bad(key, "must be text");
-    std::string text = v.get<std::string>();
+    const std::string& text = v.get_ref<const std::string&>();
     size_t n = CountCharacters(text);
     if (n < minChars || n > maxChars) return Bad(key, fmt::format("must be {} to {} characters long", minChars, maxChars));
     if (HasControlCharacters(text)) return Bad(key, "must not hold control characters");

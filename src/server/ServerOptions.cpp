@@ -61,7 +61,7 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
                    "file with the secret of the stored login-key hashes, made 0600 when missing (default: login_key.secret beside the database)");
     app.add_option("--threads", o.http.threads, "worker threads: operations served at once (connections are not tied to them)")
         ->check(CLI::Range(4, 4096));
-    app.add_option("--io-threads", o.http.ioThreads, "threads holding the connections (0: one per four hardware threads, at least 2)")
+    app.add_option("--io-threads", o.http.ioThreads, "threads holding the connections and answering light reads (0: one per hardware thread, at least 2)")
         ->check(CLI::Range(0, 256));
     app.add_option("--connections-per-address", o.http.maxConnectionsPerAddress,
                    "open connections one client address may hold; trusted proxies are not capped (0: no cap)")

@@ -34,6 +34,9 @@ public:
     // failed with a fault of the store in the last kProbeMillis; after that one probe write per
     // kProbeMillis tells whether it has recovered (any write that commits ends the fault too).
     StorageStatus Check() override;
+    // WAL readers never wait for the writer or a checkpoint; only for a free read connection,
+    // which another read gives back within microseconds.
+    bool ReadsAreLocal() const override { return true; }
     // Copies the database, as of one moment, into a new file `file` while it stays in use (SQLite's
     // online backup); the copy appears under its name only once complete. False with *error.
     bool Backup(const std::string& file, std::string* error);

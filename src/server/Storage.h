@@ -202,6 +202,10 @@ public:
     virtual void EndHeldRead() {}
     // Whether the store answers and can keep writes; not ok with the reason when it cannot.
     virtual StorageStatus Check() { return {}; }
+    // True when a Read is answered from this process's own open files in microseconds: never
+    // across a network, never behind another process or a commit. A thread that must not block
+    // for long (the HTTP front's connection threads) may then run reads itself.
+    virtual bool ReadsAreLocal() const { return false; }
     // A token bucket that every server on this store shares (rate limits): spends one token of
     // `key`, which holds at most `burst` and regains `perSecond` each second. True when there was
     // one; empty when the store keeps no shared buckets or cannot answer (the caller decides alone).

@@ -72,6 +72,7 @@ bool TrustedProxies::Trusts(const std::string& address) const {
 }
 
 std::string TrustedProxies::ClientOf(const std::string& peer, const std::string& forwardedFor) const {
+    if (ranges_.empty()) return peer;  // no proxy is believed: nothing to parse
     auto current = Parse(peer);
     if (!current) return peer;
     size_t end = forwardedFor.size();

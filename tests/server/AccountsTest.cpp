@@ -66,6 +66,14 @@ TEST(Accounts, EveryOtherCallNeedsALiveSession) {
     EXPECT_EQ(server.Call("ReadInventory", json::object(), ticket).status, 401);
 }
 
+// Stores written by earlier servers keep sessions under the SHA-256 of their tickets, in hex.
+TEST(Accounts, SessionsAreKeptUnderTheSha256OfTheirTicket) {
+    EXPECT_EQ(Credentials::TicketHash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Credentials::TicketHash(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Credentials::TicketHash(std::string(64, 'f')), "df0790f236013511e91fa4532fb7761f62320a51a3868dabf4a13fe5f53e3263")
+        << "a ticket-sized input spans two blocks";
+}
+
 TEST(Accounts, DisplayNameIsSetAsGivenAndComesBackAtSignIn) {
     ServerHarness server;
     std::string ticket = server.SignIn("device-1");

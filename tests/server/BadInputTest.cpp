@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ServerHarness.h"
+#include "server/RequestFields.h"
 
 using namespace harness;
 
@@ -105,6 +106,23 @@ TEST(BadInput, RequestsBeyondTheRateLimitsGet429) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(server.Call("SignInWithDeviceId", {{"deviceId", "x"}, {"createAccount", true}}).status, 200);
         EXPECT_EQ(server.Call("SignInWithDeviceId", {{"deviceId", "x"}, {"createAccount", true}}).status, 429);
     }
+}
+
+// The depth is measured before parsing: brackets inside strings, escaped quotes included, do not count.
+TEST(BadInput, NestingDepthCountsOnlyBracketsOutsideStrings) {
+    struct Case {
+        const char* text;
+        size_t depth;
+    } cases[] = {
+        {R"({"a":"[[[["})", 1},
+        {R"({"a":"\"[[","b":[[1]]})", 3},
+        {R"({"a":"\\","b":[1]})", 2},
+        {R"({"a":"\\\"]]]]","b":{"c":[{}]}})", 4},
+        {"[[[", 3},
+        {R"("abc\)", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RequestFields::NestingDepth(c.text), c.depth) << c.text;
 }
 
 TEST(BadInput, DeeplyNestedJsonIsRefusedWithoutHarm) {
