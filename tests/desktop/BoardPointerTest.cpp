@@ -123,7 +123,7 @@ TEST_F(BoardPointer, ASingleClickAnywhereInATilesSquarePlacesOnThatTile) {
 }
 
 TEST_F(BoardPointer, TheMouseDragsTheStickPansTheCameraAndLeavesTheBoardAlone) {
-    UIViewIngameJoystick* stick = f.hud()->joystick;
+    UIViewIngameJoystick* stick = f.hud()->board->joystick;
     ASSERT_NE(stick, nullptr);
     const UIRectLayout::Rect rect = UIRectLayout::ScreenRect(stick->bgImg->gameObject(), f.world->screenSize);
     const glm::vec2 centre = glm::round(rect.min + rect.size * 0.5f);

@@ -62,15 +62,15 @@ TEST_F(CardDrag, ACardDroppedOnAFreeTileChoosesItsUnitAndPlacesItThere) {
     ASSERT_TRUE(f.spawn()->CurrentSelectedUnitId.empty());
     const glm::vec2 target = glm::round(f.ScreenOf(1, 4, 4));
     Drag(CentreOf(footman), target, [&] {
-        EXPECT_TRUE(HudFixture::Shown(f.hud()->dragGhost));  // the card's picture follows the pointer
-        EXPECT_EQ(f.hud()->dragGhost->sprite, footman->unitThumbnail->sprite);
+        EXPECT_TRUE(HudFixture::Shown(f.hud()->board->dragGhost));  // the card's picture follows the pointer
+        EXPECT_EQ(f.hud()->board->dragGhost->sprite, footman->unitThumbnail->sprite);
         EXPECT_EQ(f.roster()->Team1TotalCost(), 0);  // nothing is placed on the way
     });
-    EXPECT_FALSE(HudFixture::Shown(f.hud()->dragGhost));
+    EXPECT_FALSE(HudFixture::Shown(f.hud()->board->dragGhost));
     ASSERT_NE(f.tile(1, 4, 4)->unit, nullptr);
     EXPECT_EQ(f.roster()->Team1TotalCost(), Cost(kFootMan));
     EXPECT_EQ(f.spawn()->CurrentSelectedUnitId, kFootMan);
-    EXPECT_EQ(f.hud()->lastSelectUnitButton, footman);
+    EXPECT_EQ(f.hud()->deployment->lastSelectUnitButton, footman);
     ASSERT_EQ(f.inter->LastBattlePlayLog.deploymentList.size(), 1u);
     EXPECT_EQ(f.inter->LastBattlePlayLog.deploymentList[0].characterId, kFootMan);
 

@@ -15,7 +15,7 @@ struct BattleCamera : ::testing::Test {
         f.Load();
         f.world->RunFor(0.2f);
         cam = f.camera();
-        stick = f.hud()->joystick;
+        stick = f.hud()->board->joystick;
         ASSERT_NE(cam, nullptr);
     }
     glm::vec3 Position() { return cam->transform().position(); }
@@ -71,9 +71,9 @@ TEST_F(BattleCamera, AViewPresetPlacesTheCameraAndTurnsThePanAxes) {
     f.input().ReleaseKey(KeyCode::Right);
     ExpectNear(Position(), start + 2.0f * CameraPosition::InLocalAxes(cam->directionRefs[2], {1, 0, 0}));
     EXPECT_LT(Position().x, start.x);  // preset 2 looks from the other side
-    f.hud()->OnCameraViewButtonClick(0);
+    f.hud()->buttons->OnCameraViewButtonClick(0);
     ExpectNear(Position(), cam->cameraViewPosition[0]);
-    f.hud()->OnCameraViewButtonClick(7);  // no such preset: the camera stays
+    f.hud()->buttons->OnCameraViewButtonClick(7);  // no such preset: the camera stays
     ExpectNear(Position(), cam->cameraViewPosition[0]);
 }
 

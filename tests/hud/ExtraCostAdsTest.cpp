@@ -18,7 +18,7 @@ struct ExtraCostAds : ::testing::Test {
         limit = f.spawn()->Team1CostLimit();
     }
     void TearDown() override { AdService::Install(nullptr); }
-    void PressBonus() { ASSERT_TRUE(f.hud()->bonusCostButton->Click()); }
+    void PressBonus() { ASSERT_TRUE(f.hud()->buttons->bonusCostButton->Click()); }
     void CloseAlerts() {
         for (UIPopupAlert* a : f.world->FindObjectsOfType<UIPopupAlert>())
             if (!a->answered()) a->OnAcceptButton();
@@ -34,8 +34,8 @@ TEST_F(ExtraCostAds, AWatchedVideoRaisesTheLimitOnceAndTakesTheButtonAway) {
     EXPECT_TRUE(Loading());
     f.world->RunFor(ads.settings.videoSeconds + 0.5f);
     EXPECT_EQ(f.spawn()->Team1CostLimit(), limit + 30);
-    EXPECT_EQ(f.hud()->team1CostText->text, UIViewIngameHUD::GaugeText(0, limit + 30));
-    EXPECT_FALSE(HudFixture::Shown(f.hud()->bonusCostButton));
+    EXPECT_EQ(f.hud()->gauges->team1CostText->text, HudCostGauges::GaugeText(0, limit + 30));
+    EXPECT_FALSE(HudFixture::Shown(f.hud()->buttons->bonusCostButton));
     EXPECT_FALSE(Loading());
     EXPECT_EQ(ads.videosShown(), 1);
 }
@@ -47,7 +47,7 @@ TEST_F(ExtraCostAds, ASkippedVideoGrantsNothingAndLeavesNoSecondTry) {
     EXPECT_EQ(f.spawn()->Team1CostLimit(), limit);
     EXPECT_TRUE(Log::Contains("InGameController.OnShowAdditionalCostAds: Ads was not shown."));
     EXPECT_FALSE(Loading());
-    EXPECT_TRUE(HudFixture::Shown(f.hud()->bonusCostButton));
+    EXPECT_TRUE(HudFixture::Shown(f.hud()->buttons->bonusCostButton));
     PressBonus();
     EXPECT_EQ(f.Alerts(), std::vector<std::string>{f.Localized("UI.Message.ad_only_once")});
     bool twoButtons = false;

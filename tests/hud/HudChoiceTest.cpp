@@ -25,10 +25,10 @@ TEST(UIUnitStatMenu, AttackAndHealthGrowATenthPerLevel) {
 }
 
 TEST(UIViewIngameHUD, TheCountdownTruncatesTowardZero) {
-    EXPECT_EQ(UIViewIngameHUD::RemainTimeText(3.7f), "3");
-    EXPECT_EQ(UIViewIngameHUD::RemainTimeText(-0.5f), "0");
-    EXPECT_EQ(UIViewIngameHUD::RemainTimeText(-1.5f), "-1");
-    EXPECT_EQ(UIViewIngameHUD::RemainTimeText(55.0f), "55");
+    EXPECT_EQ(HudMatchStatus::RemainTimeText(3.7f), "3");
+    EXPECT_EQ(HudMatchStatus::RemainTimeText(-0.5f), "0");
+    EXPECT_EQ(HudMatchStatus::RemainTimeText(-1.5f), "-1");
+    EXPECT_EQ(HudMatchStatus::RemainTimeText(55.0f), "55");
 }
 
 TEST(UIViewIngameHUD, LabelsComeFromTheCurrentLanguage) {
@@ -37,16 +37,18 @@ TEST(UIViewIngameHUD, LabelsComeFromTheCurrentLanguage) {
     f.Load();
     UIViewIngameHUD* hud = f.hud();
     const std::pair<Text*, const char*> labels[] = {
-        {hud->allianceText, "Faction.Alliance"}, {hud->hordeText, "Faction.Horde"},     {hud->epicText, "Faction.Epic"},
-        {hud->meleeText, "Unit.Type.Melee"},     {hud->rangedText, "Unit.Type.Ranged"}, {hud->mountedText, "Unit.Type.Mounted"},
-        {hud->specialText, "Unit.Type.Special"}, {hud->exitText, "UI.Ingame.Exit"},    {hud->readyText, "UI.Ingame.Ready"},
-        {hud->surrenderText, "UI.Ingame.GiveUp"}, {hud->spawnModeText, "UI.Ingame.AutoMode"}};
+        {hud->deployment->allianceText, "Faction.Alliance"}, {hud->deployment->hordeText, "Faction.Horde"},
+        {hud->deployment->epicText, "Faction.Epic"},         {hud->deployment->meleeText, "Unit.Type.Melee"},
+        {hud->deployment->rangedText, "Unit.Type.Ranged"},   {hud->deployment->mountedText, "Unit.Type.Mounted"},
+        {hud->deployment->specialText, "Unit.Type.Special"}, {hud->buttons->exitText, "UI.Ingame.Exit"},
+        {hud->buttons->readyText, "UI.Ingame.Ready"},        {hud->buttons->surrenderText, "UI.Ingame.GiveUp"},
+        {hud->board->spawnModeText, "UI.Ingame.AutoMode"}};
     for (const auto& [text, key] : labels) {
         ASSERT_NE(text, nullptr) << key;
         EXPECT_EQ(text->text, f.Localized(key)) << key;
         EXPECT_TRUE(LocalizationService::Instance()->Lookup(key).found) << key;
     }
-    for (const auto& [text, key] : hud->extraLabels) EXPECT_TRUE(LocalizationService::Instance()->Lookup(key).found) << key;
+    for (const auto& [text, key] : hud->labels) EXPECT_TRUE(LocalizationService::Instance()->Lookup(key).found) << key;
     LocalizationService::Instance()->SetCurrentLanguage("en");
 }
 
@@ -54,19 +56,19 @@ TEST(UIViewIngameHUD, ChoosingCampClassAndUnitSelectsOneButtonOfEachRow) {
     HudFixture f(BattleType::SANDBOX);
     f.Load();
     UIViewIngameHUD* hud = f.hud();
-    auto* alliance = hud->campSelectButtonInfoList[0];
-    auto* horde = hud->campSelectButtonInfoList[1];
+    auto* alliance = hud->deployment->campSelectButtonInfoList[0];
+    auto* horde = hud->deployment->campSelectButtonInfoList[1];
     EXPECT_FALSE(alliance->button->interactable);  // ALLIANCE is chosen at start
-    EXPECT_FALSE(HudFixture::Shown(hud->uiUnitStatMenu));
+    EXPECT_FALSE(HudFixture::Shown(hud->deployment->uiUnitStatMenu));
 
     // The melee tab is open from the start: the panel shows the camp's cards, none chosen yet.
-    EXPECT_EQ(hud->lastSelectClassTapButton, hud->classTabButtonList[0]);
-    EXPECT_FALSE(hud->classTabButtonList[0]->button->interactable);
+    EXPECT_EQ(hud->deployment->lastSelectClassTapButton, hud->deployment->classTabButtonList[0]);
+    EXPECT_FALSE(hud->deployment->classTabButtonList[0]->button->interactable);
     EXPECT_TRUE(f.spawn()->CurrentSelectedUnitId.empty());
-    ButtonInfoUnitGroup* melee = hud->allianceUnitGroup[0];
+    ButtonInfoUnitGroup* melee = hud->deployment->allianceUnitGroup[0];
     ASSERT_FALSE(melee->childButtonList.empty());
     for (ButtonInfoUnitSelect* b : melee->childButtonList) EXPECT_TRUE(HudFixture::Shown(b));
-    EXPECT_FALSE(HudFixture::Shown(hud->allianceUnitGroup[1]->childButtonList.front()));
+    EXPECT_FALSE(HudFixture::Shown(hud->deployment->allianceUnitGroup[1]->childButtonList.front()));
     ButtonInfoUnitSelect* footman = f.UnitButton(Camp::ALLIANCE, UnitClass::MELEE, kFootMan);
     EXPECT_EQ(footman->unitClassName->text, f.Localized(std::string("Unit.") + kFootMan));
     EXPECT_EQ(footman->unitThumbnail->sprite, std::string("Shop Thumbnail/") + kFootMan);
@@ -74,11 +76,11 @@ TEST(UIViewIngameHUD, ChoosingCampClassAndUnitSelectsOneButtonOfEachRow) {
     ASSERT_TRUE(footman->button->Click());
     EXPECT_EQ(f.spawn()->CurrentSelectedUnitId, kFootMan);
     EXPECT_FALSE(footman->button->interactable);
-    ASSERT_TRUE(HudFixture::Shown(hud->uiUnitStatMenu));
+    ASSERT_TRUE(HudFixture::Shown(hud->deployment->uiUnitStatMenu));
     const CharacterStat& stat = f.world->Instance<UnitDataManager>()->GetUnitTemplate(Camp::ALLIANCE, kFootMan)->Stat();
-    EXPECT_EQ(hud->uiUnitStatMenu->costText->text, std::to_string(stat.Cost()));
-    EXPECT_EQ(hud->uiUnitStatMenu->atkText->text, std::to_string(stat.Attack()));
-    EXPECT_EQ(hud->uiUnitStatMenu->lvText->text, "1");
+    EXPECT_EQ(hud->deployment->uiUnitStatMenu->costText->text, std::to_string(stat.Cost()));
+    EXPECT_EQ(hud->deployment->uiUnitStatMenu->atkText->text, std::to_string(stat.Attack()));
+    EXPECT_EQ(hud->deployment->uiUnitStatMenu->lvText->text, "1");
 
     ButtonInfoUnitSelect* peasant = f.UnitButton(Camp::ALLIANCE, UnitClass::MELEE, kPeasant);
     ASSERT_TRUE(peasant->button->Click());
@@ -89,15 +91,15 @@ TEST(UIViewIngameHUD, ChoosingCampClassAndUnitSelectsOneButtonOfEachRow) {
     ASSERT_TRUE(horde->button->Click());
     EXPECT_TRUE(alliance->button->interactable);
     EXPECT_FALSE(horde->button->interactable);
-    EXPECT_FALSE(hud->classTabButtonList[0]->button->interactable);
-    EXPECT_EQ(hud->lastSelectClassTapButton, hud->classTabButtonList[0]);
+    EXPECT_FALSE(hud->deployment->classTabButtonList[0]->button->interactable);
+    EXPECT_EQ(hud->deployment->lastSelectClassTapButton, hud->deployment->classTabButtonList[0]);
     EXPECT_TRUE(peasant->button->interactable);
-    EXPECT_EQ(hud->lastSelectUnitButton, nullptr);
+    EXPECT_EQ(hud->deployment->lastSelectUnitButton, nullptr);
     EXPECT_EQ(f.spawn()->currentSelectedCamp, Camp::HORDE);
     EXPECT_TRUE(f.spawn()->CurrentSelectedUnitId.empty());
-    EXPECT_FALSE(HudFixture::Shown(hud->uiUnitStatMenu));
-    EXPECT_TRUE(HudFixture::Shown(hud->unitGroupParent[1]));
-    EXPECT_FALSE(HudFixture::Shown(hud->unitGroupParent[0]));
+    EXPECT_FALSE(HudFixture::Shown(hud->deployment->uiUnitStatMenu));
+    EXPECT_TRUE(HudFixture::Shown(hud->deployment->unitGroupParent[1]));
+    EXPECT_FALSE(HudFixture::Shown(hud->deployment->unitGroupParent[0]));
 
     // The horde's melee group replaces the alliance group opened before.
     EXPECT_FALSE(peasant->gameObject()->activeSelf());
@@ -107,24 +109,24 @@ TEST(UIViewIngameHUD, ChoosingCampClassAndUnitSelectsOneButtonOfEachRow) {
     EXPECT_EQ(f.spawn()->CurrentSelectedUnitId, kPeon);
 
     // A class tab clears the unit; hiding and showing the top bar then brings no stat panel back.
-    ASSERT_TRUE(hud->classTabButtonList[2]->button->Click());
+    ASSERT_TRUE(hud->deployment->classTabButtonList[2]->button->Click());
     EXPECT_FALSE(peon->gameObject()->activeSelf());
     EXPECT_TRUE(f.spawn()->CurrentSelectedUnitId.empty());
-    hud->hideTopBarButton->Click();
-    EXPECT_FALSE(HudFixture::Shown(hud->topPanel));
-    EXPECT_TRUE(HudFixture::Shown(hud->showTopBarButton));
-    EXPECT_FALSE(HudFixture::Shown(hud->hideTopBarButton));
-    hud->showTopBarButton->Click();
-    EXPECT_TRUE(HudFixture::Shown(hud->topPanel));
-    EXPECT_FALSE(HudFixture::Shown(hud->uiUnitStatMenu));
+    hud->deployment->hideTopBarButton->Click();
+    EXPECT_FALSE(HudFixture::Shown(hud->deployment->topPanel));
+    EXPECT_TRUE(HudFixture::Shown(hud->deployment->showTopBarButton));
+    EXPECT_FALSE(HudFixture::Shown(hud->deployment->hideTopBarButton));
+    hud->deployment->showTopBarButton->Click();
+    EXPECT_TRUE(HudFixture::Shown(hud->deployment->topPanel));
+    EXPECT_FALSE(HudFixture::Shown(hud->deployment->uiUnitStatMenu));
 
     // With a unit chosen the stat panel goes and comes back with the top bar.
-    ButtonInfoUnitSelect* rider = hud->hordeUnitGroup[2]->childButtonList.front();
+    ButtonInfoUnitSelect* rider = hud->deployment->hordeUnitGroup[2]->childButtonList.front();
     ASSERT_TRUE(rider->button->Click());
-    hud->hideTopBarButton->Click();
-    EXPECT_FALSE(HudFixture::Shown(hud->uiUnitStatMenu));
-    hud->showTopBarButton->Click();
-    EXPECT_TRUE(HudFixture::Shown(hud->uiUnitStatMenu));
+    hud->deployment->hideTopBarButton->Click();
+    EXPECT_FALSE(HudFixture::Shown(hud->deployment->uiUnitStatMenu));
+    hud->deployment->showTopBarButton->Click();
+    EXPECT_TRUE(HudFixture::Shown(hud->deployment->uiUnitStatMenu));
 }
 
 TEST(UIViewIngameHUD, TheStatPanelShowsThePlayersLevel) {
@@ -133,7 +135,7 @@ TEST(UIViewIngameHUD, TheStatPanelShowsThePlayersLevel) {
     f.Load();
     ASSERT_TRUE(f.Choose(Camp::ALLIANCE, UnitClass::MELEE, kFootMan));
     const CharacterStat& stat = f.world->Instance<UnitDataManager>()->GetUnitTemplate(Camp::ALLIANCE, kFootMan)->Stat();
-    UIUnitStatMenu* menu = f.hud()->uiUnitStatMenu;
+    UIUnitStatMenu* menu = f.hud()->deployment->uiUnitStatMenu;
     EXPECT_EQ(menu->lvText->text, "3");
     EXPECT_EQ(menu->atkText->text, UIUnitStatMenu::GrownValue(stat.Attack(), 3));
     EXPECT_EQ(menu->hpText->text, UIUnitStatMenu::GrownValue(stat.MaxHP(), 3));
@@ -146,11 +148,11 @@ TEST(UIViewIngameHUD, SandboxLocksOnlyEpicUnitsThePlayerDoesNotOwn) {
     f.Own(Camp::EPIC, kGladiator);
     f.Load();
     UIViewIngameHUD* hud = f.hud();
-    for (ButtonInfoUnitSelect* b : hud->allianceUnitGroup[0]->childButtonList) {
+    for (ButtonInfoUnitSelect* b : hud->deployment->allianceUnitGroup[0]->childButtonList) {
         EXPECT_TRUE(b->button->interactable) << b->UnitClassId();
         EXPECT_FALSE(b->lockDisplay->activeSelf());
     }
-    ASSERT_TRUE(hud->campSelectButtonInfoList[2]->button->Click());
+    ASSERT_TRUE(hud->deployment->campSelectButtonInfoList[2]->button->Click());
     ButtonInfoUnitSelect* owned = f.UnitButton(Camp::EPIC, UnitClass::MELEE, kGladiator);
     ButtonInfoUnitSelect* locked = f.UnitButton(Camp::EPIC, UnitClass::MELEE, kAssassin);
     EXPECT_TRUE(owned->button->interactable);
@@ -171,22 +173,22 @@ TEST(UIViewIngameHUD, CampaignLocksUnownedUnitsAndTheCampItDoesNotAllow) {
         f.Load();
         ASSERT_TRUE(f.world->RunUntil([&] { return f.roster()->Team2TotalCost() > 0; }, 2.0f));
         UIViewIngameHUD* hud = f.hud();
-        ButtonInfoCampSelect* locked = hud->campSelectButtonInfoList[size_t(c.locked)];
-        ButtonInfoCampSelect* chosen = hud->campSelectButtonInfoList[size_t(c.chosen)];
+        ButtonInfoCampSelect* locked = hud->deployment->campSelectButtonInfoList[size_t(c.locked)];
+        ButtonInfoCampSelect* chosen = hud->deployment->campSelectButtonInfoList[size_t(c.chosen)];
         EXPECT_TRUE(locked->lockImage->activeSelf());
         EXPECT_FALSE(locked->button->interactable);
         EXPECT_FALSE(chosen->button->interactable);
         EXPECT_FALSE(locked->selectionMark->IsShown());  // locked, not chosen
         EXPECT_TRUE(chosen->selectionMark->IsShown());
-        EXPECT_EQ(hud->lastAtiveCampButton, chosen);
+        EXPECT_EQ(hud->deployment->lastAtiveCampButton, chosen);
         EXPECT_EQ(f.spawn()->currentSelectedCamp, c.chosen);
-        EXPECT_TRUE(hud->campSelectButtonInfoList[2]->button->interactable);  // EPIC stays open
-        EXPECT_FALSE(HudFixture::Shown(hud->team2BoardClearButton));
-        EXPECT_TRUE(HudFixture::Shown(hud->bonusCostButton));
-        EXPECT_FALSE(HudFixture::Shown(hud->timer));
+        EXPECT_TRUE(hud->deployment->campSelectButtonInfoList[2]->button->interactable);  // EPIC stays open
+        EXPECT_FALSE(HudFixture::Shown(hud->board->team2BoardClearButton));
+        EXPECT_TRUE(HudFixture::Shown(hud->buttons->bonusCostButton));
+        EXPECT_FALSE(HudFixture::Shown(hud->status->timer));
 
-        EXPECT_EQ(hud->lastSelectClassTapButton, hud->classTabButtonList[0]);  // open from the start
-        for (ButtonInfoUnitSelect* b : hud->UnitGroupsOf(c.chosen)[0]->childButtonList) {
+        EXPECT_EQ(hud->deployment->lastSelectClassTapButton, hud->deployment->classTabButtonList[0]);  // open from the start
+        for (ButtonInfoUnitSelect* b : hud->deployment->UnitGroupsOf(c.chosen)[0]->childButtonList) {
             EXPECT_TRUE(HudFixture::Shown(b)) << b->UnitClassId();
             const bool owned = b->UnitClassId() == kFootMan;
             EXPECT_EQ(b->button->interactable, owned) << b->UnitClassId();

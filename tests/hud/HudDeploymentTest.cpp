@@ -76,23 +76,23 @@ TEST_F(Deployment, PointerOverTheInterfaceOrOffTheBoardsDoesNothing) {
 }
 
 TEST_F(Deployment, SpawnModeCyclesWithItsLabelAndDecidesWhatATouchDoes) {
-    Text* label = f.hud()->spawnModeText;
+    Text* label = f.hud()->board->spawnModeText;
     EXPECT_EQ(label->text, f.Localized("UI.Ingame.AutoMode"));
     f.Tap(1, 1, 1);
-    f.hud()->spawnModeSelcetButton->Click();
+    f.hud()->board->spawnModeSelcetButton->Click();
     EXPECT_EQ(f.spawn()->currentSpwanMode, int(SpawnMode::DEPLOY));
     EXPECT_EQ(label->text, f.Localized("UI.Ingame.DeployMode"));
     f.Tap(1, 1, 1);  // occupied: kept
     f.Tap(1, 2, 1);  // free: placed
     EXPECT_TRUE(Has(1, 1, 1));
     EXPECT_TRUE(Has(1, 2, 1));
-    f.hud()->spawnModeSelcetButton->Click();
+    f.hud()->board->spawnModeSelcetButton->Click();
     EXPECT_EQ(label->text, f.Localized("UI.Ingame.ClearMode"));
     f.Tap(1, 1, 1);  // occupied: removed
     f.Tap(1, 3, 1);  // free: nothing
     EXPECT_FALSE(Has(1, 1, 1));
     EXPECT_FALSE(Has(1, 3, 1));
-    f.hud()->spawnModeSelcetButton->Click();
+    f.hud()->board->spawnModeSelcetButton->Click();
     EXPECT_EQ(f.spawn()->currentSpwanMode, int(SpawnMode::AUTO));
     EXPECT_EQ(label->text, f.Localized("UI.Ingame.AutoMode"));
 }
@@ -101,10 +101,10 @@ TEST_F(Deployment, ClearButtonsEmptyTheirBoard) {
     f.Tap(1, 1, 1);
     f.Tap(1, 2, 1);
     f.Tap(2, 1, 1);
-    f.hud()->team1BoardClearButton->Click();
+    f.hud()->board->team1BoardClearButton->Click();
     EXPECT_EQ(f.roster()->Team1TotalCost(), 0);
     EXPECT_EQ(f.roster()->Team2TotalCost(), cost);
-    f.hud()->team2BoardClearButton->Click();
+    f.hud()->board->team2BoardClearButton->Click();
     EXPECT_EQ(f.roster()->Team2TotalCost(), 0);
 }
 

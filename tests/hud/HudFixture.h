@@ -15,6 +15,12 @@
 #include "ui/ingame/ButtonInfoUnitClassTab.h"
 #include "ui/ingame/ButtonInfoUnitGroup.h"
 #include "ui/ingame/ButtonInfoUnitSelect.h"
+#include "ui/ingame/HudBattleResult.h"
+#include "ui/ingame/HudBoardControls.h"
+#include "ui/ingame/HudCostGauges.h"
+#include "ui/ingame/HudDeploymentBar.h"
+#include "ui/ingame/HudMatchButtons.h"
+#include "ui/ingame/HudMatchStatus.h"
 #include "ui/ingame/UIPopupBattleResult.h"
 #include "ui/ingame/UIUnitStatMenu.h"
 #include "ui/ingame/UIViewIngameHUD.h"
@@ -73,17 +79,17 @@ struct HudFixture : MatchFixture {
         model->level = level;
     }
     ButtonInfoUnitSelect* UnitButton(Camp camp, UnitClass cls, const std::string& id) {
-        for (ButtonInfoUnitSelect* b : hud()->UnitGroupsOf(camp)[size_t(cls)]->childButtonList)
+        for (ButtonInfoUnitSelect* b : hud()->deployment->UnitGroupsOf(camp)[size_t(cls)]->childButtonList)
             if (b->UnitClassId() == id) return b;
         return nullptr;
     }
     // Camp button, class tab and unit button, as the player presses them (a button already chosen is
     // not pressed again); false when one refused.
     bool Choose(Camp camp, UnitClass cls, const std::string& id) {
-        ButtonInfoCampSelect* campButton = hud()->campSelectButtonInfoList[size_t(camp)];
-        if (hud()->lastAtiveCampButton != campButton && !campButton->button->Click()) return false;
-        ButtonInfoUnitClassTab* tab = hud()->classTabButtonList[size_t(cls)];
-        if (hud()->lastSelectClassTapButton != tab && !tab->button->Click()) return false;
+        ButtonInfoCampSelect* campButton = hud()->deployment->campSelectButtonInfoList[size_t(camp)];
+        if (hud()->deployment->lastAtiveCampButton != campButton && !campButton->button->Click()) return false;
+        ButtonInfoUnitClassTab* tab = hud()->deployment->classTabButtonList[size_t(cls)];
+        if (hud()->deployment->lastSelectClassTapButton != tab && !tab->button->Click()) return false;
         ButtonInfoUnitSelect* unit = UnitButton(camp, cls, id);
         return unit && unit->button->Click();
     }

@@ -12,9 +12,9 @@ TEST(UIViewIngameHUD, AUnitNotOwnedIsGreyedOutBehindAnOpaquePadlock) {
     f.Load();
     LocalizationService::Instance()->SetCurrentLanguage("en");
     UIViewIngameHUD* hud = f.hud();
-    ASSERT_TRUE(hud->campSelectButtonInfoList[2]->button->Click());
+    ASSERT_TRUE(hud->deployment->campSelectButtonInfoList[2]->button->Click());
     int locked = 0;
-    for (ButtonInfoUnitSelect* b : hud->epicUnitGroup[0]->childButtonList) {
+    for (ButtonInfoUnitSelect* b : hud->deployment->epicUnitGroup[0]->childButtonList) {
         SCOPED_TRACE(b->UnitClassId());
         const bool owned = b->UnitClassId() == "CharacterHumanGladiator";
         EXPECT_EQ(b->lockDisplay->activeSelf(), !owned);
@@ -56,10 +56,10 @@ TEST(UIViewIngameHUD, TheChosenCampTabAndCardReadAsChosenNotAsLocked) {
         EXPECT_TRUE(info->selectionMark->frame->activeInHierarchy());
         EXPECT_EQ(info->selectionMark->fill->gameObject()->transform.GetSiblingIndex(), 0);  // under picture and label
     };
-    for (int camp = 0; camp < 3; ++camp) expectChosen(hud->campSelectButtonInfoList[size_t(camp)], camp == 0);
-    for (int cls = 0; cls < 4; ++cls) expectChosen(hud->classTabButtonList[size_t(cls)], cls == 0);
+    for (int camp = 0; camp < 3; ++camp) expectChosen(hud->deployment->campSelectButtonInfoList[size_t(camp)], camp == 0);
+    for (int cls = 0; cls < 4; ++cls) expectChosen(hud->deployment->classTabButtonList[size_t(cls)], cls == 0);
     UnitDataManager* units = f.world->Instance<UnitDataManager>();
-    for (ButtonInfoUnitSelect* card : hud->allianceUnitGroup[0]->childButtonList) {
+    for (ButtonInfoUnitSelect* card : hud->deployment->allianceUnitGroup[0]->childButtonList) {
         SCOPED_TRACE(card->UnitClassId());
         expectChosen(card, card->UnitClassId() == "CharacterHumanFootMan");
         ASSERT_NE(card->unitCostText, nullptr);
@@ -67,13 +67,13 @@ TEST(UIViewIngameHUD, TheChosenCampTabAndCardReadAsChosenNotAsLocked) {
         EXPECT_TRUE(HudFixture::Shown(card->unitCostText));
     }
     // The result popup, like every popup, is opaque.
-    ASSERT_NE(hud->resultPopup, nullptr);
-    EXPECT_GE(hud->resultPopup->gameObject()->GetComponent<Image>()->color.a, 0.999f);
+    ASSERT_NE(hud->result->resultPopup, nullptr);
+    EXPECT_GE(hud->result->resultPopup->gameObject()->GetComponent<Image>()->color.a, 0.999f);
     // Locked cards take no input either, but carry the padlock and no mark.
-    ASSERT_TRUE(hud->campSelectButtonInfoList[2]->button->Click());
-    expectChosen(hud->campSelectButtonInfoList[0], false);
-    expectChosen(hud->campSelectButtonInfoList[2], true);
-    for (ButtonInfoUnitSelect* card : hud->epicUnitGroup[0]->childButtonList) {
+    ASSERT_TRUE(hud->deployment->campSelectButtonInfoList[2]->button->Click());
+    expectChosen(hud->deployment->campSelectButtonInfoList[0], false);
+    expectChosen(hud->deployment->campSelectButtonInfoList[2], true);
+    for (ButtonInfoUnitSelect* card : hud->deployment->epicUnitGroup[0]->childButtonList) {
         SCOPED_TRACE(card->UnitClassId());
         const bool owned = card->UnitClassId() == "CharacterHumanGladiator";
         EXPECT_EQ(card->button->interactable, owned);

@@ -27,57 +27,58 @@ TEST(UIViewIngameHUD, GaugesFollowTheLimitsAndTheRosters) {
     f.Load();
     UIViewIngameHUD* hud = f.hud();
     // The sandbox limits are written before the screen starts; the gauges show them anyway.
-    EXPECT_EQ(hud->team1CostText->text, UIViewIngameHUD::GaugeText(0, f.spawn()->Team1CostLimit()));
-    EXPECT_EQ(hud->team1CostSlider->maxValue, float(f.spawn()->Team1CostLimit()));
+    EXPECT_EQ(hud->gauges->team1CostText->text, HudCostGauges::GaugeText(0, f.spawn()->Team1CostLimit()));
+    EXPECT_EQ(hud->gauges->team1CostSlider->maxValue, float(f.spawn()->Team1CostLimit()));
     f.spawn()->SetTeam1CostLimit(1300);
-    EXPECT_EQ(hud->team1CostText->text, "0 / 1300");
+    EXPECT_EQ(hud->gauges->team1CostText->text, "0 / 1300");
     ASSERT_TRUE(f.Choose(Camp::ALLIANCE, UnitClass::MELEE, kFootMan));
     f.Tap(1, 2, 2);
     const int cost = f.roster()->Team1CurrentCost();
     ASSERT_GT(cost, 0);
-    EXPECT_EQ(hud->team1CostText->text, std::to_string(cost) + " / 1300");
-    EXPECT_EQ(hud->team1CostSlider->value(), float(cost));
-    EXPECT_EQ(hud->team2CostSlider->value(), 0.0f);
+    EXPECT_EQ(hud->gauges->team1CostText->text, std::to_string(cost) + " / 1300");
+    EXPECT_EQ(hud->gauges->team1CostSlider->value(), float(cost));
+    EXPECT_EQ(hud->gauges->team2CostSlider->value(), 0.0f);
     hud->SetCostMaxValue(3, 5);  // no such team
-    EXPECT_EQ(hud->team1CostSlider->maxValue, 1300.0f);
-    EXPECT_EQ(hud->team2CostSlider->maxValue, float(f.spawn()->Team2CostLimit()));
+    EXPECT_EQ(hud->gauges->team1CostSlider->maxValue, 1300.0f);
+    EXPECT_EQ(hud->gauges->team2CostSlider->maxValue, float(f.spawn()->Team2CostLimit()));
 }
 
 TEST(UIViewIngameHUD, StartSwitchesToTheBattleLayoutOnlyWhenTheBattleStarts) {
     HudFixture f(BattleType::SANDBOX);
     f.Load();
     UIViewIngameHUD* hud = f.hud();
-    EXPECT_FALSE(HudFixture::Shown(hud->bonusCostButton));  // sandbox: no bonus
-    EXPECT_FALSE(HudFixture::Shown(hud->timer));
-    EXPECT_FALSE(HudFixture::Shown(hud->surrenderButton));
-    EXPECT_TRUE(HudFixture::Shown(hud->cameraView));
-    hud->startButton->Click();  // nobody deployed: refused, the deployment layout stays
+    EXPECT_FALSE(HudFixture::Shown(hud->buttons->bonusCostButton));  // sandbox: no bonus
+    EXPECT_FALSE(HudFixture::Shown(hud->status->timer));
+    EXPECT_FALSE(HudFixture::Shown(hud->buttons->surrenderButton));
+    EXPECT_TRUE(HudFixture::Shown(hud->buttons->cameraView));
+    hud->buttons->startButton->Click();  // nobody deployed: refused, the deployment layout stays
     EXPECT_EQ(f.Alerts(), std::vector<std::string>{f.Localized("UI.Message.deploy_team_1")});
-    EXPECT_TRUE(HudFixture::Shown(hud->startButton));
-    hud->surrenderButton->gameObject()->SetActive(true);
-    hud->surrenderButton->Click();  // no battle to give up yet
+    EXPECT_TRUE(HudFixture::Shown(hud->buttons->startButton));
+    hud->buttons->surrenderButton->gameObject()->SetActive(true);
+    hud->buttons->surrenderButton->Click();  // no battle to give up yet
     EXPECT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::IN_DEPLOY);
-    hud->surrenderButton->gameObject()->SetActive(false);
+    hud->buttons->surrenderButton->gameObject()->SetActive(false);
 
     f.spawn()->SetTeam1CostLimit(10000);
     f.spawn()->SetTeam2CostLimit(10000);
     ASSERT_TRUE(f.Choose(Camp::ALLIANCE, UnitClass::MELEE, kFootMan));
     f.Tap(1, 2, 2);
     f.Tap(2, 2, 2);
-    ASSERT_TRUE(hud->startButton->Click());
+    ASSERT_TRUE(hud->buttons->startButton->Click());
     EXPECT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::IN_BATTLE);
     EXPECT_FALSE(HudFixture::Shown(f.board(BattleSetup::kTeam1Touchable)->gameObject()));
     EXPECT_FALSE(HudFixture::Shown(f.board(BattleSetup::kTeam2Touchable)->gameObject()));
-    for (GameObject* o : {hud->topPanel, hud->uiUnitStatMenu->gameObject(), hud->startButton->gameObject(), hud->backButton->gameObject(),
-                          hud->hideTopBarButton->gameObject(), hud->showTopBarButton->gameObject()})
+    for (GameObject* o : {hud->deployment->topPanel, hud->deployment->uiUnitStatMenu->gameObject(), hud->buttons->startButton->gameObject(),
+                          hud->buttons->backButton->gameObject(), hud->deployment->hideTopBarButton->gameObject(),
+                          hud->deployment->showTopBarButton->gameObject()})
         EXPECT_FALSE(HudFixture::Shown(o)) << o->name;
-    EXPECT_TRUE(HudFixture::Shown(hud->cameraView));
-    EXPECT_TRUE(HudFixture::Shown(hud->surrenderButton));
+    EXPECT_TRUE(HudFixture::Shown(hud->buttons->cameraView));
+    EXPECT_TRUE(HudFixture::Shown(hud->buttons->surrenderButton));
     const int before = f.roster()->Team1TotalCost();
     f.Tap(1, 5, 5);  // the boards are gone: touches hit nothing
     EXPECT_EQ(f.roster()->Team1TotalCost(), before);
 
-    hud->surrenderButton->Click();
+    hud->buttons->surrenderButton->Click();
     EXPECT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::FINISHED_BATTLE);
     EXPECT_EQ(f.ingame()->team1Result, BattleResultType::DRAW);
 }
@@ -89,44 +90,45 @@ TEST(UIViewIngameHUD, MultiplayerShowsTheOpponentTheCountdownAndStartsOnceTheRep
     log.deploymentList = {Entry(kPeon, 3, 3, 1.0f), Entry(kPeon, 4, 3, 2.0f)};
     f.LoadMultiplayer(log);
     UIViewIngameHUD* hud = f.hud();
-    EXPECT_TRUE(HudFixture::Shown(hud->timer));
-    EXPECT_TRUE(HudFixture::Shown(hud->enemyReadyStatus));
-    EXPECT_FALSE(HudFixture::Shown(hud->bonusCostButton));
-    EXPECT_FALSE(HudFixture::Shown(hud->team2BoardClearButton));
-    EXPECT_EQ(hud->enmeyName->text, "Grimfang");
-    EXPECT_FALSE(HudFixture::Shown(hud->readyCheckMark));
+    EXPECT_TRUE(HudFixture::Shown(hud->status->timer));
+    EXPECT_TRUE(HudFixture::Shown(hud->status->enemyReadyStatus));
+    EXPECT_FALSE(HudFixture::Shown(hud->buttons->bonusCostButton));
+    EXPECT_FALSE(HudFixture::Shown(hud->board->team2BoardClearButton));
+    EXPECT_EQ(hud->status->enmeyName->text, "Grimfang");
+    EXPECT_FALSE(HudFixture::Shown(hud->status->readyCheckMark));
     f.world->Step();
-    EXPECT_EQ(hud->timerText->text, UIViewIngameHUD::RemainTimeText(f.ingame()->maxTime - f.world->Instance<BattleController>()->timePassedInDeploy));
+    EXPECT_EQ(hud->status->timerText->text,
+              HudMatchStatus::RemainTimeText(f.ingame()->maxTime - f.world->Instance<BattleController>()->timePassedInDeploy));
 
     // Ready before the replay has finished: the deployment goes away at once and a message tells
     // how long the opponent's deployment still runs; the battle begins when it is done.
-    hud->startButton->Click();
-    EXPECT_FALSE(HudFixture::Shown(hud->startButton));
-    EXPECT_FALSE(HudFixture::Shown(hud->timer));
-    EXPECT_FALSE(HudFixture::Shown(hud->topPanel));
+    hud->buttons->startButton->Click();
+    EXPECT_FALSE(HudFixture::Shown(hud->buttons->startButton));
+    EXPECT_FALSE(HudFixture::Shown(hud->status->timer));
+    EXPECT_FALSE(HudFixture::Shown(hud->deployment->topPanel));
     EXPECT_FALSE(HudFixture::Shown(f.board(BattleSetup::kTeam1Touchable)->gameObject()));
-    EXPECT_TRUE(HudFixture::Shown(hud->enemyReadyStatus));
+    EXPECT_TRUE(HudFixture::Shown(hud->status->enemyReadyStatus));
     BattleController* battle = f.world->Instance<BattleController>();
     auto waitingText = [&] {
         const int left = int(std::ceil(std::max(0.0f, 2.0f - battle->timePassedInDeploy)));
         return LocalizationService::Instance()->Format("UI.Ingame.WaitingForOpponent", {std::to_string(left)});
     };
-    ASSERT_TRUE(HudFixture::Shown(hud->waitingPanel));
-    EXPECT_EQ(hud->waitingText->text, waitingText());
-    EXPECT_EQ(hud->waitingText->text.find("{0}"), std::string::npos);
+    ASSERT_TRUE(HudFixture::Shown(hud->status->waitingPanel));
+    EXPECT_EQ(hud->status->waitingText->text, waitingText());
+    EXPECT_EQ(hud->status->waitingText->text.find("{0}"), std::string::npos);
     f.world->RunFor(0.6f);
     EXPECT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::IN_DEPLOY);
-    ASSERT_TRUE(HudFixture::Shown(hud->waitingPanel));
-    EXPECT_EQ(hud->waitingText->text, waitingText());
+    ASSERT_TRUE(HudFixture::Shown(hud->status->waitingPanel));
+    EXPECT_EQ(hud->status->waitingText->text, waitingText());
     ASSERT_TRUE(f.world->RunUntil([&] { return f.phase()->CurrentGamePhase == GamePhaseType::IN_BATTLE; }, 5.0f));
     EXPECT_TRUE(f.world->Instance<MultiplayController>()->IsTeam2DeployFinished());
-    EXPECT_TRUE(hud->readyCheckMark->gameObject()->activeSelf());
+    EXPECT_TRUE(hud->status->readyCheckMark->gameObject()->activeSelf());
     EXPECT_LT(battle->timePassedInDeploy, f.ingame()->maxTime);
     EXPECT_GE(battle->timePassedInDeploy, 2.0f);
     f.world->Step();
-    EXPECT_FALSE(HudFixture::Shown(hud->waitingPanel));
-    EXPECT_TRUE(HudFixture::Shown(hud->surrenderButton));
-    EXPECT_FALSE(HudFixture::Shown(hud->enemyReadyStatus));
+    EXPECT_FALSE(HudFixture::Shown(hud->status->waitingPanel));
+    EXPECT_TRUE(HudFixture::Shown(hud->buttons->surrenderButton));
+    EXPECT_FALSE(HudFixture::Shown(hud->status->enemyReadyStatus));
 }
 
 TEST(UIViewIngameHUD, TheWaitingMessageAlsoShowsWhenTheDeploymentTimeRunsOutBeforeTheOpponentsLog) {
@@ -137,23 +139,23 @@ TEST(UIViewIngameHUD, TheWaitingMessageAlsoShowsWhenTheDeploymentTimeRunsOutBefo
     f.ingame()->maxTime = 1.0f;
     UIViewIngameHUD* hud = f.hud();
     f.world->RunFor(0.5f);
-    EXPECT_FALSE(HudFixture::Shown(hud->waitingPanel));
+    EXPECT_FALSE(HudFixture::Shown(hud->status->waitingPanel));
     f.world->RunFor(1.0f);
     ASSERT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::IN_DEPLOY);
-    EXPECT_TRUE(HudFixture::Shown(hud->waitingPanel));
-    EXPECT_FLOAT_EQ(hud->OpponentDeployRemaining(), 3.0f - f.world->Instance<BattleController>()->timePassedInDeploy);
+    EXPECT_TRUE(HudFixture::Shown(hud->status->waitingPanel));
+    EXPECT_FLOAT_EQ(hud->status->OpponentDeployRemaining(), 3.0f - f.world->Instance<BattleController>()->timePassedInDeploy);
     ASSERT_TRUE(f.world->RunUntil([&] { return f.phase()->CurrentGamePhase == GamePhaseType::IN_BATTLE; }, 5.0f));
     f.world->Step();
-    EXPECT_FALSE(HudFixture::Shown(hud->waitingPanel));
+    EXPECT_FALSE(HudFixture::Shown(hud->status->waitingPanel));
 }
 
 TEST(UIViewIngameHUD, TheOpponentsDeploymentEndsWithItsLastPlacementOrRemoval) {
     MultiplayLogModel log;
-    EXPECT_EQ(UIViewIngameHUD::DeploymentEnd(log), 0.0f);
+    EXPECT_EQ(HudMatchStatus::DeploymentEnd(log), 0.0f);
     log.deploymentList = {Entry(kPeon, 1, 1, 4.0f), Entry(kPeon, 2, 1, 9.5f), Entry(kPeon, 3, 1, 0.0f)};
     log.deploymentList[0].deleteTime = 12.0f;
     log.deploymentList[2].deleteTime = 30.0f;  // never placed: never replayed
-    EXPECT_EQ(UIViewIngameHUD::DeploymentEnd(log), 12.0f);
+    EXPECT_EQ(HudMatchStatus::DeploymentEnd(log), 12.0f);
 }
 
 TEST(UIViewIngameHUD, MultiplayerStartsByItselfWhenTheDeploymentTimeIsUp) {
@@ -163,9 +165,9 @@ TEST(UIViewIngameHUD, MultiplayerStartsByItselfWhenTheDeploymentTimeIsUp) {
     f.ingame()->maxTime = 2.0f;
     ASSERT_TRUE(f.world->RunUntil([&] { return f.phase()->CurrentGamePhase == GamePhaseType::IN_BATTLE; }, 5.0f));
     EXPECT_GE(f.world->Instance<BattleController>()->timePassedInDeploy, 2.0f);
-    EXPECT_TRUE(HudFixture::Shown(f.hud()->surrenderButton));
-    EXPECT_FALSE(HudFixture::Shown(f.hud()->topPanel));
-    EXPECT_TRUE(f.hud()->readyCheckMark->gameObject()->activeSelf());
+    EXPECT_TRUE(HudFixture::Shown(f.hud()->buttons->surrenderButton));
+    EXPECT_FALSE(HudFixture::Shown(f.hud()->deployment->topPanel));
+    EXPECT_TRUE(f.hud()->status->readyCheckMark->gameObject()->activeSelf());
 }
 
 TEST(UIViewIngameHUD, ShortOpponentNamesShowEmpty) {

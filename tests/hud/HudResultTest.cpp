@@ -55,14 +55,14 @@ TEST(UIPopupBattleResult, MultiplayerShowsBothPlayersAndTheEloChange) {
         log.playerRank = 3;
         f.LoadMultiplayer(log);
         PlayerStanding standing{"Ann#1234", 9, 100, 1500};
-        f.hud()->playerStandingSource = [&] { return standing; };
-        f.hud()->beforeCoin = 100;
-        f.hud()->beforeElo = 1500;
+        f.hud()->result->playerStandingSource = [&] { return standing; };
+        f.hud()->result->beforeCoin = 100;
+        f.hud()->result->beforeElo = 1500;
         standing.coin = 125;
         standing.elo = c.eloAfter;
         SetFigures(f, {300, 120, 280, 0});
         f.hud()->ShowResultPopup(BattleResultType::WIN);
-        UIPopupBattleResult* p = f.hud()->resultPopup;
+        UIPopupBattleResult* p = f.hud()->result->resultPopup;
         EXPECT_TRUE(p->gameObject()->activeSelf());
         const Sections s = Read(p);
         EXPECT_EQ(s.heading, "VICTORY");
@@ -100,11 +100,11 @@ TEST(UIPopupBattleResult, HeadingsSectionsAndIconsByResult) {
         f.Load();
         f.world->RunFor(0.2f);  // the campaign set-up has run
         if (auto* campaign = f.world->Instance<CampaignController>()) campaign->currentCampaignData.opponentLeaderId = "Opponent";
-        f.hud()->playerStandingSource = [] { return PlayerStanding{"Ann#1234", 9, 40, 1500}; };
-        f.hud()->beforeCoin = 30;
+        f.hud()->result->playerStandingSource = [] { return PlayerStanding{"Ann#1234", 9, 40, 1500}; };
+        f.hud()->result->beforeCoin = 30;
         SetFigures(f, {100, 100, 50, 20});  // team 1 lost nothing: team 2 destroyed nothing
         f.hud()->ShowResultPopup(c.result);
-        UIPopupBattleResult* p = f.hud()->resultPopup;
+        UIPopupBattleResult* p = f.hud()->result->resultPopup;
         const Sections s = Read(p);
         EXPECT_EQ(s.heading, c.heading);
         EXPECT_EQ(s.winner, c.winner);
@@ -135,11 +135,11 @@ TEST(UIPopupBattleResult, ASurrenderOpensItAfterTheReportAndOkReturnsToTheOutgam
     f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()> done, IngameController::ReportFailure) { answer = done; };
     ASSERT_TRUE(f.ingame()->TryStartBattle());
     f.hud()->SetIngameHUDForBattle();
-    f.hud()->surrenderButton->Click();
-    UIPopupBattleResult* popup = f.hud()->resultPopup;
+    f.hud()->buttons->surrenderButton->Click();
+    UIPopupBattleResult* popup = f.hud()->result->resultPopup;
     EXPECT_FALSE(popup->gameObject()->activeSelf());  // not before the report is answered
     EXPECT_TRUE(f.world->Instance<UIManager>()->IsCanvasShowing(UIManager::kLoadingCanvas));
-    f.hud()->surrenderButton->Click();  // the end is being reported: no second surrender
+    f.hud()->buttons->surrenderButton->Click();  // the end is being reported: no second surrender
     ASSERT_TRUE(answer);
     answer();
     EXPECT_FALSE(f.world->Instance<UIManager>()->IsCanvasShowing(UIManager::kLoadingCanvas));
@@ -168,7 +168,7 @@ TEST(UIViewIngameHUD, BackLeavesForTheOutgameWithoutAReport) {
     f.Load();
     int reports = 0;
     f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()>, IngameController::ReportFailure) { ++reports; };
-    ASSERT_TRUE(f.hud()->backButton->Click());
+    ASSERT_TRUE(f.hud()->buttons->backButton->Click());
     f.world->Step();
     EXPECT_EQ(f.world->ActiveScene()->name, "Outgame");
     EXPECT_EQ(reports, 0);
@@ -195,7 +195,7 @@ TEST(IngameController, AMultiplayerWinCompletesTheFirstWinOnce) {
         f.phase()->CurrentGamePhase = GamePhaseType::IN_BATTLE;
         f.roster()->team1CurrentCost = 10;  // only the player's side is left
         f.phase()->CurrentGamePhase = GamePhaseType::FINISHED_BATTLE;
-        ASSERT_TRUE(f.world->RunUntil([&] { return f.hud()->resultPopup->gameObject()->activeSelf(); }, 3.0f));
+        ASSERT_TRUE(f.world->RunUntil([&] { return f.hud()->result->resultPopup->gameObject()->activeSelf(); }, 3.0f));
         EXPECT_EQ(f.ingame()->team1Result, BattleResultType::WIN);
         EXPECT_EQ(PreferenceStore::Default().GetInt("WIN_1"), 1);
         EXPECT_EQ(platform.AchievementProgress(id), alreadyWon ? before : 100.0);

@@ -69,7 +69,7 @@ TEST(UIViewTutorialHint, TheFirstTutorialBattleWalksThePlayerThroughTheDeploymen
     t.f.world->Step();
     EXPECT_EQ(t.ShownStep(), Step::Start);
 
-    ASSERT_TRUE(t.f.hud()->startButton->Click());
+    ASSERT_TRUE(t.f.hud()->buttons->startButton->Click());
     t.f.world->Step();
     EXPECT_FALSE(t.Shown());
 }

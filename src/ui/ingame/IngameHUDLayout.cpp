@@ -27,6 +27,12 @@
 #include "ui/ingame/ButtonInfoUnitClassTab.h"
 #include "ui/ingame/ButtonInfoUnitGroup.h"
 #include "ui/ingame/ButtonInfoUnitSelect.h"
+#include "ui/ingame/HudBattleResult.h"
+#include "ui/ingame/HudBoardControls.h"
+#include "ui/ingame/HudCostGauges.h"
+#include "ui/ingame/HudDeploymentBar.h"
+#include "ui/ingame/HudMatchButtons.h"
+#include "ui/ingame/HudMatchStatus.h"
 #include "ui/ingame/UIPopupBattleResult.h"
 #include "ui/ingame/UIUnitStatMenu.h"
 #include "ui/ingame/UIViewIngameHUD.h"
@@ -38,6 +44,8 @@ using P = UIPalette;
 
 const char* kCampNames[] = {"Alliance", "Horde", "Epic"};
 const char* kClassNames[] = {"Melee", "Ranged", "Mounted", "Special"};
+const char* kCampKeys[] = {"Faction.Alliance", "Faction.Horde", "Faction.Epic"};
+const char* kClassKeys[] = {"Unit.Type.Melee", "Unit.Type.Ranged", "Unit.Type.Mounted", "Unit.Type.Special"};
 
 // The HUD names the label object of its buttons "Label".
 constexpr const char* kButtonLabel = "Label";
@@ -70,7 +78,7 @@ ObjectTemplatePtr UnitButtonTemplate() {
 }
 
 void BuildCampButtons(World& world, GameObject* bar, UIViewIngameHUD* hud) {
-    Text** labels[] = {&hud->allianceText, &hud->hordeText, &hud->epicText};
+    Text** labels[] = {&hud->deployment->allianceText, &hud->deployment->hordeText, &hud->deployment->epicText};
     for (int camp = 0; camp < 3; ++camp) {
         Text* label = nullptr;
         Button* button = W::MakeButton(world, bar, std::string(kCampNames[camp]) + " Camp Button", "", {140.0f, 48.0f},
@@ -82,16 +90,18 @@ void BuildCampButtons(World& world, GameObject* bar, UIViewIngameHUD* hud) {
         info->lockImage->AddComponent<Image>("Lock", P::kShade);
         info->lockImage->SetActive(false);
         info->selectionMark = SelectionMark::Attach(world, button->gameObject(), P::kSelected);
-        button->onClick.Subscribe([hud, info] { hud->OnCampButtonClick(info); });
+        button->onClick.Subscribe([hud, info] { hud->deployment->OnCampButtonClick(info); });
         *labels[camp] = label;
-        hud->campSelectButtonInfoList[size_t(camp)] = info;
+        hud->labels.push_back({label, kCampKeys[camp]});
+        hud->deployment->campSelectButtonInfoList[size_t(camp)] = info;
     }
-    hud->lastAtiveCampButton = hud->campSelectButtonInfoList[size_t(Camp::ALLIANCE)];
-    hud->lastAtiveCampButton->SetInteractable(false);
+    hud->deployment->lastAtiveCampButton = hud->deployment->campSelectButtonInfoList[size_t(Camp::ALLIANCE)];
+    hud->deployment->lastAtiveCampButton->SetInteractable(false);
 }
 
 void BuildClassTabs(World& world, GameObject* bar, UIViewIngameHUD* hud) {
-    Text** labels[] = {&hud->meleeText, &hud->rangedText, &hud->mountedText, &hud->specialText};
+    Text** labels[] = {&hud->deployment->meleeText, &hud->deployment->rangedText, &hud->deployment->mountedText,
+                       &hud->deployment->specialText};
     for (int cls = 0; cls < 4; ++cls) {
         Text* label = nullptr;
         Button* button = W::MakeButton(world, bar, std::string(kClassNames[cls]) + " Tab", "", {140.0f, 48.0f},
@@ -100,9 +110,10 @@ void BuildClassTabs(World& world, GameObject* bar, UIViewIngameHUD* hud) {
         tab->SetUnitClassType(ButtonInfoUnitClassTab::UnitClassType(cls));
         tab->button = button;
         tab->selectionMark = SelectionMark::Attach(world, button->gameObject(), P::kSelected);
-        button->onClick.Subscribe([hud, tab] { hud->OnClassTapButtonClick(tab); });
+        button->onClick.Subscribe([hud, tab] { hud->deployment->OnClassTapButtonClick(tab); });
         *labels[cls] = label;
-        hud->classTabButtonList[size_t(cls)] = tab;
+        hud->labels.push_back({label, kClassKeys[cls]});
+        hud->deployment->classTabButtonList[size_t(cls)] = tab;
     }
 }
 
@@ -110,17 +121,17 @@ void BuildUnitGroups(World& world, GameObject* bar, UIViewIngameHUD* hud, const 
     ObjectTemplatePtr item = UnitButtonTemplate();
     for (int camp = 0; camp < 3; ++camp) {
         GameObject* panel = W::Node(world, std::string(kCampNames[camp]) + " Units", bar, {1170.0f, 124.0f}, {10.0f, -66.0f}, W::kTopLeft);
-        hud->unitGroupParent[size_t(camp)] = panel;
-        auto& groups = hud->UnitGroupsOf(Camp(camp));
+        hud->deployment->unitGroupParent[size_t(camp)] = panel;
+        auto& groups = hud->deployment->UnitGroupsOf(Camp(camp));
         for (int cls = 0; cls < 4; ++cls) {
             auto* group = W::Stretched(world, std::string(kClassNames[cls]) + " Group", panel)->AddComponent<ButtonInfoUnitGroup>();
             group->unitGroupCamp = Camp(camp);
             group->listItem = item;
             group->characterIdList = config.unitGroups[size_t(camp)][size_t(cls)];
-            group->CreateChildButtons([hud](ButtonInfoUnitSelect* button) { hud->OnUnitButtonClick(button); });
+            group->CreateChildButtons([hud](ButtonInfoUnitSelect* button) { hud->deployment->OnUnitButtonClick(button); });
             for (ButtonInfoUnitSelect* card : group->childButtonList) {
-                card->onCardDrag = [hud](ButtonInfoUnitSelect* c, glm::vec2 p) { hud->OnUnitCardDrag(c, p); };
-                card->onCardDrop = [hud](ButtonInfoUnitSelect* c) { hud->OnUnitCardDrop(c); };
+                card->onCardDrag = [hud](ButtonInfoUnitSelect* c, glm::vec2 p) { hud->board->OnUnitCardDrag(c, p); };
+                card->onCardDrop = [hud](ButtonInfoUnitSelect* c) { hud->board->OnUnitCardDrop(c); };
             }
             groups[size_t(cls)] = group;
         }
@@ -138,11 +149,11 @@ void BuildStatPanel(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
         const float y = -10.0f - 32.0f * float(i);
         Text* caption =
             W::Label(world, panel, "Caption", "", 20, {120.0f, 30.0f}, {12.0f, y}, TextAlignment::Left, Colors::kWhite, W::kTopLeft);
-        hud->extraLabels.push_back({caption, rows[i].first});
+        hud->labels.push_back({caption, rows[i].first});
         *rows[i].second =
             W::Label(world, panel, "Value", "", 20, {90.0f, 30.0f}, {-12.0f, y}, TextAlignment::Right, Colors::kWhite, W::kTopRight);
     }
-    hud->uiUnitStatMenu = menu;
+    hud->deployment->uiUnitStatMenu = menu;
     panel->SetActive(false);
 }
 
@@ -150,49 +161,50 @@ void BuildTopPanel(World& world, GameObject* canvas, UIViewIngameHUD* hud, const
     // The top panel holds the deployment bar that "Hide" puts away; the board tools at the bottom
     // (clear and placement mode) have their own panel, so that they stay while the bar is hidden.
     // The battle layout puts both away.
-    hud->topPanel = W::Stretched(world, "Top Panel", canvas);
-    hud->boardTools = W::Stretched(world, "Board Tools", canvas);
-    GameObject* bar = W::Node(world, "Deployment Bar", hud->topPanel, {1190.0f, 200.0f}, {-45.0f, 0.0f}, W::kTop);
+    hud->deployment->topPanel = W::Stretched(world, "Top Panel", canvas);
+    hud->board->boardTools = W::Stretched(world, "Board Tools", canvas);
+    GameObject* bar = W::Node(world, "Deployment Bar", hud->deployment->topPanel, {1190.0f, 200.0f}, {-45.0f, 0.0f}, W::kTop);
     bar->AddComponent<Image>("", P::kHudBar);
     BuildCampButtons(world, bar, hud);
     BuildClassTabs(world, bar, hud);
     BuildUnitGroups(world, bar, hud, config);
 
     Text* clear1Label = nullptr;
-    Button* clear1 = W::MakeButton(world, hud->boardTools, "Team 1 Clear Button", "", {92.0f, 48.0f}, {318.0f, 16.0f}, P::kDanger,
+    Button* clear1 = W::MakeButton(world, hud->board->boardTools, "Team 1 Clear Button", "", {92.0f, 48.0f}, {318.0f, 16.0f}, P::kDanger,
                                    &clear1Label, 22, W::kBottomLeft, kButtonLabel);
-    hud->team1BoardClearButton = clear1;
-    hud->extraLabels.push_back({clear1Label, "UI.Ingame.ClearBoard"});
-    clear1->onClick.Subscribe([hud] { hud->OnTeam1BoardClearClick(); });
+    hud->board->team1BoardClearButton = clear1;
+    hud->labels.push_back({clear1Label, "UI.Ingame.ClearBoard"});
+    clear1->onClick.Subscribe([hud] { hud->board->OnTeam1BoardClearClick(); });
 
     Text* modeLabel = nullptr;
-    Button* mode = W::MakeButton(world, hud->boardTools, "Spawn Mode Button", "", {124.0f, 48.0f}, {418.0f, 16.0f}, P::kHudButton,
+    Button* mode = W::MakeButton(world, hud->board->boardTools, "Spawn Mode Button", "", {124.0f, 48.0f}, {418.0f, 16.0f}, P::kHudButton,
                                  &modeLabel, 22, W::kBottomLeft, kButtonLabel);
-    hud->spawnModeSelcetButton = mode;
-    hud->spawnModeText = modeLabel;
-    mode->onClick.Subscribe([hud] { hud->OnSpwanModeButtonClick(); });
+    hud->board->spawnModeSelcetButton = mode;
+    hud->board->spawnModeText = modeLabel;
+    hud->labels.push_back({modeLabel, "UI.Ingame.AutoMode"});
+    mode->onClick.Subscribe([hud] { hud->board->OnSpwanModeButtonClick(); });
 
     Text* clear2Label = nullptr;
-    Button* clear2 = W::MakeButton(world, hud->boardTools, "Team 2 Clear Button", "", {100.0f, 48.0f}, {-320.0f, 16.0f}, P::kDanger,
+    Button* clear2 = W::MakeButton(world, hud->board->boardTools, "Team 2 Clear Button", "", {100.0f, 48.0f}, {-320.0f, 16.0f}, P::kDanger,
                                    &clear2Label, 22, W::kBottomRight, kButtonLabel);
-    hud->team2BoardClearButton = clear2;
-    hud->extraLabels.push_back({clear2Label, "UI.Ingame.ClearBoard"});
-    clear2->onClick.Subscribe([hud] { hud->OnTeam2BoardClearClick(); });
+    hud->board->team2BoardClearButton = clear2;
+    hud->labels.push_back({clear2Label, "UI.Ingame.ClearBoard"});
+    clear2->onClick.Subscribe([hud] { hud->board->OnTeam2BoardClearClick(); });
 }
 
 void BuildTopBarToggles(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
     Text* hideLabel = nullptr;
     Button* hide = W::MakeButton(world, canvas, "Hide Top Bar Button", "", {70.0f, 48.0f}, {-10.0f, -10.0f}, P::kHudButton, &hideLabel, 18,
                                  W::kTopRight, kButtonLabel);
-    hud->hideTopBarButton = hide;
-    hud->extraLabels.push_back({hideLabel, "UI.Ingame.HideTopBar"});
-    hide->onClick.Subscribe([hud] { hud->OnHideTopBarButtonClick(); });
+    hud->deployment->hideTopBarButton = hide;
+    hud->labels.push_back({hideLabel, "UI.Ingame.HideTopBar"});
+    hide->onClick.Subscribe([hud] { hud->deployment->OnHideTopBarButtonClick(); });
     Text* showLabel = nullptr;
     Button* show = W::MakeButton(world, canvas, "Show Top Bar Button", "", {70.0f, 48.0f}, {-10.0f, -10.0f}, P::kHudButton, &showLabel, 18,
                                  W::kTopRight, kButtonLabel);
-    hud->showTopBarButton = show;
-    hud->extraLabels.push_back({showLabel, "UI.Ingame.ShowTopBar"});
-    show->onClick.Subscribe([hud] { hud->OnShowTopBarButtonClick(); });
+    hud->deployment->showTopBarButton = show;
+    hud->labels.push_back({showLabel, "UI.Ingame.ShowTopBar"});
+    show->onClick.Subscribe([hud] { hud->deployment->OnShowTopBarButtonClick(); });
     show->gameObject()->SetActive(false);
 }
 
@@ -205,38 +217,41 @@ void BuildGauge(World& world, GameObject* canvas, int team, UIViewIngameHUD* hud
     slider->interactable = false;  // a gauge, not a control
     slider->wholeNumbers = true;
     Text* text = W::Label(world, gauge, "Cost Text", "", 22, {300.0f, 48.0f}, {0.0f, 0.0f});
-    (left ? hud->team1CostSlider : hud->team2CostSlider) = slider;
-    (left ? hud->team1CostText : hud->team2CostText) = text;
+    (left ? hud->gauges->team1CostSlider : hud->gauges->team2CostSlider) = slider;
+    (left ? hud->gauges->team1CostText : hud->gauges->team2CostText) = text;
 }
 
 void BuildMatchButtons(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
     Text* backLabel = nullptr;
     Button* back = W::MakeButton(world, canvas, "Back Button", "", {140.0f, 48.0f}, {10.0f, 76.0f}, P::kHudButton, &backLabel, 22,
                                  W::kBottomLeft, kButtonLabel);
-    hud->backButton = back;
-    hud->exitText = backLabel;
-    back->onClick.Subscribe([hud] { hud->OnBackButtonClick(); });
+    hud->buttons->backButton = back;
+    hud->buttons->exitText = backLabel;
+    hud->labels.push_back({backLabel, "UI.Ingame.Exit"});
+    back->onClick.Subscribe([hud] { hud->buttons->OnBackButtonClick(); });
 
     Text* bonusLabel = nullptr;
     Button* bonus = W::MakeButton(world, canvas, "Bonus Cost Button", "", {150.0f, 48.0f}, {160.0f, 76.0f}, P::kGoldButton, &bonusLabel, 20,
                                   W::kBottomLeft, kButtonLabel);
-    hud->bonusCostButton = bonus;
-    hud->extraLabels.push_back({bonusLabel, "UI.Ingame.BonusCost"});
-    bonus->onClick.Subscribe([hud] { hud->OnBonusButtonClick(); });
+    hud->buttons->bonusCostButton = bonus;
+    hud->labels.push_back({bonusLabel, "UI.Ingame.BonusCost"});
+    bonus->onClick.Subscribe([hud] { hud->buttons->OnBonusButtonClick(); });
 
     Text* startLabel = nullptr;
     Button* start = W::MakeButton(world, canvas, "Start Button", "", {180.0f, 64.0f}, {0.0f, 16.0f}, P::kAccept, &startLabel, 28,
                                   W::kBottom, kButtonLabel);
-    hud->startButton = start;
-    hud->readyText = startLabel;
-    start->onClick.Subscribe([hud] { hud->OnStartButtonClick(); });
+    hud->buttons->startButton = start;
+    hud->buttons->readyText = startLabel;
+    hud->labels.push_back({startLabel, "UI.Ingame.Ready"});
+    start->onClick.Subscribe([hud] { hud->buttons->OnStartButtonClick(); });
 
     Text* surrenderLabel = nullptr;
     Button* surrender = W::MakeButton(world, canvas, "Surrender Button", "", {160.0f, 56.0f}, {-10.0f, -10.0f}, P::kDanger, &surrenderLabel,
                                       22, W::kTopRight, kButtonLabel);
-    hud->surrenderButton = surrender;
-    hud->surrenderText = surrenderLabel;
-    surrender->onClick.Subscribe([hud] { hud->OnSurrenderButtonClick(); });
+    hud->buttons->surrenderButton = surrender;
+    hud->buttons->surrenderText = surrenderLabel;
+    hud->labels.push_back({surrenderLabel, "UI.Ingame.GiveUp"});
+    surrender->onClick.Subscribe([hud] { hud->buttons->OnSurrenderButtonClick(); });
     surrender->gameObject()->SetActive(false);
 }
 
@@ -247,31 +262,31 @@ void BuildCameraViews(World& world, GameObject* canvas, UIViewIngameHUD* hud, si
         Button* view = W::MakeButton(world, panel, "Camera View " + std::to_string(i + 1), std::to_string(i + 1), {72.0f, 52.0f},
                                      {-80.0f * float(views - 1 - i), 0.0f}, P::kHudButton, nullptr, 24, W::kTopRight, kButtonLabel);
         const int idx = int(i);
-        view->onClick.Subscribe([hud, idx] { hud->OnCameraViewButtonClick(idx); });
+        view->onClick.Subscribe([hud, idx] { hud->buttons->OnCameraViewButtonClick(idx); });
     }
-    hud->cameraView = panel;
+    hud->buttons->cameraView = panel;
 }
 
 void BuildMultiplayerStatus(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
-    hud->timer = W::Node(world, "Timer", canvas, {160.0f, 56.0f}, {-10.0f, -279.0f}, W::kTopRight);
-    hud->timer->AddComponent<Image>("", P::kPanel);
-    hud->timerText = W::Label(world, hud->timer, "Time Text", "", 32, {160.0f, 56.0f}, {0.0f, 0.0f});
+    hud->status->timer = W::Node(world, "Timer", canvas, {160.0f, 56.0f}, {-10.0f, -279.0f}, W::kTopRight);
+    hud->status->timer->AddComponent<Image>("", P::kPanel);
+    hud->status->timerText = W::Label(world, hud->status->timer, "Time Text", "", 32, {160.0f, 56.0f}, {0.0f, 0.0f});
 
-    hud->enemyReadyStatus = W::Node(world, "Enemy Ready Status", canvas, {300.0f, 56.0f}, {-10.0f, -215.0f}, W::kTopRight);
-    hud->enemyReadyStatus->AddComponent<Image>("", P::kPanel);
-    hud->enmeyName = W::Label(world, hud->enemyReadyStatus, "Enemy Name", "", 22, {220.0f, 48.0f}, {12.0f, 0.0f}, TextAlignment::Left,
-                              Colors::kWhite, W::kLeft);
-    GameObject* mark = W::Node(world, "Ready Check Mark", hud->enemyReadyStatus, {44.0f, 44.0f}, {-10.0f, 0.0f}, W::kRight);
-    hud->readyCheckMark = mark->AddComponent<Image>("Ready Check", P::kReady);
+    hud->status->enemyReadyStatus = W::Node(world, "Enemy Ready Status", canvas, {300.0f, 56.0f}, {-10.0f, -215.0f}, W::kTopRight);
+    hud->status->enemyReadyStatus->AddComponent<Image>("", P::kPanel);
+    hud->status->enmeyName = W::Label(world, hud->status->enemyReadyStatus, "Enemy Name", "", 22, {220.0f, 48.0f}, {12.0f, 0.0f},
+                                      TextAlignment::Left, Colors::kWhite, W::kLeft);
+    GameObject* mark = W::Node(world, "Ready Check Mark", hud->status->enemyReadyStatus, {44.0f, 44.0f}, {-10.0f, 0.0f}, W::kRight);
+    hud->status->readyCheckMark = mark->AddComponent<Image>("Ready Check", P::kReady);
     mark->SetActive(false);
 }
 
 // Multiplayer, from Ready until the battle begins: how long the opponent's deployment still runs.
 void BuildWaitingPanel(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
-    hud->waitingPanel = W::Node(world, "Waiting Panel", canvas, {760.0f, 72.0f}, {0.0f, -130.0f}, W::kTop);
-    hud->waitingPanel->AddComponent<Image>("", P::kPanel);
-    hud->waitingText = W::Label(world, hud->waitingPanel, "Waiting Text", "", 28, {740.0f, 64.0f}, {0.0f, 0.0f});
-    hud->waitingPanel->SetActive(false);
+    hud->status->waitingPanel = W::Node(world, "Waiting Panel", canvas, {760.0f, 72.0f}, {0.0f, -130.0f}, W::kTop);
+    hud->status->waitingPanel->AddComponent<Image>("", P::kPanel);
+    hud->status->waitingText = W::Label(world, hud->status->waitingPanel, "Waiting Text", "", 28, {740.0f, 64.0f}, {0.0f, 0.0f});
+    hud->status->waitingPanel->SetActive(false);
 }
 
 // The tutorial's hint: the step on top, the hint below; in the top right corner under the
@@ -293,7 +308,7 @@ void BuildTutorialHint(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
 void BuildDragGhost(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
     GameObject* ghost = W::Node(world, "Drag Ghost", canvas, {80.0f, 72.0f}, {0.0f, 0.0f}, W::kBottomLeft);
     ghost->GetComponent<RectTransform>()->pivot = W::kBottom;
-    hud->dragGhost = ghost->AddComponent<Image>("", P::kDragGhost);
+    hud->board->dragGhost = ghost->AddComponent<Image>("", P::kDragGhost);
     ghost->SetActive(false);
 }
 
@@ -395,6 +410,16 @@ CameraPosition* IngameHUDLayout::BuildCamera(World& world, const IngameHUDConfig
 UIViewIngameHUD* IngameHUDLayout::Build(World& world, GameObject* popupCanvas, const IngameHUDConfig& config) {
     GameObject* canvas = UICanvasSet::MakeCanvas(world, kCanvasName, kCanvasOrder)->gameObject();
     auto* hud = canvas->AddComponent<UIViewIngameHUD>();
+    hud->deployment = canvas->AddComponent<HudDeploymentBar>();
+    hud->board = canvas->AddComponent<HudBoardControls>();
+    hud->gauges = canvas->AddComponent<HudCostGauges>();
+    hud->status = canvas->AddComponent<HudMatchStatus>();
+    hud->buttons = canvas->AddComponent<HudMatchButtons>();
+    hud->result = canvas->AddComponent<HudBattleResult>();
+    hud->board->deploymentBar = hud->deployment;
+    hud->status->onBattleBegins = [hud] { hud->SetIngameHUDForBattle(); };
+    hud->buttons->onWaiting = [hud] { hud->SetIngameHUDForWaiting(); };
+    hud->buttons->onBattle = [hud] { hud->SetIngameHUDForBattle(); };
     BuildTopPanel(world, canvas, hud, config);
     BuildStatPanel(world, canvas, hud);
     BuildTopBarToggles(world, canvas, hud);
@@ -403,11 +428,11 @@ UIViewIngameHUD* IngameHUDLayout::Build(World& world, GameObject* popupCanvas, c
     BuildMatchButtons(world, canvas, hud);
     BuildCameraViews(world, canvas, hud, config.camera.views.size());
     BuildMultiplayerStatus(world, canvas, hud);
-    hud->joystick = BuildJoystick(world, canvas);
+    hud->board->joystick = BuildJoystick(world, canvas);
     BuildWaitingPanel(world, canvas, hud);
     BuildTutorialHint(world, canvas, hud);
     BuildDragGhost(world, canvas, hud);
-    if (popupCanvas) hud->resultPopup = BuildResultPopup(world, popupCanvas);
-    BuildCamera(world, config.camera, hud->joystick);
+    if (popupCanvas) hud->result->resultPopup = BuildResultPopup(world, popupCanvas);
+    BuildCamera(world, config.camera, hud->board->joystick);
     return hud;
 }

@@ -8,8 +8,9 @@ class UIViewIngameHUD;
 class UIViewIngameJoystick;
 class World;
 
-// Builds the in-game screen for a 1280x720 landscape layout: the HUD canvas with every widget of
-// UIViewIngameHUD wired to its handlers, the unit groups from the configuration, the joystick,
+// Builds the in-game screen for a 1280x720 landscape layout: the HUD canvas with UIViewIngameHUD
+// and its parts (deployment bar, board controls, cost gauges, match status and buttons, result),
+// every widget wired to the handler of its part, the unit groups from the configuration, the joystick,
 // the battle result popup (inactive, under the popup canvas) and the battle camera "Main Camera".
 //
 //     UICanvasSet canvases = UICanvasSet::Build(world);

@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+
+#include "platform/Component.h"
+
+class Button;
+class GameObject;
+class Text;
+
+// The buttons that move the match on: Ready (start), back to the outgame, the extra cost a video
+// pays, surrender during the battle, and the camera views. In multiplayer, Ready waits for the
+// opponent and retries the start until the battle begins.
+class HudMatchButtons : public Component {
+public:
+    static constexpr float kStartRetrySeconds = 0.5f;  // multiplayer start attempts
+
+    Button* startButton = nullptr;
+    Button* bonusCostButton = nullptr;
+    Button* backButton = nullptr;
+    Button* surrenderButton = nullptr;
+    GameObject* cameraView = nullptr;
+    Text* exitText = nullptr;
+    Text* readyText = nullptr;
+    Text* surrenderText = nullptr;
+    // The layouts these buttons lead to: waiting for the opponent, the battle.
+    std::function<void()> onWaiting;
+    std::function<void()> onBattle;
+
+    void OnStartButtonClick();
+    void OnBonusButtonClick();
+    void OnBackButtonClick();
+    void OnSurrenderButtonClick();
+    void OnCameraViewButtonClick(int idx);
+    void InAtiveBonusButton();
+    // The deployment's buttons put away (start, back, bonus); in battle (true) surrender and the
+    // camera views shown.
+    void PutAway(bool battle);
+
+private:
+    Coroutine StartRetry();
+    void ShowBattle();
+
+    bool startRetrying_ = false;
+};
