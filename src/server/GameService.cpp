@@ -1,6 +1,7 @@
 #include "server/GameService.h"
 
-#include <set>
+#include <algorithm>
+#include <iterator>
 
 #include "platform/Log.h"
 #include "server/Credentials.h"
@@ -16,13 +17,51 @@
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-namespace {
-const std::set<std::string> kOperations = {
-    "SignInWithDeviceId", "SignInWithCustomId", "ReadTitleData",   "ReadCatalog",      "ReadInventory",
-    "ReadPlayerReadOnlyData", "WritePlayerData", "CallServerFunction", "BuyItem",       "RedeemCouponCode",
-    "SetDisplayName",     "AttachCustomId",     "AttachPlatformAccount", "ReadLeaderboard", "ReadLeaderboardAroundPlayer",
-    "Logout", "PlatformCreateAccount", "PlatformSignIn", "PlatformIdentityToken", "PlatformSignOut"};
-}  // namespace
+// One request as an operation sees it; caller is null for the operations served before sign-in.
+struct GameService::Call {
+    const ServiceRequest& request;
+    const json& body;
+    const Caller* caller;
+};
+
+// A game operation: its name on the wire, what runs before it and what runs it.
+struct GameService::Operation {
+    enum Access {
+        kOpen,     // no session: the sign-ins
+        kSession,  // the caller's session is checked first
+        kSeason,   // the session is checked and a season that ended is closed first (ladder, server functions)
+    };
+    const char* name;
+    Access access;
+    Reply (*run)(GameService& service, const Call& call);
+};
+
+const GameService::Operation* GameService::FindOperation(const std::string& name) {
+    using S = GameService;
+    using C = const Call&;
+    static const Operation kOperations[] = {
+        {"SignInWithDeviceId", Operation::kOpen, [](S& s, C c) { return s.accounts_.SignInWithDeviceId(c.body); }},
+        {"SignInWithCustomId", Operation::kOpen, [](S& s, C c) { return s.accounts_.SignInWithCustomId(c.body); }},
+        {"Logout", Operation::kSession, [](S& s, C c) { return s.Logout(c.request); }},
+        {"ReadTitleData", Operation::kSession, [](S& s, C c) { return s.players_.ReadTitleData(*c.caller, c.body); }},
+        {"ReadCatalog", Operation::kSession, [](S& s, C c) { return s.players_.ReadCatalog(*c.caller, c.body); }},
+        {"ReadInventory", Operation::kSession, [](S& s, C c) { return s.players_.ReadInventory(*c.caller, c.body); }},
+        {"ReadPlayerReadOnlyData", Operation::kSession, [](S& s, C c) { return s.players_.ReadPlayerReadOnlyData(*c.caller, c.body); }},
+        {"WritePlayerData", Operation::kSession, [](S& s, C c) { return s.players_.WritePlayerData(*c.caller, c.body); }},
+        {"BuyItem", Operation::kSession, [](S& s, C c) { return s.players_.BuyItem(*c.caller, c.body); }},
+        {"RedeemCouponCode", Operation::kSession, [](S& s, C c) { return s.players_.RedeemCouponCode(*c.caller, c.body); }},
+        {"SetDisplayName", Operation::kSession, [](S& s, C c) { return s.accounts_.SetDisplayName(*c.caller, c.body); }},
+        {"AttachCustomId", Operation::kSession, [](S& s, C c) { return s.accounts_.AttachCustomId(*c.caller, c.body); }},
+        {"AttachPlatformAccount", Operation::kSession, [](S& s, C c) { return s.accounts_.AttachPlatformAccount(*c.caller, c.body); }},
+        {"CallServerFunction", Operation::kSeason, [](S& s, C c) { return s.functions_.Call(*c.caller, c.body); }},
+        {"ReadLeaderboard", Operation::kSeason, [](S& s, C c) { return s.players_.ReadLeaderboard(*c.caller, c.body); }},
+        {"ReadLeaderboardAroundPlayer", Operation::kSeason,
+         [](S& s, C c) { return s.players_.ReadLeaderboardAroundPlayer(*c.caller, c.body); }},
+    };
+    auto found = std::find_if(std::begin(kOperations), std::end(kOperations), [&](const Operation& o) { return name == o.name; });
+    return found == std::end(kOperations) ? nullptr : &*found;
+}
+
 
 GameService::GameService(Storage& storage, const TitleConfig& title, const ServiceClock& clock, ServiceSettings settings)
     : settings_(std::move(settings)),
@@ -47,7 +86,7 @@ bool GameService::Allow(RateLimiter& local, double perSecond, double burst, cons
     return local.Allow(key);
 }
 
-bool GameService::IsOperation(const std::string& name) { return kOperations.count(name) > 0; }
+bool GameService::IsOperation(const std::string& name) { return FindOperation(name) || PlatformAccountService::IsOperation(name); }
 
 bool GameService::IsLightRead(const std::string& name) {
     return name == "ReadPlayerReadOnlyData" || name == "ReadTitleData" || name == "ReadCatalog";
@@ -139,26 +178,12 @@ Reply GameService::Dispatch(const ServiceRequest& request, const json& body, std
         if (!accountService_) return ServiceError::NotFound("operation_not_found", op + ": this server hosts no account service");
         return accountService_->Handle(op, body, request.sessionTicket, request.peer);
     }
-    if (op == "SignInWithDeviceId") return accounts_.SignInWithDeviceId(body);
-    if (op == "SignInWithCustomId") return accounts_.SignInWithCustomId(body);
+    const Operation* operation = FindOperation(op);
+    if (!operation) return ServiceError::NotFound("operation_not_found", "no operation named " + op);
+    if (operation->access == Operation::kOpen) return operation->run(*this, {request, body, nullptr});
     auto caller = Authenticate(request);
     if (!caller) return caller.error();
-    const Caller& c = *caller;
-    playerId = c.playerId;
-    if (op == "Logout") return Logout(request);
-    if (op == "ReadTitleData") return players_.ReadTitleData(c, body);
-    if (op == "ReadCatalog") return players_.ReadCatalog(c, body);
-    if (op == "ReadInventory") return players_.ReadInventory(c, body);
-    if (op == "ReadPlayerReadOnlyData") return players_.ReadPlayerReadOnlyData(c, body);
-    if (op == "WritePlayerData") return players_.WritePlayerData(c, body);
-    if (op == "BuyItem") return players_.BuyItem(c, body);
-    if (op == "RedeemCouponCode") return players_.RedeemCouponCode(c, body);
-    if (op == "SetDisplayName") return accounts_.SetDisplayName(c, body);
-    if (op == "AttachCustomId") return accounts_.AttachCustomId(c, body);
-    if (op == "AttachPlatformAccount") return accounts_.AttachPlatformAccount(c, body);
-    EnsureSeason();
-    if (op == "CallServerFunction") return functions_.Call(c, body);
-    if (op == "ReadLeaderboard") return players_.ReadLeaderboard(c, body);
-    if (op == "ReadLeaderboardAroundPlayer") return players_.ReadLeaderboardAroundPlayer(c, body);
-    return ServiceError::NotFound("operation_not_found", "no operation named " + op);
+    playerId = caller->playerId;
+    if (operation->access == Operation::kSeason) EnsureSeason();
+    return operation->run(*this, {request, body, &*caller});
 }

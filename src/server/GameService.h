@@ -55,6 +55,12 @@ public:
     ServiceMetrics& Metrics() { return metrics_; }
 
 private:
+    struct Call;
+    struct Operation;
+    // The game's operations by name (the account service's are PlatformAccountService's); null for
+    // an unknown name.
+    static const Operation* FindOperation(const std::string& name);
+
     Reply Dispatch(const ServiceRequest& request, const nlohmann::json& body, std::string& playerId);
     Reply Logout(const ServiceRequest& request);
     Result<Caller> Authenticate(const ServiceRequest& request);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ServerHarness.h"
 #include "server/RequestFields.h"
 
@@ -135,4 +137,21 @@ TEST(BadInput, DeeplyNestedJsonIsRefusedWithoutHarm) {
     a = Post(server.Port(), "/v1/CallServerFunction", "{\"functionName\":\"rankOfPlayer\",\"functionParameter\":{\"x\":" + deep + "}}", t);
     EXPECT_EQ(a.status, 400);
     EXPECT_EQ(server.Call("ReadInventory", json::object(), t).status, 200);
+}
+
+// Every operation name of the wire contract is served, never answered as an unknown operation;
+// without a session the game's operations past the sign-ins ask for one.
+TEST(BadInput, EveryOperationOfTheWireIsKnown) {
+    ServerHarness server;
+    const std::set<std::string> withoutSession = {"SignInWithDeviceId", "SignInWithCustomId", "PlatformCreateAccount",
+                                                  "PlatformSignIn", "PlatformIdentityToken", "PlatformSignOut"};
+    for (const char* op : {"SignInWithDeviceId", "SignInWithCustomId", "ReadTitleData", "ReadCatalog", "ReadInventory",
+                           "ReadPlayerReadOnlyData", "WritePlayerData", "CallServerFunction", "BuyItem", "RedeemCouponCode",
+                           "SetDisplayName", "AttachCustomId", "AttachPlatformAccount", "ReadLeaderboard",
+                           "ReadLeaderboardAroundPlayer", "Logout", "PlatformCreateAccount", "PlatformSignIn",
+                           "PlatformIdentityToken", "PlatformSignOut"}) {
+        Answer a = server.Call(op, json::object());
+        EXPECT_NE(a.body.value("error", ""), "operation_not_found") << op;
+        if (!withoutSession.count(op)) EXPECT_EQ(a.status, 401) << op << ": " << a.body;
+    }
 }
