@@ -103,12 +103,13 @@ BackendClient* ServerNetworkManager::Backend() const {
     return &missing;
 }
 
-Clock::time_point ServerNetworkManager::MinimumDate() {
+// Dates are kept to the second: the year 1 lies far outside the nanosecond clock's range.
+std::chrono::sys_seconds ServerNetworkManager::MinimumDate() {
     using namespace std::chrono;
     return sys_days{year{1} / January / 1};
 }
 
-std::optional<Clock::time_point> ServerNetworkManager::ParseDateTime(const std::string& text) {
+std::optional<std::chrono::sys_seconds> ServerNetworkManager::ParseDateTime(const std::string& text) {
     int y, mo, d, h = 0, mi = 0, s = 0;
     char sep = 'T';
     int read = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s);

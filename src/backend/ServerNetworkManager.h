@@ -51,7 +51,7 @@ public:
     // Whether the last answer about last week's reward had a result of the player in the season
     // that finished last (the player fought rated battles in it).
     bool lastSeasonTookPart = false;
-    Clock::time_point eloRefreshTime = MinimumDate();
+    std::chrono::sys_seconds eloRefreshTime = MinimumDate();
     int tier = 14;
     std::string androidRewardedAdUnitId;
     std::optional<MultiplayLogModel> enemyMultiplayLog;
@@ -138,9 +138,9 @@ public:
     void Logout(Action onSuccess, Action onFailure);
     void SetPlayerFlag(int flagId, Action onSuccess, Action onFailure);
 
-    static Clock::time_point MinimumDate();
+    static std::chrono::sys_seconds MinimumDate();
     // "2024-03-11T00:00:00Z" (also without the "Z", or with a space for the "T"); empty when not such a text.
-    static std::optional<Clock::time_point> ParseDateTime(const std::string& text);
+    static std::optional<std::chrono::sys_seconds> ParseDateTime(const std::string& text);
 
 private:
     struct GameCompleteRecord;

@@ -72,6 +72,7 @@ struct ManagerFixture : ::testing::Test {
 
 TEST_F(ManagerFixture, LoginReadsStateTitleCatalogueRankAndInventoryInThatOrder) {
     backend.readOnlyData = {{"tier_CharacterHumanKnight", "3"}};
+    EXPECT_EQ(manager->EloRefreshDateText(), "0001-01-01");  // before the first reset is known
     ASSERT_EQ(Login(), "");
     EXPECT_EQ(backend.titleId, "brelvak");
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"SignInWithDeviceId", "ReadCatalog", "fn:rankOfPlayer", "ReadInventory",
