@@ -151,3 +151,25 @@ TEST_F(BattleView, DrawCallsPerFrameDoNotGrowWithTheArmies) {
     GraphicsSettings::SetQuality(GraphicsQuality::High);
     window.SetSize(size.x, size.y, false);
 }
+
+TEST_F(BattleView, EveryQualityDrawsTheSceneIntoTheWindow) {
+    // The board, the ground and the sky cover the window behind the interface: most pixels of the
+    // window's middle band are lit, whatever the quality (Low draws at half resolution).
+    for (GraphicsQuality quality : {GraphicsQuality::Low, GraphicsQuality::Medium, GraphicsQuality::High}) {
+        SCOPED_TRACE(int(quality));
+        GraphicsSettings::SetQuality(quality);
+        Start(1);
+        Frames(3);
+        glm::ivec2 size;
+        const std::vector<unsigned char> pixels = app->ReadPixels(&size);
+        ASSERT_EQ(pixels.size(), size_t(size.x) * size_t(size.y) * 4);
+        int lit = 0, all = 0;
+        for (int y = size.y / 3; y < 2 * size.y / 3; ++y)
+            for (int x = 0; x < size.x; x += 4, ++all) {
+                const unsigned char* p = &pixels[(size_t(y) * size.x + x) * 4];
+                if (p[0] + p[1] + p[2] > 30) ++lit;
+            }
+        EXPECT_GT(lit, all * 3 / 4);
+    }
+    GraphicsSettings::SetQuality(GraphicsQuality::High);
+}

@@ -22,6 +22,22 @@ int ShadowMapSizeOf(GraphicsQuality quality) { return quality == GraphicsQuality
 constexpr float kSolidAlpha = 0.995f;  // parts at least this opaque are drawn solid and cast shadows
 const glm::vec3 kTowardsSun = glm::normalize(glm::vec3(-0.45f, 1.0f, -0.35f));
 
+// A full-screen triangle from the vertex number alone, sampling the half-resolution scene.
+const char* kPresentVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+const char* kPresentFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+)";
+
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -175,30 +191,50 @@ SceneRenderer::~SceneRenderer() {
     glDeleteFramebuffers(1, &shadowFramebuffer_);
     glDeleteTextures(1, &shadowTexture_);
     glDeleteFramebuffers(1, &reducedFramebuffer_);
-    glDeleteRenderbuffers(1, &reducedColour_);
+    glDeleteTextures(1, &reducedColour_);
     glDeleteRenderbuffers(1, &reducedDepth_);
+    glDeleteVertexArrays(1, &presentVao_);
 }
 
 bool SceneRenderer::EnsureReducedTarget(glm::ivec2 size) {
     if (size == reducedSize_ && reducedFramebuffer_) return true;
     glDeleteFramebuffers(1, &reducedFramebuffer_);
-    glDeleteRenderbuffers(1, &reducedColour_);
+    glDeleteTextures(1, &reducedColour_);
     glDeleteRenderbuffers(1, &reducedDepth_);
     reducedSize_ = size;
-    glGenRenderbuffers(1, &reducedColour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, reducedColour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glGenTextures(1, &reducedColour_);
+    glBindTexture(GL_TEXTURE_2D, reducedColour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenRenderbuffers(1, &reducedDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, reducedDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     glGenFramebuffers(1, &reducedFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, reducedFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, reducedColour_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, reducedColour_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, reducedDepth_);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) reducedSize_ = glm::ivec2(0);
     return complete;
+}
+
+void SceneRenderer::PresentReduced(glm::ivec2 viewport) {
+    glViewport(0, 0, viewport.x, viewport.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(presentProgram_.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, reducedColour_);
+    glUniform1i(presentProgram_.Uniform("uScene"), 0);
+    glBindVertexArray(presentVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 bool SceneRenderer::EnsureShadowMap(int size) {
@@ -229,6 +265,8 @@ bool SceneRenderer::Init(std::string* error) {
     if (const GLubyte* name = glGetString(GL_RENDERER)) GraphicsSettings::SetRendererName(reinterpret_cast<const char*>(name));
     if (!litProgram_.Build(kLitVertex, kLitFragment, error)) return false;
     if (!shadowProgram_.Build(kShadowVertex, kShadowFragment, error)) return false;
+    if (!presentProgram_.Build(kPresentVertex, kPresentFragment, error)) return false;
+    glGenVertexArrays(1, &presentVao_);
     for (int s = 0; s < kShapes; ++s) {
         const ShapeMesh mesh = ShapeMesh::Of(ShapeOfIndex(s));
         ShapeBuffers& b = shapes_[s];
@@ -523,11 +561,8 @@ void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
     if (stats_.quality == GraphicsQuality::Low && EnsureReducedTarget(reduced)) {
         glBindFramebuffer(GL_FRAMEBUFFER, reducedFramebuffer_);
         ColourPass(view, light, reduced);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, reducedFramebuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, reduced.x, reduced.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, viewport.x, viewport.y);
+        PresentReduced(viewport);
     } else {
         ColourPass(view, light, viewport);
     }

@@ -89,11 +89,16 @@ private:
     void ShadowPass(const glm::mat4& light);
     void ColourPass(const View& view, const glm::mat4& light, glm::ivec2 viewport);
 
-    GlProgram litProgram_, shadowProgram_;
+    void PresentReduced(glm::ivec2 viewport);
+
+    GlProgram litProgram_, shadowProgram_, presentProgram_;
     ShapeBuffers shapes_[kShapes];
     unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
     int shadowMapSize_ = 0;
-    unsigned reducedFramebuffer_ = 0, reducedColour_ = 0, reducedDepth_ = 0;
+    // The half-resolution scene of Low quality: drawn into a texture, then stretched over the
+    // window by a full-screen triangle (a blit into the window cannot be used: the window's
+    // framebuffer may be multisampled, and a blit into one draws nothing).
+    unsigned reducedFramebuffer_ = 0, reducedColour_ = 0, reducedDepth_ = 0, presentVao_ = 0;
     glm::ivec2 reducedSize_{0};
     Batches batches_;
     std::vector<SceneOverlay*> overlays_;
