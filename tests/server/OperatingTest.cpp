@@ -9,11 +9,13 @@
 
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "ServerHarness.h"
 #include "platform/Log.h"
 #include "server/AccountOperations.h"
 #include "server/RateLimiter.h"
+#include "server/RequestMetrics.h"
 #include "server/TrustedProxies.h"
 
 using namespace harness;
@@ -113,6 +115,26 @@ TEST(Operating, MetricsCountRequestsByOperationAndStatusWithLatencyAndConnection
             previous = n;
         }
     EXPECT_EQ(previous, 3);
+}
+
+// Requests answered on many threads at once (IO threads and workers) all count, each exactly once.
+TEST(Operating, MetricsRecordedOnManyThreadsAtOnceAddUp) {
+    RequestMetrics metrics;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 24; ++t)
+        threads.emplace_back([&metrics, t] {
+            for (int i = 0; i < 500; ++i) metrics.Record(t % 2 ? "ReadInventory" : "ReadPlayerReadOnlyData", i % 5 ? 200 : 401, 0.002);
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(metrics.Count("ReadInventory", 200), 12 * 400);
+    EXPECT_EQ(metrics.Count("ReadPlayerReadOnlyData", 401), 12 * 100);
+    std::string text;
+    metrics.AppendPrometheusText(text);
+    for (const char* line : {"brelvak_requests_total{operation=\"ReadInventory\",status=\"401\"} 1200\n",
+                             "brelvak_request_duration_seconds_bucket{operation=\"ReadInventory\",le=\"0.001\"} 0\n",
+                             "brelvak_request_duration_seconds_bucket{operation=\"ReadInventory\",le=\"0.0025\"} 6000\n",
+                             "brelvak_request_duration_seconds_count{operation=\"ReadPlayerReadOnlyData\"} 6000\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
 TEST(Operating, HealthAndMetricsCanMoveOffTheApiAddress) {
