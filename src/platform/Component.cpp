@@ -3,8 +3,6 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 
-World& Component::world() const { return gameObject_->world(); }
-
 void Component::Update() { baseUpdateReached_ = true; }
 
 void Component::SetEnabled(bool value) {

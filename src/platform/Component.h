@@ -26,7 +26,7 @@ public:
 
     GameObject* gameObject() const { return gameObject_; }
     inline Transform& transform() const;  // defined in GameObject.h, which this header includes
-    World& world() const;
+    World& world() const { return *world_; }  // the world of its object, which never changes
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
@@ -49,6 +49,7 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* gameObject_ = nullptr;
+    World* world_ = nullptr;  // its object's world, kept here so that the frame's calls read it inline
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -70,9 +70,15 @@ void CoroutineScheduler::Finish(CoroutineEntry& entry) {
     entry.finished = true;
 }
 
+CoroutineEntry* CoroutineScheduler::Find(uint64_t id) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                               [](const std::unique_ptr<CoroutineEntry>& e, uint64_t wanted) { return e->id < wanted; });
+    return it != entries_.end() && (*it)->id == id ? it->get() : nullptr;
+}
+
 void CoroutineScheduler::Stop(uint64_t id) {
-    for (auto& entry : entries_)
-        if (entry->id == id && !entry->finished) Finish(*entry);
+    CoroutineEntry* entry = Find(id);
+    if (entry && !entry->finished) Finish(*entry);
 }
 
 void CoroutineScheduler::StopAllOf(const Component* owner) {
@@ -85,9 +91,8 @@ void CoroutineScheduler::StopAllOf(const Component* owner) {
 }
 
 bool CoroutineScheduler::IsRunning(uint64_t id) const {
-    for (const auto& entry : entries_)
-        if (entry->id == id) return !entry->finished && !entry->cancelled;
-    return false;
+    const CoroutineEntry* entry = Find(id);
+    return entry && !entry->finished && !entry->cancelled;
 }
 
 size_t CoroutineScheduler::Count() const {

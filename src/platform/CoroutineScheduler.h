@@ -40,7 +40,9 @@ private:
     void Resume(CoroutineEntry& entry);
     void Finish(CoroutineEntry& entry);
     void Compact();
+    CoroutineEntry* Find(uint64_t id) const;  // by binary search: null when gone
 
+    // In the order started, which is the order of their ids (compaction keeps the order).
     std::vector<std::unique_ptr<CoroutineEntry>> entries_;
     // Each owner's unfinished and not yet compacted entries, in the order they were started.
     std::unordered_map<const Component*, std::vector<CoroutineEntry*>> byOwner_;

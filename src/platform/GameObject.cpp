@@ -64,6 +64,7 @@ void GameObject::PropagateActivation(bool wasActive) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
+    c->world_ = world_;
     components_.push_back(std::move(component));
     world_->Register(c);
     if (activeInHierarchy()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
@@ -62,8 +63,27 @@ glm::vec3 Transform::PositionUnderParent() const {
     return parent_->position() + parent_->rotation() * (parent_->lossyScale() * localPosition);
 }
 
+Transform::~Transform() = default;
+
+const glm::mat4& Transform::WorldToLocalOfRoot() const {
+    InverseCache* c = inverse_.get();
+    if (c && std::memcmp(&c->position, &localPosition, sizeof localPosition) == 0 &&
+        std::memcmp(&c->rotation, &localRotation, sizeof localRotation) == 0 && std::memcmp(&c->scale, &localScale, sizeof localScale) == 0)
+        return c->worldToLocal;
+    if (!c) inverse_ = std::make_unique<InverseCache>(), c = inverse_.get();
+    c->position = localPosition;
+    c->rotation = localRotation;
+    c->scale = localScale;
+    c->worldToLocal = glm::inverse(localToWorld());
+    return c->worldToLocal;
+}
+
 void Transform::SetPositionUnderParent(const glm::vec3& world) {
-    localPosition = glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
+    const glm::vec4 w(world, 1.0f);
+    if (!parent_->parent_)
+        localPosition = glm::vec3(parent_->WorldToLocalOfRoot() * w);
+    else
+        localPosition = glm::vec3(glm::inverse(parent_->localToWorld()) * w);
 }
 
 void Transform::SetRotationUnderParent(const glm::quat& world) { localRotation = glm::inverse(parent_->rotation()) * world; }

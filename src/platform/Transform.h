@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ class GameObject;
 class Transform {
 public:
     explicit Transform(GameObject* owner) : gameObject_(owner) {}
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject* gameObject() const { return gameObject_; }
     Transform* parent() const { return parent_; }
@@ -59,6 +63,17 @@ private:
     glm::vec3 PositionUnderParent() const;
     void SetPositionUnderParent(const glm::vec3& world);
     void SetRotationUnderParent(const glm::quat& world);
+    const glm::mat4& WorldToLocalOfRoot() const;
+    // A root transform that parents others keeps the inverse of its matrix with the local values
+    // it was computed from, compared bit for bit: children placed in world space (a container of
+    // units, each moved every frame) reuse it while the parent stays where it is.
+    struct InverseCache {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+        glm::mat4 worldToLocal;
+    };
+    mutable std::unique_ptr<InverseCache> inverse_;
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

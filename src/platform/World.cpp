@@ -76,11 +76,16 @@ void World::Step(float dt) {
         }
     }
     // The entries are read by index: an Update may attach components, which grows the list.
-    constexpr size_t kAhead = 8;  // entries whose component is fetched from memory ahead of its call
+    // Entries whose component is fetched from memory ahead of its call: its first two lines, the
+    // base's fields and the first of its own.
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) {
             const UpdateEntry& ahead = updates_.entries[i + kAhead];
-            if ((ahead.flags & (kRunnable | kNoUpdate)) == kRunnable) __builtin_prefetch(ahead.component);
+            if ((ahead.flags & (kRunnable | kNoUpdate)) == kRunnable) {
+                __builtin_prefetch(ahead.component);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.component) + 64);
+            }
         }
         const UpdateEntry entry = updates_.entries[i];
         if ((entry.flags & (kRunnable | kNoUpdate)) != kRunnable) continue;

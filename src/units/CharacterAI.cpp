@@ -1,5 +1,6 @@
 #include "units/CharacterAI.h"
 
+#include <bit>
 #include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -213,8 +214,8 @@ void CharacterAI::Rotate() {
     if (std::fabs(look.y) < 1e-4f && std::fabs(current.x) < 1e-6f && std::fabs(current.z) < 1e-6f) {
         // Level ground and an upright body: the spherical interpolation of two turns about the
         // vertical axis is the interpolation of their angles along the shorter way.
-        const float have = 2.0f * std::atan2(current.y, current.w);
-        const float want = std::atan2(look.x, look.z);
+        const float have = 2.0f * facingAngle_.Of(current.y, current.w);
+        const float want = wantedAngle_.Of(look.x, look.z);
         float delta = std::remainder(want - have, 6.28318530718f);
         if (std::fabs(delta) < 1e-5f) return;
         transform().SetRotation(glm::angleAxis(have + delta * factor, glm::vec3(0, 1, 0)));
@@ -223,4 +224,15 @@ void CharacterAI::Rotate() {
     const glm::quat desired = LookRotation(look, {0, 1, 0});
     if (std::fabs(glm::dot(current, desired)) > 0.999999f) return;  // already facing that way
     transform().SetRotation(glm::slerp(current, desired, factor));
+}
+
+float CharacterAI::Atan2Memo::Of(float yValue, float xValue) {
+    const uint32_t yBits = std::bit_cast<uint32_t>(yValue), xBits = std::bit_cast<uint32_t>(xValue);
+    if (!valid || yBits != y || xBits != x) {
+        y = yBits;
+        x = xBits;
+        angle = std::atan2(yValue, xValue);
+        valid = true;
+    }
+    return angle;
 }

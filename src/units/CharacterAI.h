@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "match/CharacterListModel.h"
 #include "platform/Component.h"
 
@@ -46,6 +48,17 @@ private:
     bool Skips(const CharacterState* unit) const;
     void StopAgent();
     void Rotate();
+
+    // atan2(y, x) of the last arguments, compared bit for bit: a unit that keeps its facing or
+    // the direction it turns to reuses the angle instead of computing it each frame.
+    struct Atan2Memo {
+        uint32_t y = 0, x = 0;
+        float angle = 0;
+        bool valid = false;
+        float Of(float y, float x);
+    };
+    Atan2Memo facingAngle_;  // of the body's rotation
+    Atan2Memo wantedAngle_;  // of the direction to look
 
     CharacterState* state_ = nullptr;
     CharacterStat* stat_ = nullptr;

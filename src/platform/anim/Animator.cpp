@@ -48,6 +48,8 @@ void Animator::Play(const std::string& clip) {
             bind.transform->localPosition = bind.basePosition;
         }
     currentClip_ = clip;
+    currentKind_ = KindOf(clip);
+    playingDirty_ = true;
     clipTime_ = 0;
 }
 
@@ -62,12 +64,12 @@ void Animator::Update() {
         bool left = leftAttack_ && animationSet && animationSet->Clip("AttackLeft");
         Play(left ? "AttackLeft" : "Attack");
     }
-    const bool attacking = currentClip_ == "Attack" || currentClip_ == "AttackLeft";
+    const bool attacking = currentKind_ == ClipKind::Attack || currentKind_ == ClipKind::AttackLeft;
     if (!dead_ && !attacking) {
-        const char* locomotion = moving_ ? "Walk" : "Idle";
-        if (currentClip_ != locomotion) Play(locomotion);
+        const ClipKind locomotion = moving_ ? ClipKind::Walk : ClipKind::Idle;
+        if (currentKind_ != locomotion) Play(moving_ ? "Walk" : "Idle");
     }
-    const AnimationClip* clip = animationSet ? animationSet->Clip(currentClip_) : nullptr;
+    const AnimationClip* clip = PlayingClip();
     if (!clip) return;
 
     float from = clipTime_;
@@ -83,7 +85,25 @@ void Animator::Update() {
     }
     // Poses only matter to a renderer; headless runs keep the clock and the events.
     if (!world().drawsFrames) return;
-    if (const AnimationClip* now = animationSet->Clip(currentClip_)) ApplyPose(*now, clipTime_);
+    if (const AnimationClip* now = PlayingClip()) ApplyPose(*now, clipTime_);
+}
+
+const AnimationClip* Animator::PlayingClip() {
+    if (playingDirty_ || playingSet_ != animationSet) {
+        playingSet_ = animationSet;
+        playingClip_ = animationSet ? animationSet->Clip(currentClip_) : nullptr;
+        playingDirty_ = false;
+    }
+    return playingClip_;
+}
+
+Animator::ClipKind Animator::KindOf(const std::string& clip) {
+    if (clip == "Idle") return ClipKind::Idle;
+    if (clip == "Walk") return ClipKind::Walk;
+    if (clip == "Attack") return ClipKind::Attack;
+    if (clip == "AttackLeft") return ClipKind::AttackLeft;
+    if (clip == "Death") return ClipKind::Death;
+    return ClipKind::Other;
 }
 
 void Animator::RaiseEvents(const AnimationClip& clip, float from, float to) {

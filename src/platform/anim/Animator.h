@@ -41,6 +41,11 @@ private:
     void ApplyPose(const AnimationClip& clip, float t);
     Transform* Part(const std::string& name);
     void BindClip(const AnimationClip* clip);
+    const AnimationClip* PlayingClip();  // the clip of currentClip_ in animationSet, or null
+
+    // The clips the graph itself plays, told apart without comparing names each frame.
+    enum class ClipKind : uint8_t { Idle, Walk, Attack, AttackLeft, Death, Other };
+    static ClipKind KindOf(const std::string& clip);
 
     std::map<std::string, int> ints_;
     std::map<std::string, bool> bools_;     // parameters the graph does not read
@@ -48,6 +53,12 @@ private:
     // The parameters the graph reads every frame.
     bool moving_ = false, leftAttack_ = false, attackTrigger_ = false, deathTrigger_ = false;
     std::string currentClip_ = "Idle";
+    ClipKind currentKind_ = ClipKind::Idle;  // of currentClip_
+    // currentClip_ looked up in playingSet_ (held, so that it is the set animationSet still
+    // names when the pointers compare equal); looked up again after Play or a new set.
+    std::shared_ptr<const AnimationSet> playingSet_;
+    const AnimationClip* playingClip_ = nullptr;
+    bool playingDirty_ = true;
     float clipTime_ = 0;
     bool dead_ = false;
     struct PartBinding {
