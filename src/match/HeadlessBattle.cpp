@@ -86,7 +86,10 @@ std::unique_ptr<BattleSession> BattleSession::Start(const BattlePlan& plan, std:
     if (!MapData::Load(plan.map, &mapError)) return Fail<std::unique_ptr<BattleSession>>(error, mapError).value_or(nullptr);
     std::unique_ptr<BattleSession> session(new BattleSession());
     State& s = *session->s_;
-    s.maxFrames = int64_t(double(plan.maxSeconds) * double(BattleController::kFramesPerSecond) + 0.5);
+    // Saturated: a limit past any battle's length (or infinity) never ends one, and NaN or a
+    // limit of 0 s ends it before its first frame.
+    const double limit = double(plan.maxSeconds) * double(BattleController::kFramesPerSecond) + 0.5;
+    s.maxFrames = limit >= 9.0e18 ? std::numeric_limits<int64_t>::max() : limit >= 1.0 ? int64_t(limit) : 0;
     Random::InitState(plan.seed);
     s.world = std::make_unique<World>(HeadlessBattle::kFrameStep);
     World& world = *s.world;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/Log.h"
 #include "tools/BalanceHeatMap.h"
 #include "tools/BalanceLab.h"
+#include "tools/ToolIo.h"
 #include "units/UnitTemplate.h"
 
 namespace fs = std::filesystem;
@@ -112,9 +114,12 @@ int RunMatrix(const BalanceOptions& o) {
     if (ids.empty()) ids = CatalogueUnits(Camp::ALLIANCE, true, &error);
     if (ids.empty()) return Refuse(1, "no units: " + error);
     std::vector<Unit> units;
-    for (const std::string& id : ids) {
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const std::string& id = ids[i];
         auto t = UnitTemplate::Find(id);
         if (!t) return Refuse(kUsageError, "unknown unit \"" + id + "\" in --units");
+        if (std::find(ids.begin(), ids.begin() + ptrdiff_t(i), id) != ids.begin() + ptrdiff_t(i))
+            return Refuse(kUsageError, "unit \"" + id + "\" is named twice in --units");
         if (t->Cost() > o.cost)
             return Refuse(kUsageError, "--cost " + std::to_string(o.cost) + " is less than one " + id + " (cost " + std::to_string(t->Cost()) + ")");
         units.push_back({id, t->Cost(), t->SizeType() == CharacterSizeType::LARGE});
@@ -396,7 +401,7 @@ CLI::App* AddBalanceCommand(CLI::App& app, BalanceOptions& o) {
     c->add_option("--out", o.out, "Folder for matrix.json, matrix.csv and matrix.png (campaigns.json with --campaigns)");
     c->add_flag("--campaigns", o.campaigns, "Every campaign stage against reference armies; report stages whose difficulty does not rise");
     c->add_option("--map", o.map, "Battlefield map number of the duels")->check(CLI::Range(1, 99));
-    c->add_option("--max-seconds", o.maxSeconds, "Battle seconds before a battle counts as unfinished")->check(CLI::PositiveNumber);
+    c->add_option("--max-seconds", o.maxSeconds, "Battle seconds before a battle counts as unfinished")->check(ToolIo::CheckBattleSeconds, "SECONDS");
     return c;
 }
 

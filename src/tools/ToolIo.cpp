@@ -1,6 +1,8 @@
 #include "tools/ToolIo.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 
@@ -19,6 +21,14 @@ bool ToolIo::WriteStdout(const std::string& text) {
 int ToolIo::Fail(const std::string& command, const std::string& message) {
     std::fprintf(stderr, "brelvak-tool %s: %s\n", command.c_str(), message.c_str());
     return 1;
+}
+
+std::string ToolIo::CheckBattleSeconds(const std::string& text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(seconds > 0 && seconds <= kMaxBattleSeconds))
+        return "\"" + text + "\" is not a number of battle seconds above 0 and at most " + std::to_string(int(kMaxBattleSeconds));
+    return "";
 }
 
 std::string ToolIo::TemplateLoadError(const std::string& characterId) {

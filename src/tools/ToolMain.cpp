@@ -12,6 +12,7 @@
 #include "tools/PlaylogCommand.h"
 #include "tools/SimCommand.h"
 #include "tools/StudioCommand.h"
+#include "tools/ToolIo.h"
 #include "tools/UnitStatsCommand.h"
 
 namespace {
@@ -68,7 +69,7 @@ void Define(CLI::App& app, Commands& c) {
     c.sim->add_option("--seed", c.simOptions.seed, "Random seed");
     c.sim->add_option("--map", c.simOptions.map, "Battlefield map number")->check(CLI::Range(1, 99));
     c.sim->add_option("--max-seconds", c.simOptions.maxSeconds, "Battle seconds before the result is UNFINISHED")
-        ->check(CLI::PositiveNumber);
+        ->check(ToolIo::CheckBattleSeconds, "SECONDS");
 
     c.studio = AddStudioCommand(app, c.studioOptions);
     c.balance = AddBalanceCommand(app, c.balanceOptions);

@@ -259,6 +259,12 @@ TEST(Tool, BalanceRefusesBadInputWithOneLine) {
         {"balance --units CharacterOrcPeon,CharacterHumanKnight --cost 20", 2, "CharacterHumanKnight (cost 40)"},
         {"balance --units CharacterOrcPeon", 2, "at least two units"},
         {"balance --units CharacterOrcPeon,CharacterHumanPeasant --seeds 0", 2, "--seeds"},
+        {"balance --units CharacterOrcPeon,CharacterHumanPeasant,CharacterOrcPeon", 2, "\"CharacterOrcPeon\" is named twice"},
+        // Limits a battle's frame count cannot hold would end every battle before it began.
+        {"balance --units CharacterOrcPeon,CharacterHumanPeasant --max-seconds 1e30", 2, "--max-seconds"},
+        {"balance --units CharacterOrcPeon,CharacterHumanPeasant --max-seconds nan", 2, "--max-seconds"},
+        {"balance --units CharacterOrcPeon,CharacterHumanPeasant --max-seconds 0", 2, "--max-seconds"},
+        {"sim --team1 a --team2 b --max-seconds inf", 2, "--max-seconds"},
         {"balance --units CharacterOrcPeon,CharacterHumanPeasant --out " + Quote(file.string()), 1, "cannot write to --out"},
     };
     for (const Case& c : cases) {
