@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TempFolder.h"
 #include "data/StringCompressor.h"
 
 using nlohmann::json;
@@ -200,8 +201,8 @@ void LeaderboardAtAMillion(const std::string& socketFolder, int port) {
 }  // namespace
 
 int main() {
-    const std::string work = fs::temp_directory_path() / ("brelvak-bench-cluster-" + std::to_string(getpid()));
-    fs::create_directories(work);
+    const TempFolder workFolder("brelvak-bench-cluster");
+    const std::string work = workFolder.Path().string();
     fs::permissions(work, fs::perms::all, fs::perm_options::add);
     const std::string pg = (kRoot / "scripts/pg-local.sh").string();
     const std::string cluster = "BRELVAK_BUILD_DIR='" + BuildDir().string() + "' bash '" + (kRoot / "scripts/cluster.sh").string() + "'";
@@ -215,7 +216,6 @@ int main() {
 
     if (Shell(pg + " bin >/dev/null 2>&1") != 0) {
         std::printf("pg_gamecomplete_tps skipped: PostgreSQL is not installed (scripts/deps.sh cluster)\n");
-        fs::remove_all(work);
         return 0;
     }
     std::optional<Measured> single;
@@ -237,7 +237,6 @@ int main() {
 
     if (Shell("command -v haproxy >/dev/null") != 0) {
         std::printf("cluster_gamecomplete_tps skipped: HAProxy is not installed (scripts/deps.sh cluster)\n");
-        fs::remove_all(work);
         return 0;
     }
     std::map<int, Measured> byServers;
@@ -260,6 +259,5 @@ int main() {
     std::printf("cluster_cores %u threads\n", std::thread::hardware_concurrency());
     double load[1] = {0};
     if (getloadavg(load, 1) == 1) std::printf("cluster_load_average %.1f runnable\n", load[0]);  // other work on the machine
-    fs::remove_all(work);
     return 0;
 }

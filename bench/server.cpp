@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "TempFolder.h"
 #include "data/MultiplayLogModel.h"
 #include "data/StringCompressor.h"
 #include "match/BattleRecord.h"
@@ -325,8 +326,8 @@ int main() {
         std::fprintf(stderr, "bench server: title configuration: %s\n", error.c_str());
         return 1;
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "brelvak-bench-XXXXXX").string();
-    std::filesystem::path dir = mkdtemp(pattern.data());
+    const TempFolder folder("brelvak-bench");
+    const std::filesystem::path& dir = folder.Path();
     auto storage = SqliteStorage::Open((dir / "bench.db").string(), &error);
     if (!storage) {
         std::fprintf(stderr, "bench server: %s\n", error.c_str());
@@ -544,7 +545,6 @@ int main() {
     clients.clear();
     front.Stop();
     storage.reset();
-    std::filesystem::remove_all(dir);
 
     if (inProcess.failures + overHttp.failures + signIns.failures + withResim.failures + perCore.failures > 0)
         std::fprintf(stderr, "bench server: failures: storage %lld, server %lld, sign-in %lld, re-simulated %lld, per core %lld\n",

@@ -8,11 +8,10 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
+#include <optional>
+
+#include "TempFolder.h"
 
 namespace {
 
@@ -22,24 +21,13 @@ public:
         for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale("en_US_POSIX"), status);
-        std::error_code ec;
-        std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-        if (ec) tmp = "/tmp";
-        std::string pattern = (tmp / "brelvak-test-data-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::fprintf(stderr, "tests: cannot make a temporary data folder in %s\n", tmp.c_str());
-            std::abort();
-        }
-        folder_ = pattern;
-        setenv("BRELVAK_DATA_DIR", folder_.c_str(), 1);
+        folder_.emplace("brelvak-test-data");
+        setenv("BRELVAK_DATA_DIR", folder_->Path().c_str(), 1);
     }
-    void TearDown() override {
-        std::error_code ec;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-    }
+    void TearDown() override { folder_.reset(); }
 
 private:
-    std::string folder_;
+    std::optional<TempFolder> folder_;
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =

@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "TempFolder.h"
 #include "FakeBackendClient.h"
 #include "app/OptionManager.h"
 #include "backend/ServerNetworkManager.h"
@@ -23,7 +24,8 @@ namespace {
 struct AccountLink : ::testing::Test {
     std::shared_ptr<PreferenceStore> prefs = PreferenceStore::InMemory();
     World world{0.1f};
-    std::filesystem::path dir;
+    TempFolder folder{"brelvak-link"};
+    std::filesystem::path dir = folder.Path();
     std::unique_ptr<BackendClient> backend;
     std::unique_ptr<SocialService> social;
     ServerNetworkManager* manager = nullptr;
@@ -32,8 +34,6 @@ struct AccountLink : ::testing::Test {
         Log::SetSink({});
         Log::Clear();
         PreferenceStore::SetDefault(prefs);
-        std::string pattern = (std::filesystem::temp_directory_path() / "brelvak-link-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
         social = std::make_unique<SocialService>(SocialService::Options{dir.string(), {}});
         social->SetCredentialPrompt([this](std::function<void(bool)> done) {
             social->CreateAccount("linker", "link password", [done](SocialService::SignInResult r) { done(r == SocialService::SignInResult::Ok); });
@@ -51,7 +51,6 @@ struct AccountLink : ::testing::Test {
         SocialService::SetCurrent(nullptr);
         backend.reset();
         PreferenceStore::SetDefault(nullptr);
-        std::filesystem::remove_all(dir);
     }
     // A new client of the same backend, signed in as nobody.
     void OpenBackend() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "TempFolder.h"
 #include "app/OptionManager.h"
 #include "backend/ServerNetworkManager.h"
 #include "backend/SocialPlatformManager.h"
@@ -26,7 +27,8 @@ namespace {
 struct EmbeddedFlow : ::testing::Test {
     std::shared_ptr<PreferenceStore> prefs = PreferenceStore::InMemory();
     World world{0.1f};
-    std::filesystem::path dir;
+    TempFolder folder{"brelvak-flow"};
+    std::filesystem::path dir = folder.Path();
     std::unique_ptr<WireBackendClient> backend;
     std::unique_ptr<SocialService> social;
     ServerNetworkManager* manager = nullptr;
@@ -36,8 +38,6 @@ struct EmbeddedFlow : ::testing::Test {
         Log::SetSink({});
         Log::Clear();
         PreferenceStore::SetDefault(prefs);
-        std::string pattern = (std::filesystem::temp_directory_path() / "brelvak-flow-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
         social = std::make_unique<SocialService>(SocialService::Options{dir.string(), {}});
         social->SetCredentialPrompt([this](std::function<void(bool)> done) {
             social->CreateAccount("flow-player", "flow password", [done](SocialService::SignInResult r) { done(r == SocialService::SignInResult::Ok); });
@@ -59,7 +59,6 @@ struct EmbeddedFlow : ::testing::Test {
         SocialService::SetCurrent(nullptr);
         backend.reset();
         PreferenceStore::SetDefault(nullptr);
-        std::filesystem::remove_all(dir);
     }
     // Steps until `done` holds; false after 30 s of real time.
     bool Until(const std::function<bool()>& done) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "TempFolder.h"
 #include "FakeBackendClient.h"
 #include "app/OptionManager.h"
 #include "backend/MatchBackendLink.h"
@@ -144,8 +145,8 @@ TEST_F(LinkFixture, TheResultReportCarriesTheRecordOfCampaignAndMultiplayerBattl
 TEST(MatchBackendLink, ACampaignWinIsReportedWithItsProgressAndPaid) {
     Log::SetSink({});
     PreferenceStore::SetDefault(PreferenceStore::InMemory());
-    std::string pattern = (std::filesystem::temp_directory_path() / "brelvak-match-XXXXXX").string();
-    std::filesystem::path dir = mkdtemp(pattern.data());
+    TempFolder folder("brelvak-match");
+    const std::filesystem::path& dir = folder.Path();
     std::string error;
     auto backend = EmbeddedBackendClient::Open((dir / "backend.db").string(), Resources::ContentRoot() + "/title", ServiceSettings{}, &error);
     ASSERT_TRUE(backend) << error;
@@ -196,5 +197,4 @@ TEST(MatchBackendLink, ACampaignWinIsReportedWithItsProgressAndPaid) {
     BackendClient::SetCurrent(nullptr);
     backend.reset();
     PreferenceStore::SetDefault(nullptr);
-    std::filesystem::remove_all(dir);
 }

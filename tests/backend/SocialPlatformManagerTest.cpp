@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "TempFolder.h"
 #include "FakePlatformTransport.h"
 #include "backend/SocialPlatformManager.h"
 #include "platform/Log.h"
@@ -11,7 +12,8 @@
 namespace {
 struct SocialFixture : ::testing::Test {
     World world{0.1f};
-    std::filesystem::path dir;
+    TempFolder folder{"brelvak-social"};
+    std::filesystem::path dir = folder.Path();
     FakePlatformTransport platform;
     std::unique_ptr<SocialService> service;
     SocialPlatformManager* manager = nullptr;
@@ -19,8 +21,6 @@ struct SocialFixture : ::testing::Test {
     void SetUp() override {
         Log::SetSink({});
         Log::Clear();
-        std::string pattern = (std::filesystem::temp_directory_path() / "brelvak-social-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
         service = std::make_unique<SocialService>(SocialService::Options{dir.string(), platform.Transport()});
         service->SetCredentialPrompt(SignInAtOnce(*service));
         SocialService::SetCurrent(service.get());
@@ -28,7 +28,6 @@ struct SocialFixture : ::testing::Test {
     }
     void TearDown() override {
         SocialService::SetCurrent(nullptr);
-        std::filesystem::remove_all(dir);
     }
     // "ok", "failed" or "none"
     std::string Login() {

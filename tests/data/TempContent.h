@@ -1,26 +1,18 @@
 #pragma once
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
+#include "TempFolder.h"
 #include "platform/Resources.h"
 
 // A content folder of its own for one test: files are written under a fresh temporary folder that
 // is the content root until the object goes away.
 class TempContent {
 public:
-    TempContent() : original_(Resources::ContentRoot()) {
-        root_ = std::filesystem::temp_directory_path() /
-                ("brelvak_data_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
+    TempContent() : original_(Resources::ContentRoot()), folder_("brelvak-data"), root_(folder_.Path()) {
         Resources::SetContentRoot(root_.string());
     }
-    ~TempContent() {
-        Resources::SetContentRoot(original_);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
+    ~TempContent() { Resources::SetContentRoot(original_); }
     TempContent(const TempContent&) = delete;
     TempContent& operator=(const TempContent&) = delete;
 
@@ -35,7 +27,7 @@ public:
     const std::filesystem::path& Root() const { return root_; }
 
 private:
-    static inline int counter_ = 0;
     std::string original_;
+    TempFolder folder_;
     std::filesystem::path root_;
 };

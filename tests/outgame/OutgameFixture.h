@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "FakePlatformTransport.h"
+#include "TempFolder.h"
 #include "backend/FakeBackendClient.h"
 #include "app/OptionManager.h"
 #include "app/SceneChangeManager.h"
@@ -37,7 +39,8 @@ struct OutgameFixture : ::testing::Test {
     static constexpr float kStep = 0.05f;
 
     std::shared_ptr<PreferenceStore> prefs;
-    std::filesystem::path dir;
+    std::optional<TempFolder> dataFolder;  // the run's data folder, fresh for each SetUp
+    std::filesystem::path dir;              // its path
     FakeBackendClient backend;
     FakePlatformTransport platform;
     std::unique_ptr<SocialService> social;
@@ -54,8 +57,8 @@ struct OutgameFixture : ::testing::Test {
         Log::Clear();
         Device::ResetRecords();
         PreferenceStore::SetDefault(prefs);
-        std::string pattern = (std::filesystem::temp_directory_path() / "brelvak-outgame-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
+        dataFolder.emplace("brelvak-outgame");
+        dir = dataFolder->Path();
         SetDataFolder(dir.string());
         platform = FakePlatformTransport();
         WriteFileText((dir / SocialService::kSessionFile).string(),
@@ -80,7 +83,7 @@ struct OutgameFixture : ::testing::Test {
         SetDataFolder("");
         PreferenceStore::SetDefault(nullptr);
         Device::ResetRecords();
-        std::filesystem::remove_all(dir);
+        dataFolder.reset();
     }
 
     // ---- the run

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "TempFolder.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Resources.h"
@@ -15,15 +16,11 @@ namespace {
 class PreferenceStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("brelvak-prefs-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         path = (folder / "preferences.db").string();
         Log::SetSink({});
     }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    TempFolder temp{"brelvak-prefs"};
+    fs::path folder = temp.Path();
     std::string path;
 };
 }  // namespace

@@ -82,7 +82,7 @@ protected:
     }
 
     World world;
-    TempDir dir;
+    TempFolder dir;
     std::unique_ptr<ServerHarness> server;
     std::unique_ptr<WireBackendClient> client;
     std::thread::id mainThread;
@@ -216,7 +216,7 @@ void UseTokensOf(WireBackendClient& client, SocialService& social) {
 
 TEST_P(BackendClientTest, APasswordSignInOnASecondMachineReachesTheLinkedAccount) {
     if (server) server->clock.Set(std::time(nullptr));  // tokens are stamped with the real time
-    auto first = PlatformOn(*client, dir.path / "machine-1");
+    auto first = PlatformOn(*client, dir.Path() / "machine-1");
     UseTokensOf(*client, *first);
     // Before the platform has signed its user in there is no token, and the service refuses.
     Await([&](auto done) {
@@ -250,7 +250,7 @@ TEST_P(BackendClientTest, APasswordSignInOnASecondMachineReachesTheLinkedAccount
     Await([&](auto done) { client->AttachCustomId(first->UserId(), false, done, Unexpected(done)); });
 
     // The second machine's data folder holds nothing of the first's.
-    auto second = PlatformOn(*client, dir.path / "machine-2");
+    auto second = PlatformOn(*client, dir.Path() / "machine-2");
     EXPECT_FALSE(second->IsAuthenticated());
     EXPECT_EQ(answer(*second, false, "Linker", "password 2"), R::BadCredentials);
     EXPECT_EQ(answer(*second, false, "Nobody", "password 1"), R::BadCredentials);
@@ -272,16 +272,16 @@ TEST_P(BackendClientTest, APasswordSignInOnASecondMachineReachesTheLinkedAccount
 
     // The sign-in is kept (owner-only, no password) and signs the next run in at once; signing
     // out ends it on the service too.
-    const auto kept = dir.path / "machine-2" / SocialService::kSessionFile;
+    const auto kept = dir.Path() / "machine-2" / SocialService::kSessionFile;
     EXPECT_EQ(std::filesystem::status(kept).permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
               std::filesystem::perms::none);
     EXPECT_EQ(ReadFileText(kept.string()).value_or("").find("password"), std::string::npos);
-    auto nextRun = PlatformOn(*client, dir.path / "machine-2");
+    auto nextRun = PlatformOn(*client, dir.Path() / "machine-2");
     Await([&](auto done) { nextRun->Authenticate([=](bool ok) { EXPECT_TRUE(ok); done(); }); });
     Await([&](auto done) { nextRun->SignOut(done); });
     EXPECT_FALSE(std::filesystem::exists(kept));
     // The first machine's ticket is still good, the second's ended: a run there must sign in again.
-    auto afterSignOut = PlatformOn(*client, dir.path / "machine-2");
+    auto afterSignOut = PlatformOn(*client, dir.Path() / "machine-2");
     Await([&](auto done) { afterSignOut->Authenticate([=](bool ok) { EXPECT_FALSE(ok); done(); }); });
 }
 
@@ -350,13 +350,13 @@ TEST(HttpBackendClient, AnExpiredSessionSignsTheClientOut) {
 
 TEST(SocialService, RemovesTheRetiredLocalKeyAndKeepsAchievementsPrivately) {
     World world;
-    TempDir dir;
+    TempFolder dir;
     WriteFileText(dir.File("platform.key"), "0123456789abcdef0123456789abcdef");
     WriteFileText(dir.File("platform_account.json"), R"({"userId":"local-0123456789abcdef","userName":"x"})");
     {
-        SocialService social({dir.path.string(), {}});
-        EXPECT_FALSE(std::filesystem::exists(dir.path / "platform.key"));
-        EXPECT_FALSE(std::filesystem::exists(dir.path / "platform_account.json"));
+        SocialService social({dir.Path().string(), {}});
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "platform.key"));
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "platform_account.json"));
         EXPECT_TRUE(social.UserId().empty());
         // Without a transport and a sign-in screen, the platform cannot sign anyone in.
         bool answered = false, result = true;
@@ -372,6 +372,6 @@ TEST(SocialService, RemovesTheRetiredLocalKeyAndKeepsAchievementsPrivately) {
         EXPECT_EQ(social.AchievementProgress("achievement_log_in"), 0.0);
     }
     WriteFileText(dir.File("platform_achievements.json"), R"({"achievement_log_in": 100.0})");
-    SocialService again({dir.path.string(), {}});
+    SocialService again({dir.Path().string(), {}});
     EXPECT_EQ(again.AchievementProgress("achievement_log_in"), 100.0);
 }

@@ -83,7 +83,7 @@ TEST(Identity, ForgedExpiredOrReplayedTokensAreRefusedOverHttp) {
 }
 
 TEST(Identity, AUsedTokenStaysUsedAfterARestartUntilItExpires) {
-    TempDir dir;
+    TempFolder dir;
     std::string error;
     TitleConfig title = *TitleConfig::Load(FixtureTitle(), &error);
     ManualClock clock(kWednesdayNoon);
@@ -127,21 +127,21 @@ TEST(Identity, AnyAcceptedKeyIsTakenAndARotatedOutKeyIsRefused) {
 }
 
 TEST(Identity, AcceptedKeysLoadFromAFolderOfPublicKeys) {
-    TempDir dir;
+    TempFolder dir;
     auto a = IdentityTokenIssuer::Generate();
     auto b = IdentityTokenIssuer::Generate();
-    std::filesystem::create_directory(dir.path / "keys");
-    std::ofstream(dir.path / "keys" / "a.pem") << a->PublicKeyPem();
-    std::ofstream(dir.path / "keys" / "b.pem") << b->PublicKeyPem();
-    std::ofstream(dir.path / "keys" / "notes.txt") << "not a key";
+    std::filesystem::create_directory(dir.Path() / "keys");
+    std::ofstream(dir.Path() / "keys" / "a.pem") << a->PublicKeyPem();
+    std::ofstream(dir.Path() / "keys" / "b.pem") << b->PublicKeyPem();
+    std::ofstream(dir.Path() / "keys" / "notes.txt") << "not a key";
     IdentityTokenVerifier keys;
     std::string error;
-    ASSERT_TRUE(keys.AddPublicKeyFolder((dir.path / "keys").string(), &error)) << error;
+    ASSERT_TRUE(keys.AddPublicKeyFolder((dir.Path() / "keys").string(), &error)) << error;
     EXPECT_EQ(keys.KeyCount(), 2u);
     EXPECT_TRUE(keys.Verify("u", b->Issue("u", 1000 + 300), 1000));
-    EXPECT_TRUE(keys.AddPublicKeyFolder((dir.path / "missing").string(), &error));
-    std::ofstream(dir.path / "keys" / "broken.pem") << "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n";
-    EXPECT_FALSE(keys.AddPublicKeyFolder((dir.path / "keys").string(), &error));
+    EXPECT_TRUE(keys.AddPublicKeyFolder((dir.Path() / "missing").string(), &error));
+    std::ofstream(dir.Path() / "keys" / "broken.pem") << "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n";
+    EXPECT_FALSE(keys.AddPublicKeyFolder((dir.Path() / "keys").string(), &error));
     EXPECT_NE(error.find("broken.pem"), std::string::npos);
     // The issuer's key file is the owner's only, and a readable one is refused.
     ASSERT_TRUE(IdentityTokenIssuer::LoadOrCreate(dir.File("issuer.key"), &error)) << error;
@@ -196,7 +196,7 @@ TEST(Identity, PasswordAccountsSignInAnywhereAndAWrongPasswordSaysNothingOfTheUs
 }
 
 TEST(Identity, LoginKeysAreStoredAsKeyedHashesAndAnOldClearTextStoreIsMigrated) {
-    TempDir dir;
+    TempFolder dir;
     std::string error;
     TitleConfig title = *TitleConfig::Load(FixtureTitle(), &error);
     ManualClock clock(kWednesdayNoon);
@@ -245,7 +245,7 @@ TEST(Identity, LoginKeysAreStoredAsKeyedHashesAndAnOldClearTextStoreIsMigrated) 
 }
 
 TEST(Identity, TheLoginKeySecretFileIsMadeOnceAndKeptPrivate) {
-    TempDir dir;
+    TempFolder dir;
     std::string error;
     const std::string file = dir.File("login_key.secret");
     std::string made = LoginKeyHasher::LoadOrCreateSecret(file, &error);

@@ -185,10 +185,10 @@ TEST(Postgres, TwoServersRacingOnOneAccountPayExactlyOnce) {
 // A PostgreSQL server of this test's own (the shared one stays up for the other tests): stopped
 // while a server uses it, then started again.
 TEST(Postgres, AStoppedDatabaseGives503AndTheServerRecoversByItself) {
-    TempDir dir;
+    TempFolder dir;
     const std::string pg = std::string(BRELVAK_TEST_DIR) + "/../../scripts/pg-local.sh";
     const std::string folder = dir.File("pg");
-    std::filesystem::permissions(dir.path, std::filesystem::perms::all, std::filesystem::perm_options::add);
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all, std::filesystem::perm_options::add);
     auto sh = [&](const std::string& command) { return std::system((pg + " " + command + " >/dev/null 2>&1").c_str()); };
     ASSERT_EQ(sh("init '" + folder + "' socket"), 0);
     ASSERT_EQ(sh("start '" + folder + "'"), 0);

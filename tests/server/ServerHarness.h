@@ -21,6 +21,7 @@
 #include "server/ServiceClock.h"
 #include "server/SqliteStorage.h"
 #include "server/TitleConfig.h"
+#include "TempFolder.h"
 #include "TestStore.h"
 
 namespace harness {
@@ -32,24 +33,10 @@ inline constexpr const char* kLoginKeySecret = "test-login-key-secret-0123456789
 
 inline std::string FixtureTitle() { return std::string(BRELVAK_TEST_DIR) + "/fixtures/title"; }
 
-// A temporary folder removed with the object.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brelvak-test-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-};
-
 // The identity key of the test servers' account service (one per test process), and the issuer
 // signing with it: the test servers accept its tokens.
 inline const std::string& TestIdentityKeyFile() {
-    static TempDir dir;
+    static TempFolder dir;
     static const std::string file = dir.File("identity_issuer.key");
     return file;
 }
@@ -211,7 +198,7 @@ public:
         return out;
     }
 
-    TempDir dir;
+    TempFolder dir;
     ManualClock clock;
     TestStore store;  // store.url: the --db of this server's store
     TitleConfig title;

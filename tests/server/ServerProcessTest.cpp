@@ -153,7 +153,7 @@ Answer Fn(int port, const std::string& ticket, const std::string& name, const js
 }  // namespace
 
 TEST(ServerProcess, StartsMigratesAndStopsCleanlyOnSigterm) {
-    TempDir dir;
+    TempFolder dir;
     {
         ServerProcess server(dir.File("server.db"));
         int port = server.WaitForPort();
@@ -178,7 +178,7 @@ TEST(ServerProcess, StartsMigratesAndStopsCleanlyOnSigterm) {
 }
 
 TEST(ServerProcess, UsageAndStartFailuresExitWithTheirCodes) {
-    TempDir dir;
+    TempFolder dir;
     auto run = [&](std::vector<std::string> args) {
         ServerProcess p(dir.File("server.db"), args);
         return p.Wait();
@@ -190,7 +190,7 @@ TEST(ServerProcess, UsageAndStartFailuresExitWithTheirCodes) {
 
 // A port another server listens on is refused at start, never shared with it.
 TEST(ServerProcess, BusyListenPortIsAnErrorAtStart) {
-    TempDir dir;
+    TempFolder dir;
     ServerProcess first(dir.File("first.db"));
     int port = first.WaitForPort();
     ASSERT_NE(port, 0) << first.AllLines();
@@ -205,7 +205,7 @@ TEST(ServerProcess, BusyListenPortIsAnErrorAtStart) {
 // Writers keep going until the server is killed; every write it acknowledged must be there after
 // a restart, and at most the one in flight beyond it.
 TEST(ServerProcess, NoAcknowledgedWriteIsLostOnSigkill) {
-    TempDir dir;
+    TempFolder dir;
     constexpr int kWriters = 8;
     std::vector<std::atomic<int>> acknowledged(kWriters);
     {
@@ -275,7 +275,7 @@ int GetStatus(int port, const std::string& path) {
 
 // Every line starts with an ISO-8601 UTC time and a level; each request has an access line.
 TEST(ServerProcess, LogLinesCarryATimestampAndALevelAndRequestsAnAccessLine) {
-    TempDir dir;
+    TempFolder dir;
     ServerProcess server(dir.File("server.db"));
     int port = server.WaitForPort();
     ASSERT_NE(port, 0) << server.AllLines();
@@ -295,7 +295,7 @@ TEST(ServerProcess, LogLinesCarryATimestampAndALevelAndRequestsAnAccessLine) {
 }
 
 TEST(ServerProcess, HelpNamesTheCommandAndShowsTheDefaults) {
-    TempDir dir;
+    TempFolder dir;
     std::string out = dir.File("help.txt");
     std::string command = std::string(BRELVAK_BUILD_DIR) + "/brelvak-server --help > " + out;
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -308,7 +308,7 @@ TEST(ServerProcess, HelpNamesTheCommandAndShowsTheDefaults) {
 }
 
 TEST(ServerProcess, AdminListenServesHealthAndMetricsThereOnly) {
-    TempDir dir;
+    TempFolder dir;
     ServerProcess server(dir.File("server.db"), {"--admin-listen", "127.0.0.1:0"});
     int port = server.WaitForPort();
     ASSERT_NE(port, 0) << server.AllLines();
@@ -327,7 +327,7 @@ TEST(ServerProcess, AdminListenServesHealthAndMetricsThereOnly) {
 // Maintenance without a restart: the title data handed out changes on SIGHUP; a title folder
 // that no longer loads leaves the data in use.
 TEST(ServerProcess, SighupReReadsTheTitleData) {
-    TempDir dir;
+    TempFolder dir;
     std::filesystem::copy(FixtureTitle(), dir.File("title"), std::filesystem::copy_options::recursive);
     std::string titleFile = dir.File("title/title.json");
     json title = json::parse(ReadFileText(titleFile).value());
@@ -361,7 +361,7 @@ TEST(ServerProcess, SighupReReadsTheTitleData) {
 // A disk that fills up (here: a file size limit): writes fail cleanly with 500, /health says 503,
 // the log says it once, and reads of what was kept still work.
 TEST(ServerProcess, AFullDiskGivesCleanFailuresAnd503FromHealth) {
-    TempDir dir;
+    TempFolder dir;
     ServerProcess server(dir.File("server.db"), {"--session-rate", "0", "--address-rate", "0"}, 2 * 1024 * 1024);
     int port = server.WaitForPort();
     ASSERT_NE(port, 0) << server.AllLines();

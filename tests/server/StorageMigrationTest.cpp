@@ -22,7 +22,7 @@ void Exec(const std::string& path, const std::string& sql) {
 }  // namespace
 
 TEST(StorageMigration, AMatchOpenedBeforeSeedsWereHandedOutReadsWithoutThem) {
-    TempDir dir;
+    TempFolder dir;
     std::string path = dir.File("server.db");
     std::string error;
     int64_t account = 0;

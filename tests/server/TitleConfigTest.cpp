@@ -45,11 +45,11 @@ TEST(TitleConfig, ABrokenTitleIsRefusedWithEveryProblemNamed) {
         {"title.json", R"(not json)", "title.json"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        fs::copy(FixtureTitle(), dir.path, fs::copy_options::recursive);
+        TempFolder dir;
+        fs::copy(FixtureTitle(), dir.Path(), fs::copy_options::recursive);
         ASSERT_TRUE(WriteFileText(dir.File(c.file), c.text));
         std::string error;
-        EXPECT_FALSE(TitleConfig::Load(dir.path.string(), &error)) << c.file;
+        EXPECT_FALSE(TitleConfig::Load(dir.Path().string(), &error)) << c.file;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.file << ": " << error;
     }
 }

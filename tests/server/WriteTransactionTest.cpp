@@ -30,7 +30,7 @@ public:
 };
 
 struct WriteTransactionTest : ::testing::Test {
-    harness::TempDir dir;
+    TempFolder dir;
     std::unique_ptr<SqliteStorage> store;
     void SetUp() override {
         std::string error;

@@ -9,6 +9,7 @@
 #include <regex>
 #include <nlohmann/json.hpp>
 
+#include "TempFolder.h"
 #include "data/JsonFormatter.h"
 #include "data/StringCompressor.h"
 #include "platform/Resources.h"
@@ -34,9 +35,8 @@ std::string Quote(const std::string& s) {
 
 // Runs the built brelvak-tool with the arguments (already quoted where needed) and the text on stdin.
 ToolRun RunTool(const std::string& args, const std::string& input = "", const std::string& content = kContent) {
-    static int counter = 0;
-    const fs::path dir = fs::temp_directory_path() / ("brelvak_tool_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::create_directories(dir);
+    const TempFolder folder("brelvak-tool");
+    const fs::path& dir = folder.Path();
     WriteFileText((dir / "in").string(), input);
     const std::string command = "BRELVAK_CONTENT=" + Quote(content) + " " + Quote(std::string(BRELVAK_BUILD_DIR) + "/brelvak-tool") + " " +
                                 args + " < " + Quote((dir / "in").string()) + " > " + Quote((dir / "out").string()) + " 2> " +
@@ -46,7 +46,6 @@ ToolRun RunTool(const std::string& args, const std::string& input = "", const st
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = ReadFileText((dir / "out").string()).value_or("");
     run.err = ReadFileText((dir / "err").string()).value_or("");
-    fs::remove_all(dir);
     return run;
 }
 
