@@ -4,7 +4,8 @@ set(rules
   # folders of the layer            folders it must not include from
   "platform"                        "platform/desktop|data|units|match|backend|app|ui|server|tools"
   "data|units|match"                "platform/desktop|backend|app|ui|server|tools"
-  "backend|app|ui"                  "platform/desktop|server|tools"
+  "backend"                         "platform/desktop|app|ui|server|tools"
+  "app|ui"                          "platform/desktop|server|tools"
   "server"                          "platform/desktop|backend|app|ui|tools")
 set(problems "")
 list(LENGTH rules count)

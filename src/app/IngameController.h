@@ -11,14 +11,6 @@
 #include "platform/Component.h"
 #include "platform/Event.h"
 
-// The backend client's cached campaign progress: per campaign the 0-based index of the last
-// cleared battle, -1 when none is cleared.
-struct CampaignProgress {
-    int tutorialCampaignProgress = -1;
-    int humanCampaignProgress = -1;
-    int monsterCampaignProgress = -1;
-};
-
 class BattleController;
 class CampaignController;
 class CharacterListModel;

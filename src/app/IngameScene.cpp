@@ -1,7 +1,7 @@
 #include "app/IngameScene.h"
 
 #include "app/IngameController.h"
-#include "backend/MatchBackendLink.h"
+#include "app/MatchBackendLink.h"
 #include "backend/ServerNetworkManager.h"
 #include "match/BattleScene.h"
 #include "match/InterSceneDataManager.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/SignInChoice.h"
 #include "platform/Component.h"
 #include "platform/render/GraphicsQuality.h"
 
@@ -13,7 +14,7 @@ class PreferenceStore;
 // is created, or earlier by any getter); afterwards the fields are authoritative and every setter
 // writes through at once. Also holds the optional build information. Application-wide manager:
 // OptionManager::Instance().
-class OptionManager : public Component {
+class OptionManager : public Component, public SignInChoice {
 public:
     enum class LoginModeType { UNSET = 0, GUEST = 1, PLATFORM_DEFAULT = 2 };
     enum class LanguageModeType { en = 0, ko = 1, zh_chs = 2 };
@@ -55,6 +56,7 @@ public:
 
     // ---- getters (read the stored values first if that has not happened yet)
     LoginModeType LoginMode();
+    bool SignsInWithPlatformAccount() override { return LoginMode() == LoginModeType::PLATFORM_DEFAULT; }
     bool IsBGMOn();
     bool IsSoundOn();
     bool IsVibrationOn();

@@ -30,4 +30,12 @@ struct BattleStartInfo {
     std::string contentHash;
 };
 
+// The player's campaign progress (kept by the backend client, advanced by a won campaign battle):
+// per campaign the 0-based index of the last cleared battle, -1 when none is cleared.
+struct CampaignProgress {
+    int tutorialCampaignProgress = -1;
+    int humanCampaignProgress = -1;
+    int monsterCampaignProgress = -1;
+};
+
 const char* BattleResultTypeName(BattleResultType type);

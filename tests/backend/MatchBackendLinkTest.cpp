@@ -10,7 +10,7 @@
 #include "TempFolder.h"
 #include "FakeBackendClient.h"
 #include "app/OptionManager.h"
-#include "backend/MatchBackendLink.h"
+#include "app/MatchBackendLink.h"
 #include "backend/ServerNetworkManager.h"
 #include "data/CampaignDataManager.h"
 #include "data/UnitDataManager.h"

@@ -1,4 +1,4 @@
-#include "backend/MatchBackendLink.h"
+#include "app/MatchBackendLink.h"
 
 #include "backend/ServerNetworkManager.h"
 #include "data/StringCompressor.h"
