@@ -14,6 +14,7 @@ void coroutine_detail::Suspend(std::coroutine_handle<> h, CoroutineWait wait) {
     runningEntry->resumePoint = h;
     runningEntry->wait = std::move(wait);
     if (World* world = World::CurrentOrNull()) runningEntry->suspendedFrame = world->FrameCount();
+    runningEntry->scheduler->Waited(*runningEntry);
 }
 
 double coroutine_detail::GameTimeNow() {
@@ -39,8 +40,11 @@ uint64_t CoroutineScheduler::Start(Component* owner, Coroutine coroutine) {
     entry->owner = owner;
     entry->root = handle;
     entry->resumePoint = handle;
+    entry->scheduler = this;
+    entry->slot = entries_.size();
     CoroutineEntry& ref = *entry;
     entries_.push_back(std::move(entry));
+    due_.emplace_back();
     byOwner_[owner].push_back(&ref);
     Resume(ref);
     return ref.id;
@@ -102,21 +106,23 @@ size_t CoroutineScheduler::Count() const {
     return n;
 }
 
+void CoroutineScheduler::Waited(const CoroutineEntry& entry) {
+    due_[entry.slot] = {entry.wait.until, entry.suspendedFrame, entry.wait.kind};
+}
+
 void CoroutineScheduler::Tick(uint64_t frame, double gameTime, double realTime) {
     currentFrame_ = frame;
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
+        // The wait first, from due_; the entry itself only for one whose time may have come.
+        const Due due = due_[i];
+        if (due.suspendedFrame >= frame) continue;  // waited during this frame: not before the next
+        if (due.kind == CoroutineWait::Kind::GameTime && !(gameTime >= due.until - 1e-9)) continue;
+        if (due.kind == CoroutineWait::Kind::RealTime && !(realTime >= due.until - 1e-9)) continue;
         CoroutineEntry& entry = *entries_[i];
         if (entry.finished || entry.cancelled || entry.running) continue;
-        if (entry.suspendedFrame >= frame) continue;  // waited during this frame: not before the next
-        bool ready = false;
-        switch (entry.wait.kind) {
-            case CoroutineWait::Kind::NextFrame: ready = true; break;
-            case CoroutineWait::Kind::GameTime: ready = gameTime >= entry.wait.until - 1e-9; break;
-            case CoroutineWait::Kind::RealTime: ready = realTime >= entry.wait.until - 1e-9; break;
-            case CoroutineWait::Kind::Until: ready = entry.wait.condition && entry.wait.condition(); break;
-        }
-        if (ready) Resume(entry);
+        if (due.kind == CoroutineWait::Kind::Until && !(entry.wait.condition && entry.wait.condition())) continue;
+        Resume(entry);
     }
     if (depth_ == 0) Compact();
 }
@@ -125,6 +131,8 @@ void CoroutineScheduler::Compact() {
     size_t kept = 0;
     for (auto& e : entries_) {
         if (!e->finished) {
+            due_[kept] = due_[e->slot];
+            e->slot = kept;
             entries_[kept++] = std::move(e);
             continue;
         }
@@ -135,4 +143,5 @@ void CoroutineScheduler::Compact() {
         }
     }
     entries_.resize(kept);
+    due_.resize(kept);
 }

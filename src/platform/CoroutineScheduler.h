@@ -7,6 +7,7 @@
 #include "platform/Coroutine.h"
 
 class Component;
+class CoroutineScheduler;
 
 struct CoroutineEntry {
     uint64_t id = 0;
@@ -18,6 +19,8 @@ struct CoroutineEntry {
     bool running = false;
     bool cancelled = false;
     bool finished = false;
+    CoroutineScheduler* scheduler = nullptr;  // the one that runs it
+    size_t slot = 0;                          // its index in the scheduler's lists
 };
 
 // Runs every started coroutine of a world. Re-entrant: a coroutine's step may start others,
@@ -41,6 +44,17 @@ private:
     void Finish(CoroutineEntry& entry);
     void Compact();
     CoroutineEntry* Find(uint64_t id) const;  // by binary search: null when gone
+    void Waited(const CoroutineEntry& entry);  // copies its wait into due_
+
+    // What Tick reads to tell whether an entry's wait is over, kept beside the list of entries:
+    // the many that keep waiting from one frame to the next are passed over without being
+    // fetched from memory. due_[i] mirrors entries_[i]'s wait and suspendedFrame.
+    struct Due {
+        double until = 0;
+        uint64_t suspendedFrame = 0;
+        CoroutineWait::Kind kind = CoroutineWait::Kind::NextFrame;
+    };
+    std::vector<Due> due_;
 
     // In the order started, which is the order of their ids (compaction keeps the order).
     std::vector<std::unique_ptr<CoroutineEntry>> entries_;

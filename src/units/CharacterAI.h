@@ -14,6 +14,16 @@ class PhaseController;
 // the navigation agent moving or stopped, turns the body, triggers attacks and ends the battle
 // when it finds nobody left to fight.
 class CharacterAI : public Component {
+private:
+    // The links each frame's Update follows, first: they share the object's first cache lines,
+    // which the frame loop fetches ahead of the call.
+    CharacterState* state_ = nullptr;
+    CharacterStat* stat_ = nullptr;
+    CharacterWeapon* weapon_ = nullptr;
+    NavAgent* agent_ = nullptr;
+    CharacterListModel* roster_ = nullptr;
+    PhaseController* phase_ = nullptr;
+
 public:
     static constexpr float kMinStepInterval = 0.2f;   // seconds between AI steps, uniform in this range
     static constexpr float kMaxStepInterval = 0.25f;
@@ -59,11 +69,4 @@ private:
     };
     Atan2Memo facingAngle_;  // of the body's rotation
     Atan2Memo wantedAngle_;  // of the direction to look
-
-    CharacterState* state_ = nullptr;
-    CharacterStat* stat_ = nullptr;
-    CharacterWeapon* weapon_ = nullptr;
-    NavAgent* agent_ = nullptr;
-    CharacterListModel* roster_ = nullptr;
-    PhaseController* phase_ = nullptr;
 };

@@ -17,6 +17,14 @@ class Projectile;
 // Turns the AI's decision to attack into hits: the cool-down, single and splash melee hits,
 // projectile shots, the charge hit and the self-explosion.
 class CharacterWeapon : public Component {
+private:
+    // The links each frame's Update follows, first: they share the object's first cache lines,
+    // which the frame loop fetches ahead of the call.
+    CharacterStat* stat_ = nullptr;
+    CharacterState* state_ = nullptr;
+    CharacterAnimation* animation_ = nullptr;
+    CharacterListModel* roster_ = nullptr;
+
 public:
     WeaponAnimationType weaponAnimationType = WeaponAnimationType::SWORD;
     bool canHurtMultipleEnemies = false;
@@ -45,9 +53,4 @@ public:
 
 private:
     void PlayAttackSound();
-
-    CharacterStat* stat_ = nullptr;
-    CharacterState* state_ = nullptr;
-    CharacterAnimation* animation_ = nullptr;
-    CharacterListModel* roster_ = nullptr;
 };
