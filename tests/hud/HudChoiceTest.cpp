@@ -176,6 +176,17 @@ TEST(UIViewIngameHUD, CampaignLocksUnownedUnitsAndTheCampItDoesNotAllow) {
         ButtonInfoCampSelect* locked = hud->deployment->campSelectButtonInfoList[size_t(c.locked)];
         ButtonInfoCampSelect* chosen = hud->deployment->campSelectButtonInfoList[size_t(c.chosen)];
         EXPECT_TRUE(locked->lockImage->activeSelf());
+        // A plain dark veil over the tab (no picture stretched to its shape) and a white padlock.
+        const Image* veil = locked->lockImage->GetComponent<Image>();
+        ASSERT_NE(veil, nullptr);
+        EXPECT_EQ(veil->sprite, "");
+        EXPECT_GT(veil->color.a, 0.4f);
+        const GameObject* padlock = locked->lockImage->FindChild("Padlock");
+        ASSERT_NE(padlock, nullptr);
+        EXPECT_TRUE(padlock->activeInHierarchy());
+        EXPECT_EQ(padlock->GetComponent<Image>()->sprite, "Lock");
+        EXPECT_GE(padlock->GetComponent<Image>()->color.a, 0.99f);
+        EXPECT_FALSE(chosen->lockImage->activeSelf());
         EXPECT_FALSE(locked->button->interactable);
         EXPECT_FALSE(chosen->button->interactable);
         EXPECT_FALSE(locked->selectionMark->IsShown());  // locked, not chosen

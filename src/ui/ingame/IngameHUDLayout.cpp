@@ -86,8 +86,10 @@ void BuildCampButtons(World& world, GameObject* bar, UIViewIngameHUD* hud) {
         auto* info = button->gameObject()->AddComponent<ButtonInfoCampSelect>();
         info->camp = Camp(camp);
         info->button = button;
+        // Locked: a dark veil over the tab with a white padlock at its right end.
         info->lockImage = W::Stretched(world, "Lock", button->gameObject());
-        info->lockImage->AddComponent<Image>("Lock", P::kShade);
+        info->lockImage->AddComponent<Image>("", P::kShade);
+        W::Node(world, "Padlock", info->lockImage, {30.0f, 30.0f}, {-8.0f, 0.0f}, W::kRight)->AddComponent<Image>("Lock", Colors::kWhite);
         info->lockImage->SetActive(false);
         info->selectionMark = SelectionMark::Attach(world, button->gameObject(), P::kSelected);
         button->onClick.Subscribe([hud, info] { hud->deployment->OnCampButtonClick(info); });
