@@ -25,6 +25,8 @@ public:
     bool GetMouseButton(int button) const { return button == 0 ? mouseHeld_ : false; }
     bool GetMouseButtonUp(int button) const { return button == 0 ? mouseUp_ : false; }
     glm::vec2 mousePosition() const { return mousePosition_; }
+    // Where the left button went down last (a frame may also hold the moves that followed).
+    glm::vec2 mousePressPosition() const { return pressPosition_; }
     float mouseScrollDelta() const { return scroll_; }
     // Horizontal and vertical axes in -1..1 (arrow keys or WASD).
     float GetAxis(const char* name) const;
@@ -37,7 +39,10 @@ public:
     void PressKey(KeyCode key);
     void ReleaseKey(KeyCode key);
     void SetMousePosition(glm::vec2 p) { mousePosition_ = p; }
-    void PressMouse() { mouseDown_ = mouseHeld_ = true; }
+    void PressMouse() {
+        mouseDown_ = mouseHeld_ = true;
+        pressPosition_ = mousePosition_;
+    }
     void ReleaseMouse() { mouseHeld_ = false; mouseUp_ = true; }
     void AddScroll(float delta) { scroll_ += delta; }
     // The fingers of this frame; the list is emptied when the frame ends.
@@ -48,7 +53,7 @@ public:
 private:
     std::set<KeyCode> down_, held_;
     bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
-    glm::vec2 mousePosition_{0.0f};
+    glm::vec2 mousePosition_{0.0f}, pressPosition_{0.0f};
     float scroll_ = 0;
     std::vector<Touch> touches_;
 };

@@ -150,3 +150,45 @@ TEST_F(BoardPointer, TheMouseDragsTheStickPansTheCameraAndLeavesTheBoardAlone) {
     EXPECT_TRUE(Occupied().empty());
     EXPECT_EQ(f.roster()->Team1TotalCost(), 0);
 }
+
+TEST_F(BoardPointer, AQuickStrokeFillsEveryTileItCrossesBetweenFrames) {
+    // The pointer is seen once a frame: a stroke across a row in two jumps of several tiles each.
+    const int row = 4;
+    const glm::vec2 points[] = {glm::round(ScreenOfSquare(1, row, 0.5f, 0.5f)), glm::round(ScreenOfSquare(5, row, 0.5f, 0.5f)),
+                                glm::round(ScreenOfSquare(8, row, 0.5f, 0.5f))};
+    events->Move(points[0]);
+    events->Button(points[0], true);
+    Frame();
+    for (int i = 1; i < 3; ++i) {
+        events->Move(points[i]);
+        Frame();
+    }
+    events->Button(points[2], false);
+    Frame();
+    std::vector<glm::ivec2> expected;
+    for (int x = 1; x <= 8; ++x) expected.push_back({x, row});
+    std::vector<glm::ivec2> occupied = Occupied();
+    const auto byX = [](glm::ivec2 a, glm::ivec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+    std::sort(occupied.begin(), occupied.end(), byX);
+    EXPECT_EQ(occupied, expected);
+
+    // A press and a quick move in the same frame: the stroke starts where the button went down.
+    f.spawn()->DeleteAllOnBoard(1);
+    Frame();
+    const glm::vec2 from = glm::round(ScreenOfSquare(1, row + 1, 0.5f, 0.5f)), to = glm::round(ScreenOfSquare(6, row + 1, 0.5f, 0.5f));
+    events->Move(from);
+    events->Button(from, true);
+    events->Move(to);
+    Frame();
+    events->Button(to, false);
+    Frame();
+    EXPECT_EQ(Occupied().size(), 6u);
+    f.spawn()->DeleteAllOnBoard(1);
+    Frame();
+
+    // A new press starts afresh: nothing is swept from where the last one ended.
+    const glm::vec2 lone = glm::round(ScreenOfSquare(1, row + 3, 0.5f, 0.5f));
+    events->Click(lone);
+    Frame();
+    EXPECT_EQ(Occupied().size(), 1u);
+}

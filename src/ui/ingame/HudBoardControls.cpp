@@ -1,5 +1,8 @@
 #include "ui/ingame/HudBoardControls.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "match/PhaseController.h"
 #include "match/SpawnController.h"
 #include "match/TileInfo.h"
@@ -87,14 +90,33 @@ void HudBoardControls::HandleTouches() {
 }
 
 void HudBoardControls::HandleTouchPoint(glm::vec2 pos) {
-    if (!IsPointerOverUI(pos)) SpwanUnit(pos);
+    if (IsPointerOverUI(pos))
+        lastPressPoint.reset();
+    else
+        SweepPressTo(pos);
+}
+
+// A drag is seen once a frame: the tiles between two samples on the board are acted on as well,
+// so a quick stroke leaves no gaps. A stroke that passes over the interface starts afresh after it.
+void HudBoardControls::SweepPressTo(glm::vec2 pos) {
+    constexpr float kStepPixels = 4.0f;
+    const std::optional<glm::vec2> from = lastPressPoint;
+    lastPressPoint = pos;
+    if (!from) {
+        SpwanUnit(pos);
+        return;
+    }
+    const int steps = std::max(1, int(std::ceil(glm::distance(*from, pos) / kStepPixels)));
+    for (int i = 1; i <= steps; ++i) SpwanUnit(glm::mix(*from, pos, float(i) / float(steps)));
 }
 
 void HudBoardControls::HandleMouse() {
     const Input& input = world().GetInput();
     if (input.GetMouseButtonDown(0) || isDragging) {
+        // A press and the moves after it may come in one frame: the stroke starts where it went down.
+        if (!isDragging) HandleTouchPoint(input.mousePressPosition());
         isDragging = true;
-        if (!IsPointerOverUI(input.mousePosition())) SpwanUnit(input.mousePosition());
+        HandleTouchPoint(input.mousePosition());
     }
     if (input.GetMouseButtonUp(0)) {
         isDragging = false;
@@ -111,6 +133,7 @@ void HudBoardControls::ForgetTouchedTiles() {
     currentInteractingTeam1Tile.clear();
     currentInteractingTeam2Tile.clear();
     pressFillsOnly.reset();
+    lastPressPoint.reset();
 }
 
 TileInfo* HudBoardControls::TileAt(glm::vec2 pos, int& board) const {

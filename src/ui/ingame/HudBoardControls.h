@@ -44,6 +44,8 @@ public:
     // How the current press treats tiles: unset until it acts on its first tile; true when that
     // tile was free (the press then only places), false when it held a unit.
     std::optional<bool> pressFillsOnly;
+    // Where the current press was seen last (screen pixels); the next sample sweeps from there.
+    std::optional<glm::vec2> lastPressPoint;
 
     void OnSpwanModeButtonClick();
     void OnTeam1BoardClearClick();
@@ -64,6 +66,7 @@ private:
     void HandleTouches();
     void HandleMouse();
     void HandleTouchPoint(glm::vec2 pos);
+    void SweepPressTo(glm::vec2 pos);
     bool IsPointerOverUI(glm::vec2 pos) const;
     void ForgetTouchedTiles();
     void HandleCardDrop();
