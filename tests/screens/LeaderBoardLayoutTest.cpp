@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "ScreensFixture.h"
 #include "ui/camera/UIRectLayout.h"
 #include "ui/outgame/screens/ListItemRank.h"
@@ -7,6 +9,8 @@ using namespace screens_test;
 
 namespace {
 bool Shown(const Component* c) { return c && c->enabled() && c->gameObject()->activeInHierarchy(); }
+
+float Luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 bool Overlap(const UIRectLayout::Rect& a, const UIRectLayout::Rect& b) {
     return a.min.x < b.min.x + b.size.x && b.min.x < a.min.x + a.size.x && a.min.y < b.min.y + b.size.y && b.min.y < a.min.y + a.size.y;
@@ -30,6 +34,9 @@ TEST_F(ScreensFixture, LeaderBoardRowsShowEitherACupOrTheirNumberNeverOneOverThe
         const bool podium = i < 3;
         EXPECT_EQ(Shown(row->cupIcon), podium);
         EXPECT_EQ(row->rankText->text.empty(), podium);
+        // The number and the name read against the row, the player's own row included.
+        for (const Text* text : {row->rankText, row->nameText})
+            EXPECT_GT(std::fabs(Luminance(text->color) - Luminance(row->background->color)), 0.5f) << text->gameObject()->name;
         if (Shown(row->cupIcon) && !row->rankText->text.empty())
             EXPECT_FALSE(Overlap(UIRectLayout::ScreenRect(row->cupIcon->gameObject(), world.screenSize),
                                  UIRectLayout::ScreenRect(row->rankText->gameObject(), world.screenSize)));

@@ -24,7 +24,7 @@ GameObject* BuildRow(World& world, GameObject* parent) {
     auto* row = root->AddComponent<ListItemRank>();
     row->background = root->AddComponent<Image>("", UIPalette::kRow);
     row->cupIcon = W::Picture(world, root, "Cup", "Cup", {32.0f, 32.0f}, {-380.0f, 0.0f});
-    row->rankText = W::Label(world, root, "Rank", "", 20, {48.0f, 36.0f}, {-380.0f, 0.0f}, TextAlignment::Center, Colors::kWhite);
+    row->rankText = W::Label(world, root, "Rank", "", 20, {48.0f, 36.0f}, {-380.0f, 0.0f}, TextAlignment::Center, UIPalette::kRowText);
     row->badge = W::Picture(world, root, "Badge", "", {36.0f, 36.0f}, {-320.0f, 0.0f});
     row->nameText = W::Label(world, root, "Name", "", 22, {440.0f, 36.0f}, {-40.0f, 0.0f}, TextAlignment::Left, UIPalette::kRowText);
     row->eloText = W::Label(world, root, "Elo", "", 22, {120.0f, 36.0f}, {330.0f, 0.0f}, TextAlignment::Right, UIPalette::kRowText);
