@@ -404,6 +404,12 @@ void IngameController::OnReportFailed(ReportKind kind, const std::string& messag
         },
         true);
     if (alert) {
+        // Dismissed with the back key: no choice made, so the quiet retries go on and ask again.
+        alert->OnDismissAction = [this, alive = alive_, kind] {
+            if (!*alive) return;
+            failedAttempts_ = 0;
+            StartCoroutine(RetryLater(kind, kRetryDelaySeconds));
+        };
         LocalizationService* texts = LocalizationService::Instance();
         if (alert->acceptButton)
             if (Text* label = alert->acceptButton->gameObject()->GetComponentInChildren<Text>()) label->text = texts->Get("UI.Common.Retry");

@@ -34,4 +34,11 @@ void UIPopupAlert::OnOpen() {
     if (answered_) Close();
 }
 
-void UIPopupAlert::OnPopupCloseCompleted() { world().Destroy(gameObject()); }
+void UIPopupAlert::OnPopupCloseCompleted() {
+    if (!answered_ && OnDismissAction) {
+        std::function<void()> call = std::move(OnDismissAction);
+        OnDismissAction = nullptr;
+        call();
+    }
+    world().Destroy(gameObject());
+}

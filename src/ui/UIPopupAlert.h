@@ -10,7 +10,7 @@ class Text;
 // A message with an accept button and, in the two-button form, a cancel button. Made from a
 // template by UIManager::ShowAlert, opened with OpenWithValues, used once: it destroys itself when
 // its closing animation ends. The first press of either button counts; later presses are ignored.
-// Closing by the back key calls neither callback.
+// Closing by the back key calls neither callback, only OnDismissAction when it is set.
 class UIPopupAlert : public UIPopup {
 public:
     Text* contentText = nullptr;
@@ -18,6 +18,7 @@ public:
     Button* cancelButton = nullptr;
     std::function<void()> OnAcceptAction;
     std::function<void()> OnCancelAction;
+    std::function<void()> OnDismissAction;  // closed unanswered (the back key); set after opening
 
     void Open() override;
     void OpenWithValues(const std::string& textToUse, std::function<void()> OnAccept, std::function<void()> OnCancel);

@@ -217,3 +217,39 @@ TEST(IngameController, AFailingStartReportIsRetriedThenOffersRetryOrTheMainPage)
     EXPECT_EQ(attempts, 2 + IngameController::kQuietRetries);
     EXPECT_TRUE(f.world->GetScene("Map_01") || f.world->GetScene("Map_02") || f.world->GetScene("Map_03"));  // the set-up went on
 }
+
+// The result report's alert closed with the back key is no choice: the battle's end is not left
+// on screen without a way on, the quiet retries go on and the question comes back.
+TEST(IngameController, AResultAlertClosedWithTheBackKeyLeavesTheRetriesGoingOn) {
+    MatchFixture f(BattleType::CAMPAIGN);
+    LocalizationService::Instance()->SetCurrentLanguage("en");
+    f.Load();
+    f.world->RunFor(0.2f);
+    int attempts = 0;
+    bool answer = false;
+    f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()> done, IngameController::ReportFailure failed) {
+        ++attempts;
+        if (answer)
+            done();
+        else
+            failed("");
+    };
+    f.phase()->CurrentGamePhase = GamePhaseType::IN_BATTLE;
+    f.ingame()->SurrenderGame();
+    f.world->RunFor(10.0f);
+    EXPECT_EQ(attempts, 1 + IngameController::kQuietRetries);
+    ASSERT_EQ(f.Alerts(), std::vector<std::string>{f.Localized("UI.Message.network")});
+    f.world->GetInput().PressKey(KeyCode::Escape);
+    f.world->Step();
+    f.world->GetInput().ReleaseKey(KeyCode::Escape);
+    f.world->RunFor(0.5f);
+    EXPECT_TRUE(f.Alerts().empty());
+    f.world->RunFor(15.0f);
+    EXPECT_EQ(attempts, 2 * (1 + IngameController::kQuietRetries));
+    ASSERT_EQ(f.Alerts(), std::vector<std::string>{f.Localized("UI.Message.network")});
+    answer = true;
+    f.world->FindObjectOfType<UIPopupAlert>()->OnAcceptButton();
+    f.world->RunFor(0.5f);
+    EXPECT_EQ(attempts, 3 + 2 * IngameController::kQuietRetries);
+    EXPECT_TRUE(f.Alerts().empty());
+}
