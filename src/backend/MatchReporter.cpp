@@ -171,10 +171,13 @@ void MatchReporter::ReportGameComplete(const GameCompleteRecord& record, Complet
         DropRefusedThen(BackendCall::LoggedFailure(onFailure, &ReportFailureKey)));
 }
 
-void MatchReporter::DeliverPendingReport(Action onDelivered) {
+void MatchReporter::DeliverPendingReport(Action onDelivered, Action otherwise) {
     auto pending = PendingResultReport::Load();
-    if (!pending) return;
-    if (!player_.backendPlayerId || pending->playerId != *player_.backendPlayerId) return;  // another player's: kept for them
+    // Another player's report is kept for them.
+    if (!pending || !player_.backendPlayerId || pending->playerId != *player_.backendPlayerId) {
+        BackendCall::Invoke(otherwise);
+        return;
+    }
     Log::Info("ServerNetworkManager.DeliverPendingReport: a battle's result is sent again");
     backend_()->CallServerFunction(
         "gameComplete", pending->arguments, true,
@@ -183,5 +186,5 @@ void MatchReporter::DeliverPendingReport(Action onDelivered) {
             BackendCall::LogServerLines("ServerNetworkManager.DeliverPendingReport", answer.logs);
             BackendCall::Invoke(onDelivered);
         },
-        DropRefusedThen(BackendCall::LoggedFailure(Action())));
+        DropRefusedThen(BackendCall::LoggedFailure(otherwise)));
 }

@@ -37,8 +37,8 @@ public:
     void ReportGameCompleteMultiplayer(bool didWin, int enemyElo, const std::string& playLogJson, const std::string& battleRecord,
                                        CompleteAction onAnswered, ReasonAction onFailure);
     // Sends the result report a failed attempt (or a closed game) left behind, for this player;
-    // onDelivered runs once the backend took it.
-    void DeliverPendingReport(Action onDelivered);
+    // onDelivered runs once the backend took it, otherwise when nothing was sent or it was not taken.
+    void DeliverPendingReport(Action onDelivered, Action otherwise);
 
 private:
     struct GameCompleteRecord;

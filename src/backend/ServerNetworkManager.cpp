@@ -44,14 +44,13 @@ bool ServerNetworkManager::SignsInWithPlatformAccount() const {
 
 void ServerNetworkManager::Login(Action onSuccess, ReasonAction onFailure) {
     if (IsLoggedIn()) {
-        DeliverPendingReport();  // a battle's result the backend did not take the first time
-        BackendCall::Invoke(onSuccess);
+        DeliverPendingReport(onSuccess);  // a battle's result the backend did not take the first time
         return;
     }
     auto onSignedIn = [this, onSuccess, onFailure] {
-        DeliverPendingReport();
         Action network = [onFailure] { BackendCall::Invoke(onFailure, std::string("network")); };
-        GetCatalog([this, onSuccess, network] { GetInventory(onSuccess, network); }, network);
+        // The kept report first: its coins and rating are then in what the sign-in reads.
+        DeliverPendingReport([this, onSuccess, network] { GetCatalog([this, onSuccess, network] { GetInventory(onSuccess, network); }, network); });
     };
     account_.SignIn(SignsInWithPlatformAccount(), applicationVersion, onSignedIn, onFailure);
 }
@@ -126,8 +125,8 @@ ServerNetworkManager::CompleteAction ServerNetworkManager::RefreshAfterReport(Co
     };
 }
 
-void ServerNetworkManager::DeliverPendingReport() {
-    matches_.DeliverPendingReport([this] { GetInventory(nullptr, nullptr); });
+void ServerNetworkManager::DeliverPendingReport(Action then) {
+    matches_.DeliverPendingReport([this, then] { GetInventory([this, then] { GetRank(then, then); }, then); }, then);
 }
 
 void ServerNetworkManager::GetLastWeekReward(std::function<void(bool, int, int, int)> onSuccess, Action onFailure) {

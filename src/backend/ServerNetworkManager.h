@@ -91,7 +91,8 @@ public:
 private:
     BackendClient* Backend() const;
     bool SignsInWithPlatformAccount() const;
-    void DeliverPendingReport();
+    // Sends a kept result report of the signed-in player, then (answered or not) calls then.
+    void DeliverPendingReport(Action then);
     // What a result report's answer leads to: the inventory and the rank, then onSuccess.
     CompleteAction RefreshAfterReport(CompleteAction onSuccess, ReasonAction onFailure);
 

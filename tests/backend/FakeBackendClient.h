@@ -1,5 +1,6 @@
 #pragma once
 // A scripted BackendClient: records every call and answers on the next frame from its fields.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ struct FakeBackendClient : BackendClient {
     std::vector<BackendCatalogItem> catalog{{"free_coin_bundle", {{"CO", 300}}}};
     std::vector<BackendLeaderboardRow> top, around;
     std::map<std::string, BackendFunctionResult> functions;  // function name -> answer
+    // Operation or function name -> frames its answer takes (a slow server), and what its answer
+    // changes on the server's side when it is answered.
+    std::map<std::string, int> answerDelayFrames;
+    std::map<std::string, std::function<void()>> effects;
 
     // ---- record
     bool signedIn = false;
@@ -34,12 +39,22 @@ struct FakeBackendClient : BackendClient {
         auto failure = failures.find(name);
         std::optional<BackendError> error;
         if (failure != failures.end()) error = failure->second;
-        World::Current().MainThread().Post([success, onError, error] {
+        std::function<void()> effect = effects.count(name) ? effects[name] : nullptr;
+        PostAnswer(answerDelayFrames.count(name) ? answerDelayFrames[name] : 0, [success, onError, error, effect] {
             if (error) {
                 if (onError) onError(*error);
             } else {
+                if (effect) effect();
                 success();
             }
+        });
+    }
+    static void PostAnswer(int delayFrames, std::function<void()> answer) {
+        World::Current().MainThread().Post([delayFrames, answer] {
+            if (delayFrames > 0)
+                PostAnswer(delayFrames - 1, answer);
+            else
+                answer();
         });
     }
 

@@ -519,6 +519,46 @@ TEST_F(ManagerFixture, AnUnansweredResultReportIsKeptAndDeliveredAtTheNextSignIn
     }
 }
 
+// A kept report that the server is slow to answer (it fights the battle again) changes coins and
+// rating: the sign-in waits for its answer, so the outgame shows the figures after the battle.
+TEST_F(ManagerFixture, TheSignInWaitsForAKeptReportSoThatItsCoinsAndRatingShow) {
+    ASSERT_EQ(Login(), "");
+    backend.failures["fn:gameComplete"] = {0, "error", "down"};
+    manager->ReportGameCompleteMultiplayer(false, 1500, "", "H4sIrecord", nullptr, nullptr);
+    Run();
+    ASSERT_TRUE(PendingResultReport::Load());
+    backend.failures.clear();
+    backend.answerDelayFrames["fn:gameComplete"] = 5;
+    backend.effects["fn:gameComplete"] = [this] {
+        backend.balances["CO"] += 20;
+        backend.functions["rankOfPlayer"].functionResult = {{"elo", 1484}};
+    };
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "the game started again" : "back in the outgame, still signed in");
+        if (restarted) {
+            backend.failures["fn:gameComplete"] = {0, "error", "down"};
+            manager->ReportGameCompleteMultiplayer(false, 1500, "", "H4sIrecord", nullptr, nullptr);
+            Run();
+            ASSERT_TRUE(PendingResultReport::Load());
+            backend.failures.clear();
+            backend.signedIn = false;
+        }
+        const int coinsBefore = backend.balances["CO"];
+        int coinsSeen = -1, eloSeen = -1;
+        manager->Login(
+            [&] {
+                coinsSeen = manager->coin;
+                eloSeen = manager->elo;
+            },
+            nullptr);
+        Run();
+        EXPECT_FALSE(PendingResultReport::Load());
+        EXPECT_EQ(coinsSeen, coinsBefore + 20);
+        EXPECT_EQ(eloSeen, 1484);
+        backend.functions["rankOfPlayer"].functionResult = {{"elo", 1500}};
+    }
+}
+
 // The daily reward board comes from the title data; a broken board is logged and ignored.
 TEST_F(ManagerFixture, TheDailyRewardBoardIsReadFromTheTitleData) {
     const struct {
