@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/LocalizationService.h"
@@ -116,4 +117,23 @@ TEST(LocalizationCultures, NumbersAndNamesAreWrittenAsEachLanguageWritesThem) {
     EXPECT_EQ(LocalizationService::CollationOrder(chinese, "zh-CHS"), (std::vector<size_t>{2, 1, 0}));
     const std::vector<std::string> english{"bolivia", "Austria", "Åland"};
     EXPECT_EQ(LocalizationService::CollationOrder(english, "en"), (std::vector<size_t>{2, 1, 0}));
+}
+
+// Chinese texts punctuate with the full-width marks (，：？！（）), not the ASCII ones.
+TEST(LocalizationService, ChineseTextsUseFullWidthPunctuation) {
+    auto table = nlohmann::json::parse(Resources::LoadText("locale/zh-CHS").value_or("null"), nullptr, false);
+    ASSERT_TRUE(table.is_object());
+    int chinese = 0;
+    for (auto& [key, value] : table.items()) {
+        const std::string text = value.get<std::string>();
+        // A CJK ideograph in UTF-8 starts with a byte from E4 to E9.
+        const bool hasChinese = std::any_of(text.begin(), text.end(), [](char c) {
+            const auto b = static_cast<unsigned char>(c);
+            return b >= 0xE4 && b <= 0xE9;
+        });
+        if (!hasChinese) continue;
+        ++chinese;
+        EXPECT_EQ(text.find_first_of(",:?!()"), std::string::npos) << key << ": " << text;
+    }
+    EXPECT_GT(chinese, 100);
 }
