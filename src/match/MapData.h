@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +31,11 @@ struct MapData {
 
     // "Map_" followed by the number in at least two digits.
     static std::string SceneName(int mapNumber);
-    // Reads and checks a map; empty with the reason (naming the file) in *error when broken.
+    // Reads and checks a map; empty with every problem (naming the file, "; " between them) in
+    // *error when broken.
     static std::optional<MapData> FromJson(const std::string& name, const std::string& text, std::string* error);
     static std::optional<MapData> Load(int mapNumber, std::string* error);
+
+private:
+    static void ReadInto(const nlohmann::json& j, MapData* map, std::vector<std::string>* problems);
 };
