@@ -58,7 +58,7 @@ int DefaultIoThreads() {
 }  // namespace
 
 struct HttpFront::Io {
-    explicit Io(int ioThreads, int workers) : workers(size_t(std::max(1, workers))) {
+    explicit Io(int ioThreads, int workerThreads) : workers(size_t(std::max(1, workerThreads))) {
         for (int i = 0; i < ioThreads; ++i) {
             contexts.push_back(std::make_unique<asio::io_context>(1));
             guards.push_back(asio::make_work_guard(*contexts.back()));

@@ -12,7 +12,7 @@ constexpr float kPi = 3.14159265358979f;
 // Icons are drawn on a 100-unit square (the news picture on its own width of 480 units) and scaled.
 class Pen {
 public:
-    Pen(PictureCanvas& canvas, float designWidth) : canvas(canvas), k(float(canvas.width()) / designWidth) {}
+    Pen(PictureCanvas& target, float designWidth) : canvas(target), k(float(target.width()) / designWidth) {}
     glm::vec2 P(float x, float y) const { return glm::vec2(x, y) * k; }
     float S(float units) const { return units * k; }
 

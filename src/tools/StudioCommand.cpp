@@ -28,9 +28,6 @@
 
 namespace {
 constexpr const char* kCommand = "studio";
-constexpr const char* kThumbnailFolder = "Shop Thumbnail";
-constexpr int kSupersampling = 2;  // portraits are drawn at this multiple of their size
-[[maybe_unused]] constexpr const char* kRendererBinary = "brelvak-studio";
 
 namespace fs = std::filesystem;
 
@@ -52,6 +49,9 @@ int PaintPictures(const StudioOptions& options) {
 }
 
 #ifdef BRELVAK_HAS_DESKTOP
+constexpr const char* kThumbnailFolder = "Shop Thumbnail";
+constexpr int kSupersampling = 2;  // portraits are drawn at this multiple of their size
+
 // Averages factor × factor blocks of pixels, then darkens the corners a little.
 std::vector<unsigned char> Finish(const std::vector<unsigned char>& rgba, glm::ivec2 size, int factor) {
     const glm::ivec2 out = size / factor;
@@ -112,6 +112,8 @@ int RenderPortraits(const StudioOptions& options, const std::vector<std::string>
     return 0;
 }
 #else
+constexpr const char* kRendererBinary = "brelvak-studio";
+
 // The headless tool hands the portraits to brelvak-studio in its own folder, with the same options.
 int RenderPortraits(const StudioOptions& options, const std::vector<std::string>&) {
     std::error_code ec;

@@ -143,7 +143,9 @@ TEST_F(ManagerFixture, VersionAndMaintenanceDecideTheSignIn) {
         manager->applicationVersion = c.appVersion;
         EXPECT_EQ(Login(), c.outcome) << c.appVersion << " against " << c.minVersion.value_or("none");
         // a refused sign-in reads nothing more; the refocus check repeats the same rule
-        if (!c.outcome.empty()) EXPECT_EQ(backend.calls.size(), 1u);
+        if (!c.outcome.empty()) {
+            EXPECT_EQ(backend.calls.size(), 1u);
+        }
         std::string refocus = "none";
         manager->GetTitleData([&] { refocus = ""; }, [&](const std::string& r) { refocus = r; });
         Run();
@@ -514,7 +516,9 @@ TEST_F(ManagerFixture, AnUnansweredResultReportIsKeptAndDeliveredAtTheNextSignIn
         ASSERT_EQ(Login(), "");
         Run();
         EXPECT_EQ(backend.functionArgs.count("gameComplete"), c.kept ? 1u : 0u);
-        if (c.kept) EXPECT_EQ((*backend.functionArgs["gameComplete"])["fightResultBattleRecord"], "H4sIrecord");
+        if (c.kept) {
+            EXPECT_EQ((*backend.functionArgs["gameComplete"])["fightResultBattleRecord"], "H4sIrecord");
+        }
         EXPECT_FALSE(PendingResultReport::Load());
     }
 }

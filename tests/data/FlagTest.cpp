@@ -126,8 +126,12 @@ TEST_F(ShippedFlags, OldIndexesKeepTheirCountries) {
     } cases[] = {{0, "Flag/et"}, {1, "Flag/uz"}, {2, "Flag/ro"}, {7, "Flag/bd"}, {12, "Flag/kr"}, {100, "Flag/me"}, {194, "Flag/nz"}, {195, "Flag/none"}};
     for (const Case& c : cases) {
         const std::string picture = flags->GetFlagResource(c.idx);
-        if (*c.picture) EXPECT_EQ(picture, c.picture) << c.idx;
-        if (c.idx < 195) EXPECT_EQ(FlagDataManager::CountryCodeOf(picture).size(), 2u) << c.idx << " " << picture;
+        if (*c.picture) {
+            EXPECT_EQ(picture, c.picture) << c.idx;
+        }
+        if (c.idx < 195) {
+            EXPECT_EQ(FlagDataManager::CountryCodeOf(picture).size(), 2u) << c.idx << " " << picture;
+        }
     }
     EXPECT_EQ(FlagDataManager::CountryCodeOf("Flag/none"), "");
     EXPECT_EQ(FlagDataManager::CountryCodeOf("Flag/012"), "");

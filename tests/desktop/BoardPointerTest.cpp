@@ -114,8 +114,9 @@ TEST_F(BoardPointer, ASingleClickAnywhereInATilesSquarePlacesOnThatTile) {
                     ++clicks;
                     const std::vector<glm::ivec2> occupied = Occupied();
                     EXPECT_EQ(occupied.size(), 1u);
-                    if (occupied.size() == 1)
+                    if (occupied.size() == 1) {
                         EXPECT_NE(std::find(squares.begin(), squares.end(), occupied[0]), squares.end()) << Name(occupied[0]);
+                    }
                     f.spawn()->DeleteAllOnBoard(1);
                     Frame();
                 }

@@ -97,8 +97,9 @@ GameBattle FightInTheGame(BattleType type, float waitBefore, float waitAfter, co
         }
     }
     f.world->RunFor(waitAfter);
-    if (type == BattleType::MULTIPLAYER)
+    if (type == BattleType::MULTIPLAYER) {
         EXPECT_TRUE(f.world->RunUntil([&] { return f.world->Instance<MultiplayController>()->IsTeam2DeployFinished(); }, 10.0f));
+    }
     EXPECT_TRUE(f.ingame()->TryStartBattle());
     EXPECT_TRUE(f.world->RunUntil([&] { return f.ingame()->isResultDecided; }, 600.0f));
     GameBattle out;

@@ -31,13 +31,18 @@ TEST(HeadlessBattle, SameSeedSameBattleAndTheResultFollowsTheSurvivingCost) {
     EXPECT_EQ(first.frames, again.frames);
     EXPECT_EQ(first.team1CurrentCost, again.team1CurrentCost);
     EXPECT_EQ(first.team2CurrentCost, again.team2CurrentCost);
-    EXPECT_NE(first.result, "UNFINISHED");
-    if (first.team1CurrentCost > first.team2CurrentCost) EXPECT_EQ(first.result, "WIN");
-    if (first.team1CurrentCost < first.team2CurrentCost) EXPECT_EQ(first.result, "LOSE");
-    if (first.team1CurrentCost == first.team2CurrentCost) EXPECT_EQ(first.result, "DRAW");
-    EXPECT_TRUE(first.team1CurrentCost == 0 || first.team2CurrentCost == 0);
-    // The unit removed during the deployment does not fight: four units stand.
-    EXPECT_GT(first.team1TotalCost, 0);
+    EXPECT_EQ(first.positionsHash, again.positionsHash);
+    // The footman removed during the deployment does not fight: four units stand, two footmen
+    // (10 each) and two archers (12 each).
+    EXPECT_EQ(first.team1TotalCost, 44);
+    // Three peons (5 each) and a javelin thrower (10), all level 1, against them at level 3: a
+    // footman hits a peon for 11 (77 hit points: 7 hits) and takes trunc(0.85 * 7) = 5 (129 hit
+    // points: 26 hits), and the archers' 16 a shot carry 15 m, past the thrower's 10 m. The
+    // peons and the thrower fall; the result follows the cost left standing.
+    EXPECT_EQ(first.team2TotalCost, 25);
+    EXPECT_EQ(first.team2CurrentCost, 0);
+    EXPECT_GT(first.team1CurrentCost, 0);
+    EXPECT_EQ(first.result, "WIN");
 }
 
 TEST(HeadlessBattle, NobodyOnEitherSideNeverEnds) {

@@ -16,14 +16,6 @@ namespace {
 constexpr const char* kFootMan = "CharacterHumanFootMan";
 constexpr const char* kPeon = "CharacterOrcPeon";
 
-void PlaceBoth(MatchFixture& f) {
-    f.spawn()->SetTeam1CostLimit(10000);
-    f.spawn()->SetTeam2CostLimit(10000);
-    f.Select(Camp::ALLIANCE, kFootMan);
-    f.spawn()->AddOnBoard(f.tile(1, 4, 8), 1);
-    f.Select(Camp::HORDE, kPeon);
-    f.spawn()->AddOnBoard(f.tile(2, 4, 8), 2);
-}
 }  // namespace
 
 TEST(IngameController, SandboxNeedsBothSidesAndTheResultFollowsSurvivingCost) {
@@ -45,12 +37,15 @@ TEST(IngameController, SandboxNeedsBothSidesAndTheResultFollowsSurvivingCost) {
     f.world->RunFor(1.0f);
     EXPECT_EQ(f.world->Instance<BattleController>()->timePassedInDeploy, deployed);  // the deployment timer stops with the battle
 
+    // The footman hits the peon for 10 (77 hit points: 8 hits), the peon the footman for
+    // trunc(0.85 * 7) = 5 (112 hit points: 23 hits), on about the same cool-down: the footman
+    // stands, with its cost of 10 against nothing.
     EXPECT_TRUE(f.world->RunUntil([&] { return f.ingame()->isResultDecided; }, 120.0f));
-    const int t1 = f.roster()->Team1CurrentCost(), t2 = f.roster()->Team2CurrentCost();
-    const BattleResultType want = t1 > t2 ? BattleResultType::WIN : t1 < t2 ? BattleResultType::LOSE : BattleResultType::DRAW;
-    EXPECT_EQ(f.ingame()->team1Result, want);
+    EXPECT_EQ(f.roster()->Team1CurrentCost(), 10);
+    EXPECT_EQ(f.roster()->Team2CurrentCost(), 0);
+    EXPECT_EQ(f.ingame()->team1Result, BattleResultType::WIN);
     ASSERT_TRUE(f.inter->LastBattleResult);
-    EXPECT_EQ(f.inter->LastBattleResult->didWin, want == BattleResultType::WIN);
+    EXPECT_TRUE(f.inter->LastBattleResult->didWin);
     EXPECT_EQ(f.inter->LastBattleResult->battleDuration, 60.0f);
     EXPECT_EQ(f.inter->LastBattleResult->enemyElo, 1500);
 }

@@ -37,9 +37,10 @@ TEST_F(ScreensFixture, LeaderBoardRowsShowEitherACupOrTheirNumberNeverOneOverThe
         // The number and the name read against the row, the player's own row included.
         for (const Text* text : {row->rankText, row->nameText})
             EXPECT_GT(std::fabs(Luminance(text->color) - Luminance(row->background->color)), 0.5f) << text->gameObject()->name;
-        if (Shown(row->cupIcon) && !row->rankText->text.empty())
+        if (Shown(row->cupIcon) && !row->rankText->text.empty()) {
             EXPECT_FALSE(Overlap(UIRectLayout::ScreenRect(row->cupIcon->gameObject(), world.screenSize),
                                  UIRectLayout::ScreenRect(row->rankText->gameObject(), world.screenSize)));
+        }
     }
     EXPECT_EQ(rows.back()->rankText->text, "57");
 }

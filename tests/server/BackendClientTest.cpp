@@ -298,7 +298,7 @@ TEST_P(BackendClientTest, LogoutEndsTheSessionOnTheService) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, BackendClientTest, ::testing::Values(Transport::Http, Transport::Embedded),
-                         [](const auto& info) { return info.param == Transport::Http ? "Http" : "Embedded"; });
+                         [](const auto& param) { return param.param == Transport::Http ? "Http" : "Embedded"; });
 
 TEST(HttpBackendClient, AnUnreachableServerAndAStoppedClientStillAnswerEveryCallOnce) {
     World world;

@@ -152,6 +152,8 @@ TEST(BadInput, EveryOperationOfTheWireIsKnown) {
                            "PlatformIdentityToken", "PlatformSignOut"}) {
         Answer a = server.Call(op, json::object());
         EXPECT_NE(a.body.value("error", ""), "operation_not_found") << op;
-        if (!withoutSession.count(op)) EXPECT_EQ(a.status, 401) << op << ": " << a.body;
+        if (!withoutSession.count(op)) {
+            EXPECT_EQ(a.status, 401) << op << ": " << a.body;
+        }
     }
 }

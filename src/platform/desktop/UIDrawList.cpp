@@ -31,8 +31,10 @@ struct UIDrawList::Frame {
 namespace {
 // The object's Canvas (the exact class: this runs over every object each frame), or null.
 const Canvas* CanvasOn(const GameObject* object) {
-    for (const auto& c : object->components())
-        if (typeid(*c) == typeid(Canvas)) return static_cast<const Canvas*>(c.get());
+    for (const auto& c : object->components()) {
+        const Component& component = *c;
+        if (typeid(component) == typeid(Canvas)) return static_cast<const Canvas*>(c.get());
+    }
     return nullptr;
 }
 

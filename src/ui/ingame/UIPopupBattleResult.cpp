@@ -29,21 +29,21 @@ void UIPopupBattleResult::SettingReultIcons(BattleResultType resultType) {
 }
 
 void UIPopupBattleResult::SettingWinnerResult(const std::string& name, const std::optional<std::string>& badge, int totalCost,
-                                              int lostCost, int loserLostCost) {
+                                              int lostCost, int killedCost) {
     Put(winnerName, name);
     PutBadge(winnerBadge, badge);
     Put(winnerTotalCost, std::to_string(totalCost));
     Put(winnerLostCost, std::to_string(lostCost));
-    Put(winnerKillCost, std::to_string(loserLostCost));
+    Put(winnerKillCost, std::to_string(killedCost));
 }
 
 void UIPopupBattleResult::SettingLoserResult(const std::string& name, const std::optional<std::string>& badge, int totalCost,
-                                             int lostCost, int winnerLostCost) {
+                                             int lostCost, int killedCost) {
     Put(loserName, name);
     PutBadge(loserBadge, badge);
     Put(loserTotalCost, std::to_string(totalCost));
     Put(loserLostCost, std::to_string(lostCost));
-    Put(loserKillCost, std::to_string(winnerLostCost));
+    Put(loserKillCost, std::to_string(killedCost));
 }
 
 void UIPopupBattleResult::SettingRewardText(const std::string& coinCnt, const std::string& elo) {
