@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "outgame/OutgameFixture.h"
+#include "ui/outgame/OutgameFixture.h"
 #include "platform/Resources.h"
 #include "platform/ui/InputField.h"
 #include "server/BackendClientFactory.h"

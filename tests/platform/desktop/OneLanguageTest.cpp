@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "outgame/OutgameFixture.h"
+#include "ui/outgame/OutgameFixture.h"
 #include "platform/GameObject.h"
 #include "platform/desktop/UIDrawList.h"
 #include "platform/ui/InputField.h"

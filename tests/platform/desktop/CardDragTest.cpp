@@ -4,7 +4,7 @@
 
 #include "DesktopFixture.h"
 #include "WindowEvents.h"
-#include "hud/HudFixture.h"
+#include "ui/ingame/HudFixture.h"
 #include "platform/ui/Image.h"
 #include "ui/camera/UIRectLayout.h"
 

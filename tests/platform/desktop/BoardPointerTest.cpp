@@ -8,7 +8,7 @@
 
 #include "DesktopFixture.h"
 #include "WindowEvents.h"
-#include "hud/HudFixture.h"
+#include "ui/ingame/HudFixture.h"
 #include "platform/Device.h"
 #include "platform/ui/Image.h"
 #include "ui/camera/UIRectLayout.h"
