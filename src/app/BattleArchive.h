@@ -17,6 +17,6 @@ public:
     static std::vector<std::string> List();
     static std::string Folder();
     // Off until the game turns it on, so that tools and tests leave the data folder alone.
-    static void SetEnabled(bool enabled);
+    static void SetEnabled(bool on);
     static bool Enabled();
 };

@@ -55,7 +55,7 @@ public:
     void DeleteOnBoard(TileInfo* targetTile, int boardNumber, bool fromPlayerTouch = true);
     void DeleteAllOnBoard(int boardNumber);
     void AddOnBoardForEnemy(TileInfo* targetTile, const UnitTemplate* targetCharacter, int level);
-    bool CheckArea(TileMaker* board, int tilePositionX, int tilePositionY) const;
+    bool CheckArea(TileMaker* board, int px, int py) const;  // px, py: the centre tile of the 3x3 area
     // Places a unit for a team without cost limit, mode or play log: a LARGE unit's 3x3 area is
     // tested and reserved on areaBoard at the tile's coordinates. Returns the unit, or null when
     // the area is not free. Team 1 faces yaw 0, every other team yaw 180.

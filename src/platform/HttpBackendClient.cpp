@@ -25,7 +25,7 @@ BackendJobQueue::Serve HttpBackendClient::MakeWorker() const {
     return [client](BackendJobQueue::Job& job) {
         httplib::Headers headers;
         if (!job.ticket.empty()) headers.emplace("Authorization", "Bearer " + job.ticket);
-        auto res = client->Post(("/v1/" + job.operation).c_str(), headers, job.body, "application/json");
+        auto res = client->Post("/v1/" + job.operation, headers, job.body, "application/json");
         if (res)
             job.done(res->status, std::move(res->body));
         else

@@ -67,9 +67,12 @@ Transform::~Transform() = default;
 
 const glm::mat4& Transform::WorldToLocalOfRoot() const {
     InverseCache* c = inverse_.get();
+    // The cache holds for the very same bits (a NaN or a -0 included), so they are compared as bits.
+    // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
     if (c && std::memcmp(&c->position, &localPosition, sizeof localPosition) == 0 &&
         std::memcmp(&c->rotation, &localRotation, sizeof localRotation) == 0 && std::memcmp(&c->scale, &localScale, sizeof localScale) == 0)
         return c->worldToLocal;
+    // NOLINTEND(bugprone-suspicious-memory-comparison)
     if (!c) inverse_ = std::make_unique<InverseCache>(), c = inverse_.get();
     c->position = localPosition;
     c->rotation = localRotation;

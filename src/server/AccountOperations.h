@@ -27,7 +27,7 @@ public:
 
 private:
     Reply SignIn(const char* operation, LoginKind kind, const std::string& key, bool create, const nlohmann::json& info);
-    Reply Attach(const char* operation, const Caller& caller, LoginKind kind, const std::string& id, bool force);
+    Reply Attach(const char* operation, const Caller& caller, LoginKind kind, const std::string& loginKey, bool force);
     // Why the body's identity token is refused for `id` (none: accepted, and now used up).
     std::optional<ServiceError> TokenRefusal(const char* operation, const std::string& id, const nlohmann::json& body) const;
 

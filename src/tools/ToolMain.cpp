@@ -79,7 +79,7 @@ void Define(CLI::App& app, Commands& c) {
 std::string UnknownCommand(CLI::App& app, int argc, char** argv) {
     CLI::App* current = &app;
     for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
+        std::string word = argv[i];
         auto children = current->get_subcommands([](CLI::App*) { return true; });
         if (word.empty() || word[0] == '-' || children.empty()) break;
         CLI::App* next = nullptr;

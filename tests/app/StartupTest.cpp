@@ -228,7 +228,7 @@ TEST_P(FirstRunLanguage, FollowsTheDeviceWhenSupported) {
     StartGame();
     EXPECT_EQ(LocalizationService::Instance()->CurrentLanguage(), GetParam().expectedLanguage);
     EXPECT_EQ(prefs->GetString(OptionManager::kLanguageKey), GetParam().expectedStored);
-    EXPECT_EQ(prefs->HasKey(OptionManager::kLanguageKey), std::string(GetParam().expectedStored) != "");
+    EXPECT_EQ(prefs->HasKey(OptionManager::kLanguageKey), !std::string(GetParam().expectedStored).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, FirstRunLanguage,

@@ -312,7 +312,7 @@ TEST(HttpBackendClient, AnUnreachableServerAndAStoppedClientStillAnswerEveryCall
             addr.sin_family = AF_INET;
             addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             socklen_t len = sizeof addr;
-            bind(s, reinterpret_cast<sockaddr*>(&addr), len);
+            ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), len), 0);
             getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
             port = ntohs(addr.sin_port);
             close(s);

@@ -29,7 +29,7 @@ struct HttpAnswer {
 
 HttpAnswer Get(int port, const std::string& path) {
     httplib::Client client("127.0.0.1", port);
-    auto res = client.Get(path.c_str());
+    auto res = client.Get(path);
     if (!res) return {};
     return {res->status, res->body};
 }
@@ -37,7 +37,7 @@ HttpAnswer Get(int port, const std::string& path) {
 // A POST with its own headers on a fresh connection.
 int PostWithHeaders(int port, const std::string& op, const json& body, httplib::Headers headers) {
     httplib::Client client("127.0.0.1", port);
-    auto res = client.Post(("/v1/" + op).c_str(), headers, body.dump(), "application/json");
+    auto res = client.Post("/v1/" + op, headers, body.dump(), "application/json");
     return res ? res->status : 0;
 }
 

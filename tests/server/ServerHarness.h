@@ -107,7 +107,7 @@ inline Answer Post(int port, const std::string& path, const std::string& body, c
     }
     httplib::Headers headers;
     if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
-    auto res = client->Post(path.c_str(), headers, body, "application/json");
+    auto res = client->Post(path, headers, body, "application/json");
     if (!res) {
         fprintf(stderr, "http error %d\n", int(res.error()));
         client.reset();

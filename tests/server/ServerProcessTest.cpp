@@ -268,7 +268,7 @@ TEST(ServerProcess, NoAcknowledgedWriteIsLostOnSigkill) {
 namespace {
 int GetStatus(int port, const std::string& path) {
     httplib::Client client("127.0.0.1", port);
-    auto res = client.Get(path.c_str());
+    auto res = client.Get(path);
     return res ? res->status : 0;
 }
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "platform/desktop/UIRenderer.h"
 
-std::optional<KeyCode> DesktopInput::KeyOf(int key) {
-    switch (key) {
+std::optional<KeyCode> DesktopInput::KeyOf(int sdlKeycode) {
+    switch (sdlKeycode) {
         case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
         case SDLK_SPACE: return KeyCode::Space;
         case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "platform/Log.h"
@@ -32,7 +33,7 @@ void QuietAlsa() {
 }
 
 int MixVolume(const AudioSource& source) {
-    return std::clamp(int(source.EffectiveVolume() * SdlAudioBackend::kMasterVolume * float(MIX_MAX_VOLUME) + 0.5f), 0, MIX_MAX_VOLUME);
+    return std::clamp(int(std::lround(source.EffectiveVolume() * SdlAudioBackend::kMasterVolume * float(MIX_MAX_VOLUME))), 0, MIX_MAX_VOLUME);
 }
 }  // namespace
 

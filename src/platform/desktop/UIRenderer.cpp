@@ -21,7 +21,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 ImU32 Colour(Color c) {
-    auto channel = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto channel = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return IM_COL32(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
 }
 

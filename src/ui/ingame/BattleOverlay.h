@@ -43,7 +43,7 @@ private:
         uint64_t frame = 0;
     };
     Tint VisitUnit(const CharacterState& unit, const glm::mat4& world, Sink& sink);
-    void VisitShot(const Component& shot, const glm::mat4& world, Sink& sink);
+    void VisitShot(const Component& component, const glm::mat4& world, Sink& sink);
     void AddBar(glm::vec3 at, float width, float fraction, glm::vec3 color, Sink& sink) const;
     float ScreenScale(glm::vec3 at) const;
 
