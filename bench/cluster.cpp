@@ -6,21 +6,21 @@
 // Prints "name value unit" lines.
 #include <httplib.h>
 
+#include <fmt/format.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fmt/format.h>
 #include <latch>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
-#include <signal.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "TempFolder.h"
@@ -45,19 +45,25 @@ std::string PlayLog() {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> tile(0, 19), level(1, 12);
     for (int i = 0; i < 80; ++i)
-        list.push_back({{"characterId", i % 2 ? "CharacterHumanFootMan" : "CharacterElfArcher"}, {"level", level(rng)}, {"x", tile(rng)},
-                        {"y", tile(rng)}, {"addTime", 0.5 * i}, {"deleteTime", 0.0}});
+        list.push_back({{"characterId", i % 2 ? "CharacterHumanFootMan" : "CharacterElfArcher"},
+                        {"level", level(rng)},
+                        {"x", tile(rng)},
+                        {"y", tile(rng)},
+                        {"addTime", 0.5 * i},
+                        {"deleteTime", 0.0}});
     return StringCompressor::CompressString(json{{"playerName", ""}, {"playerElo", 0}, {"playerRank", 0}, {"deploymentList", list}}.dump());
 }
 
 json Report(const std::string& log) {
-    return {{"fightResultMode", 1}, {"fightCampaignType", -1}, {"fightCurrentCampaignIdx", -1}, {"fightResultProgressTutorial", 0},
-            {"fightResultProgressHuman", 0}, {"fightResultProgressMonster", 0}, {"fightResultDidWin", false},
-            {"fightResultEnemyElo", 1500}, {"fightResultPlayLog", log}};
+    return {{"fightResultMode", 1},          {"fightCampaignType", -1},
+            {"fightCurrentCampaignIdx", -1}, {"fightResultProgressTutorial", 0},
+            {"fightResultProgressHuman", 0}, {"fightResultProgressMonster", 0},
+            {"fightResultDidWin", false},    {"fightResultEnemyElo", 1500},
+            {"fightResultPlayLog", log}};
 }
 
 struct Measured {
-    double tps = 0;  // gameStart + gameComplete pairs per second
+    double tps = 0;           // gameStart + gameComplete pairs per second
     double p50 = 0, p99 = 0;  // milliseconds of one pair
     int64_t failures = 0;
 };
@@ -86,8 +92,8 @@ Measured Drive(int port, const std::string& tag) {
             client.set_read_timeout(30, 0);
             std::string ticket;
             for (int attempt = 0; attempt < 20 && ticket.empty(); ++attempt) {
-                auto r = client.Post("/v1/SignInWithDeviceId", json{{"deviceId", tag + "-" + std::to_string(c)}, {"createAccount", true}}.dump(),
-                                     "application/json");
+                auto r = client.Post("/v1/SignInWithDeviceId",
+                                     json{{"deviceId", tag + "-" + std::to_string(c)}, {"createAccount", true}}.dump(), "application/json");
                 if (r && r->status == 200) ticket = json::parse(r->body)["data"]["sessionTicket"];
             }
             httplib::Headers auth{{"Authorization", "Bearer " + ticket}};
@@ -144,8 +150,8 @@ public:
         if (pid_ == 0) {
             std::string server = (BuildDir() / "brelvak-server").string(), listen = "127.0.0.1:" + std::to_string(port);
             freopen("/dev/null", "w", stderr);
-            execl(server.c_str(), server.c_str(), "--db", db.c_str(), "--listen", listen.c_str(), "--session-rate", "0", "--address-rate", "0",
-                  "--no-access-log", nullptr);
+            execl(server.c_str(), server.c_str(), "--db", db.c_str(), "--listen", listen.c_str(), "--session-rate", "0", "--address-rate",
+                  "0", "--no-access-log", nullptr);
             _exit(127);
         }
         for (int i = 0; i < 200; ++i) {
@@ -177,9 +183,11 @@ void LeaderboardAtAMillion(const std::string& socketFolder, int port) {
     std::string fill =
         "\"INSERT INTO accounts(player_id, display_name, created_at) SELECT 'bulk' || g, 'Bulk' || g || '#0000', 0 FROM "
         "generate_series(1, 1000000) g; "
-        "INSERT INTO ratings(account_id, elo, reached_seq, games, has_play_log) SELECT id, 1000 + (id * 7919) % 1001, nextval('rating_seq'), 1, "
+        "INSERT INTO ratings(account_id, elo, reached_seq, games, has_play_log) SELECT id, 1000 + (id * 7919) % 1001, "
+        "nextval('rating_seq'), 1, "
         "false FROM accounts WHERE player_id LIKE 'bulk%'; "
-        "UPDATE ratings SET elo = 1500 WHERE account_id = (SELECT id FROM accounts WHERE player_id = '" + playerId + "');\"";
+        "UPDATE ratings SET elo = 1500 WHERE account_id = (SELECT id FROM accounts WHERE player_id = '" +
+        playerId + "');\"";
     if (Shell(psql + fill + " >/dev/null") != 0 || Shell(psql + "'VACUUM ANALYZE' >/dev/null") != 0) return;
     httplib::Headers auth{{"Authorization", "Bearer " + ticket}};
     auto median = [&](const std::string& op, const std::string& body) {
@@ -242,8 +250,9 @@ int main() {
     std::map<int, Measured> byServers;
     for (int servers : {1, 2, 4}) {
         const std::string dir = work + "/cluster" + std::to_string(servers);
-        std::string up = fmt::format("{} up --servers {} --dir '{}' --port {} -- --session-rate 0 --address-rate 0 --no-access-log > '{}/up.log' 2>&1",
-                                     cluster, servers, dir, kPort, work);
+        std::string up = fmt::format(
+            "{} up --servers {} --dir '{}' --port {} -- --session-rate 0 --address-rate 0 --no-access-log > '{}/up.log' 2>&1", cluster,
+            servers, dir, kPort, work);
         if (Shell(up) != 0) {
             std::printf("cluster_gamecomplete_tps_%d_servers failed: the cluster did not start\n", servers);
             Shell(fmt::format("{} down --dir '{}' >/dev/null 2>&1", cluster, dir));
@@ -251,8 +260,10 @@ int main() {
         }
         byServers[servers] = Drive(kPort, "cluster" + std::to_string(servers));
         Shell(fmt::format("{} down --dir '{}' >/dev/null 2>&1", cluster, dir));
-        if (servers > 1) Print(fmt::format("cluster_gamecomplete_tps_{}_servers", servers), byServers[servers]);
-        else Print("cluster_gamecomplete_tps_1_server", byServers[servers]);
+        if (servers > 1)
+            Print(fmt::format("cluster_gamecomplete_tps_{}_servers", servers), byServers[servers]);
+        else
+            Print("cluster_gamecomplete_tps_1_server", byServers[servers]);
     }
     if (byServers.count(1) && byServers.count(4) && byServers[1].tps > 0)
         std::printf("cluster_scaling_4_over_1 %.2f ratio\n", byServers[4].tps / byServers[1].tps);

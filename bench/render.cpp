@@ -48,8 +48,12 @@ void RestartUnderXvfbIfNeeded(char** argv) {
     if (std::getenv("DISPLAY") || std::getenv("BRELVAK_RENDER_BENCH_CHILD")) return;
     setenv("BRELVAK_RENDER_BENCH_CHILD", "1", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    char* args[] = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                    const_cast<char*>("-screen 0 1280x720x24"), argv[0], nullptr};
+    char* args[] = {const_cast<char*>("xvfb-run"),
+                    const_cast<char*>("-a"),
+                    const_cast<char*>("-s"),
+                    const_cast<char*>("-screen 0 1280x720x24"),
+                    argv[0],
+                    nullptr};
     execvp("xvfb-run", args);
     std::fprintf(stderr, "bench render: no display and no xvfb-run (install xvfb)\n");
     std::exit(1);

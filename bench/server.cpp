@@ -18,12 +18,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fmt/format.h>
 #include <latch>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -65,8 +65,12 @@ std::string MakePlayLog(const TitleConfig& title, size_t targetBytes, std::mt199
     while (text.size() < targetBytes && list.size() < 2000) {
         for (int i = 0; i < 4; ++i) {
             float add = time(rng);
-            list.push_back({{"characterId", title.units[unit(rng)].characterId}, {"level", level(rng)}, {"x", tile(rng)},
-                            {"y", tile(rng)}, {"addTime", add}, {"deleteTime", i % 4 == 0 ? add + 1.5f : 0.0f}});
+            list.push_back({{"characterId", title.units[unit(rng)].characterId},
+                            {"level", level(rng)},
+                            {"x", tile(rng)},
+                            {"y", tile(rng)},
+                            {"addTime", add},
+                            {"deleteTime", i % 4 == 0 ? add + 1.5f : 0.0f}});
         }
         json log = {{"playerName", ""}, {"playerElo", 0}, {"playerRank", 0}, {"deploymentList", list}};
         text = log.dump();
@@ -77,9 +81,11 @@ std::string MakePlayLog(const TitleConfig& title, size_t targetBytes, std::mt199
 
 // A sandbox completion: the storage path without a re-simulation.
 json Report(const std::string& log, bool won) {
-    return {{"fightResultMode", 1}, {"fightCampaignType", -1}, {"fightCurrentCampaignIdx", -1}, {"fightResultProgressTutorial", 0},
-            {"fightResultProgressHuman", 0}, {"fightResultProgressMonster", 0}, {"fightResultDidWin", won},
-            {"fightResultEnemyElo", 1500}, {"fightResultPlayLog", log}};
+    return {{"fightResultMode", 1},          {"fightCampaignType", -1},
+            {"fightCurrentCampaignIdx", -1}, {"fightResultProgressTutorial", 0},
+            {"fightResultProgressHuman", 0}, {"fightResultProgressMonster", 0},
+            {"fightResultDidWin", won},      {"fightResultEnemyElo", 1500},
+            {"fightResultPlayLog", log}};
 }
 
 // A typical multiplayer deployment of a fresh account: 25 level-1 units it owns from the start,
@@ -109,9 +115,11 @@ BattleRecord MultiplayerRecord(const json& start, int variant) {
 }
 
 json ResimReport(const BattleRecord& record) {
-    return {{"fightResultMode", 2}, {"fightCampaignType", -1}, {"fightCurrentCampaignIdx", -1}, {"fightResultProgressTutorial", 0},
-            {"fightResultProgressHuman", 0}, {"fightResultProgressMonster", 0}, {"fightResultDidWin", false},
-            {"fightResultEnemyElo", 1500}, {"fightResultPlayLog", ""}, {"fightResultBattleRecord", record.ToCompressed()}};
+    return {{"fightResultMode", 2},          {"fightCampaignType", -1},
+            {"fightCurrentCampaignIdx", -1}, {"fightResultProgressTutorial", 0},
+            {"fightResultProgressHuman", 0}, {"fightResultProgressMonster", 0},
+            {"fightResultDidWin", false},    {"fightResultEnemyElo", 1500},
+            {"fightResultPlayLog", ""},      {"fightResultBattleRecord", record.ToCompressed()}};
 }
 
 std::optional<MultiplayLogModel> OpponentOf(const json& start) {
@@ -174,7 +182,9 @@ rlim_t RaiseDescriptorLimit(rlim_t wanted) {
     struct rlimit limit {};
     getrlimit(RLIMIT_NOFILE, &limit);
     if (limit.rlim_max < wanted) {
-        struct rlimit raised {wanted, wanted};
+        struct rlimit raised {
+            wanted, wanted
+        };
         if (setrlimit(RLIMIT_NOFILE, &raised) == 0) return wanted;
     }
     limit.rlim_cur = limit.rlim_max;
@@ -270,8 +280,7 @@ private:
         int held = int(idle.size());
         if (write(answer, &held, sizeof held) != sizeof held) return;
         char ignored;
-        while (read(command, &ignored, 1) > 0) {
-        }
+        while (read(command, &ignored, 1) > 0) {}
         for (int fd : idle) close(fd);
     }
 
@@ -304,8 +313,10 @@ Run Steady(Reader& reader, double seconds, int gapMs) {
     auto start = Clock::now();
     while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
         double ms = reader.Call();
-        if (ms < 0) ++run.failures;
-        else run.latenciesMs.push_back(ms);
+        if (ms < 0)
+            ++run.failures;
+        else
+            run.latenciesMs.push_back(ms);
         std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
     }
     run.completed = int64_t(run.latenciesMs.size());
@@ -356,7 +367,8 @@ int main() {
     // ---- the storage alone: the same functions in-process, as many threads as clients
     std::vector<Caller> callers;
     for (int c = 0; c < kClients; ++c) {
-        auto a = service.Handle({"SignInWithDeviceId", json{{"deviceId", fmt::format("storage-{}", c)}, {"createAccount", true}}.dump(), "", "bench"});
+        auto a = service.Handle(
+            {"SignInWithDeviceId", json{{"deviceId", fmt::format("storage-{}", c)}, {"createAccount", true}}.dump(), "", "bench"});
         int64_t id = 0;
         std::string ticket = json::parse(a.body)["data"]["sessionTicket"];
         storage->Read([&](StoreTransaction& tx) { id = *tx.FindSession(Credentials::TicketHash(ticket), clock.Now()); });
@@ -437,14 +449,17 @@ int main() {
         return json::parse(res->body)["data"]["functionResult"];
     };
     const int64_t resimsBefore = service.Metrics().resimulations.load();
-    Run withResim = Drive(kClients, [&](int c, int64_t i) {
-        auto start = callAnswer(c, "gameStart", {{"shouldReturnJson", true}});
-        if (!start) return -1.0;
-        json report = ResimReport(MultiplayerRecord(*start, c + int(i)));
-        auto started = Clock::now();
-        if (!callAnswer(c, "gameComplete", report)) return -1.0;
-        return Ms(started);
-    }, 2 * kSeconds);
+    Run withResim = Drive(
+        kClients,
+        [&](int c, int64_t i) {
+            auto start = callAnswer(c, "gameStart", {{"shouldReturnJson", true}});
+            if (!start) return -1.0;
+            json report = ResimReport(MultiplayerRecord(*start, c + int(i)));
+            auto started = Clock::now();
+            if (!callAnswer(c, "gameComplete", report)) return -1.0;
+            return Ms(started);
+        },
+        2 * kSeconds);
     const int64_t serverResims = service.Metrics().resimulations.load() - resimsBefore;
 
     // ---- one battle at a time: the server's re-simulation against the same battle in-process
@@ -521,7 +536,7 @@ int main() {
         for (int round = 0; !stopSlow; ++round) {
             for (int& fd : slow) {
                 if (fd >= 0 && !SendAll(fd, round == 0 ? std::string("POST /v1/SignInWithDeviceId HTTP/1.1\r\n")
-                                                      : fmt::format("X-Slow-{}: x\r\n", round))) {
+                                                       : fmt::format("X-Slow-{}: x\r\n", round))) {
                     close(fd);
                     fd = -1;
                 }
@@ -553,7 +568,8 @@ int main() {
     std::fprintf(stderr, "bench server: gameComplete p50 %.2f p90 %.2f p99 %.2f max %.2f ms; storage p50 %.2f p99 %.2f ms\n",
                  Percentile(overHttp.latenciesMs, 0.5), Percentile(overHttp.latenciesMs, 0.9), Percentile(overHttp.latenciesMs, 0.99),
                  Percentile(overHttp.latenciesMs, 1.0), Percentile(inProcess.latenciesMs, 0.5), Percentile(inProcess.latenciesMs, 0.99));
-    std::fprintf(stderr, "bench server: re-simulated gameComplete p50 %.1f p99 %.1f ms over %lld battles on %d threads; one battle %.1f ms\n",
+    std::fprintf(stderr,
+                 "bench server: re-simulated gameComplete p50 %.1f p99 %.1f ms over %lld battles on %d threads; one battle %.1f ms\n",
                  Percentile(withResim.latenciesMs, 0.5), Percentile(withResim.latenciesMs, 0.99), (long long)serverResims, cores,
                  Percentile(perCore.latenciesMs, 0.5));
     double storageTps = double(inProcess.completed) / inProcess.seconds;
@@ -574,14 +590,17 @@ int main() {
     std::fprintf(stderr, "bench server: hello floor %.0f req/s, ReadPlayerReadOnlyData %.0f req/s (p99 %.2f ms) at %d clients\n",
                  double(floor.completed) / floor.seconds, double(reads.completed) / reads.seconds, Percentile(reads.latenciesMs, 0.99),
                  kClients);
-    std::fprintf(stderr, "bench server: %d idle connections opened by another process, %lld held at the front; reader p50 %.2f p99 %.2f ms\n",
+    std::fprintf(stderr,
+                 "bench server: %d idle connections opened by another process, %lld held at the front; reader p50 %.2f p99 %.2f ms\n",
                  idleOpened, (long long)held, Percentile(duringIdle.latenciesMs, 0.5), Percentile(duringIdle.latenciesMs, 0.99));
-    std::fprintf(stderr, "bench server: slowloris: 500 slow connections kept up from one address (%lld connects, %lld refused at the cap); "
+    std::fprintf(stderr,
+                 "bench server: slowloris: 500 slow connections kept up from one address (%lld connects, %lld refused at the cap); "
                  "other address p50 %.2f p99 %.2f ms over %lld calls\n",
                  (long long)slowConnects.load(), (long long)slowRefused, Percentile(duringSlowloris.latenciesMs, 0.5),
                  Percentile(duringSlowloris.latenciesMs, 0.99), (long long)duringSlowloris.completed);
     std::printf("server_read_tps_64c %.0f req/s\n", double(reads.completed) / reads.seconds);
-    std::printf("server_read_over_floor %.2f ratio\n", (double(reads.completed) / reads.seconds) / (double(floor.completed) / floor.seconds));
+    std::printf("server_read_over_floor %.2f ratio\n",
+                (double(reads.completed) / reads.seconds) / (double(floor.completed) / floor.seconds));
     std::printf("idle_connections_held %lld connections\n", (long long)(duringIdle.failures == 0 ? held : 0));
     std::printf("idle_read_p99_ms %.2f ms\n", Percentile(duringIdle.latenciesMs, 0.99));
     std::printf("slowloris_p99_ms %.2f ms\n", Percentile(duringSlowloris.latenciesMs, 0.99));

@@ -41,7 +41,7 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kWarmupFrames = 30;
 constexpr int kMeasuredFrames = 360;
-constexpr int kBalanceRounds = 3;          // seeds per campaign pair
+constexpr int kBalanceRounds = 3;  // seeds per campaign pair
 
 const char* kSoldier = R"({
   "stat": {"cost": 10, "coolTime": 1.0, "speed": 3.5, "attack": 6, "maxHP": 400, "range": 1.4, "accuracy": 0.9,
@@ -59,9 +59,7 @@ const char* kArcher = R"({
   "model": [{"name": "torso", "shape": "box", "position": [0, 1.1, 0], "size": [0.5, 0.7, 0.3]}]
 })";
 
-double NowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double NowMs() { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Processor time of this thread: what a battle costs a core, whatever else the machine runs.
 double ThreadCpuMs() {

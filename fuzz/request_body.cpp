@@ -12,10 +12,22 @@
 #include "server/TitleConfig.h"
 
 namespace {
-const char* const kOperations[] = {"SignInWithDeviceId", "SignInWithCustomId", "ReadTitleData", "ReadCatalog",
-                                   "ReadInventory", "ReadPlayerReadOnlyData", "WritePlayerData", "CallServerFunction",
-                                   "BuyItem", "RedeemCouponCode", "SetDisplayName", "AttachCustomId",
-                                   "AttachPlatformAccount", "ReadLeaderboard", "ReadLeaderboardAroundPlayer", "Logout"};
+const char* const kOperations[] = {"SignInWithDeviceId",
+                                   "SignInWithCustomId",
+                                   "ReadTitleData",
+                                   "ReadCatalog",
+                                   "ReadInventory",
+                                   "ReadPlayerReadOnlyData",
+                                   "WritePlayerData",
+                                   "CallServerFunction",
+                                   "BuyItem",
+                                   "RedeemCouponCode",
+                                   "SetDisplayName",
+                                   "AttachCustomId",
+                                   "AttachPlatformAccount",
+                                   "ReadLeaderboard",
+                                   "ReadLeaderboardAroundPlayer",
+                                   "Logout"};
 
 struct Service {
     Service() : clock(1767182400) {

@@ -28,8 +28,10 @@ struct FakePlatformTransport {
                 }
             } else if (operation == "PlatformIdentityToken") {
                 ++tokens;
-                if (ticket.empty()) status = 401;
-                else data = {{"identityToken", "token-for-" + ticket}, {"expiresAt", 0}};
+                if (ticket.empty())
+                    status = 401;
+                else
+                    data = {{"identityToken", "token-for-" + ticket}, {"expiresAt", 0}};
             }
             std::string answer = status == 200 ? nlohmann::json{{"data", data}}.dump()
                                                : nlohmann::json{{"error", "bad_credentials"}, {"message", "refused"}}.dump();

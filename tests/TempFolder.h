@@ -2,12 +2,12 @@
 // A folder of its own under the system's temporary folder, for one test or benchmark: made fresh
 // (the name ends in six random characters, so parallel runs never share one) and removed with
 // everything in it when the object goes away.
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 class TempFolder {

@@ -30,7 +30,6 @@ private:
     std::optional<TempFolder> folder_;
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new BrelvakTestEnvironment);
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new BrelvakTestEnvironment);
 
 }  // namespace

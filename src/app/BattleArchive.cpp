@@ -1,10 +1,10 @@
 #include "app/BattleArchive.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <filesystem>
-#include <fmt/format.h>
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"

@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
 
     SocialService social({DataFolder(), {}});
     SocialService::SetCurrent(&social);
-    std::unique_ptr<BackendClient> backend =
-        MakeBackendClient(options.backendUrl, DataFolder(), Resources::ContentRoot() + "/title", &social, &error);
+    std::unique_ptr<BackendClient> backend = MakeBackendClient(options.backendUrl, DataFolder(), Resources::ContentRoot() + "/title",
+                                                               &social, &error);
     if (!backend) {
         std::fprintf(stderr, "brelvak play: cannot start the embedded backend: %s\n", error.c_str());
         return 1;

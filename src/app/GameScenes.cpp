@@ -1,8 +1,8 @@
 #include "app/GameScenes.h"
 
+#include "app/IngameScene.h"
 #include "app/outgame/OutgameSceneBuilder.h"
 #include "match/BattlefieldMap.h"
-#include "app/IngameScene.h"
 #include "platform/World.h"
 
 void GameScenes::Register(World& world) {

@@ -1,38 +1,38 @@
 #include "app/IngameController.h"
 
-#include "app/InterstitialRewardedManager.h"
-#include "app/SoundManager.h"
-#include "backend/SocialPlatformManager.h"
 #include "app/BattleArchive.h"
 #include "app/IngameScene.h"
+#include "app/InterstitialRewardedManager.h"
 #include "app/SceneChangeManager.h"
+#include "app/SoundManager.h"
 #include "backend/ServerNetworkManager.h"
+#include "backend/SocialPlatformManager.h"
 #include "data/CampaignDataManager.h"
 #include "data/FlagDataManager.h"
 #include "match/BattleController.h"
-#include "match/TileInfo.h"
-#include "match/TileMaker.h"
-#include "units/UnitTemplate.h"
-#include "match/SimVersion.h"
-#include "platform/Random.h"
 #include "match/CampaignController.h"
 #include "match/CharacterListModel.h"
 #include "match/InterSceneDataManager.h"
 #include "match/MultiplayController.h"
 #include "match/PhaseController.h"
 #include "match/SandboxController.h"
+#include "match/SimVersion.h"
 #include "match/SpawnController.h"
+#include "match/TileInfo.h"
+#include "match/TileMaker.h"
+#include "platform/LocalizationService.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
-#include "platform/LocalizationService.h"
+#include "platform/Random.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "ui/UIPopupAlert.h"
-#include "ui/ingame/IngameExit.h"
 #include "ui/UIManager.h"
+#include "ui/UIPopupAlert.h"
 #include "ui/UIViewFadeHUD.h"
+#include "ui/ingame/IngameExit.h"
 #include "ui/ingame/UIViewIngameHUD.h"
+#include "units/UnitTemplate.h"
 
 namespace {
 constexpr const char* kLoadingCanvas = "Loading Canvas";
@@ -173,8 +173,10 @@ bool IngameController::WatchAgain() {
     if (!inter) return false;
     BattleReplay again;
     again.record = *lastRecord_;
-    if (replay_) again.opponent = replay_->opponent;
-    else if (multiplay_ && multiplay_->opponentLog) again.opponent = *multiplay_->opponentLog;
+    if (replay_)
+        again.opponent = replay_->opponent;
+    else if (multiplay_ && multiplay_->opponentLog)
+        again.opponent = *multiplay_->opponentLog;
     inter->pendingReplay = std::move(again);
     if (SceneChangeManager* scenes = world().Instance<SceneChangeManager>())
         scenes->ReloadInGame();
@@ -202,7 +204,8 @@ void IngameController::OnGameStartReported(const BattleStartInfo& info) {
     // A server of other battle rules or content would refuse this battle's report: say so now.
     const bool outdated = (!info.simVersion.empty() && info.simVersion != SimVersion::Current()) ||
                           (!info.contentHash.empty() && info.contentHash != SimVersion::ContentHash());
-    if (outdated && CurrentBattleType() != BattleType::SANDBOX && ui) ui->ShowAlertLocalized("UI.Message.update_required", nullptr, nullptr);
+    if (outdated && CurrentBattleType() != BattleType::SANDBOX && ui)
+        ui->ShowAlertLocalized("UI.Message.update_required", nullptr, nullptr);
     switch (CurrentBattleType()) {
         case BattleType::CAMPAIGN:
             if (campaign_) campaign_->Init();
@@ -295,7 +298,7 @@ BattleRecord IngameController::MakeRecord() const {
     record.contentHash = SimVersion::ContentHash();
     record.seed = battle_ ? int64_t(battle_->battleSeed) : startInfo_.seed;
     record.map = multiplay_ && CurrentBattleType() == BattleType::MULTIPLAYER ? multiplay_->mapNumber
-                 : sandbox_ && CurrentBattleType() == BattleType::SANDBOX      ? sandbox_->mapNumber
+                 : sandbox_ && CurrentBattleType() == BattleType::SANDBOX     ? sandbox_->mapNumber
                                                                               : startInfo_.map;
     record.battleType = CurrentBattleType();
     if (record.battleType == BattleType::CAMPAIGN && inter_) {
@@ -330,7 +333,7 @@ void IngameController::SurrenderGame() {
     isBattleEndChecked = true;
     if (!battle_ || battle_->IsResultDecided()) return;
     surrendering_ = true;
-    battle_->Surrender();  // decides at once: OnBattleDecided
+    battle_->Surrender();    // decides at once: OnBattleDecided
     if (!replay_) Report();  // giving up a battle watched again only ends the showing
 }
 
@@ -412,9 +415,11 @@ void IngameController::OnReportFailed(ReportKind kind, const std::string& messag
         };
         LocalizationService* texts = LocalizationService::Instance();
         if (alert->acceptButton)
-            if (Text* label = alert->acceptButton->gameObject()->GetComponentInChildren<Text>()) label->text = texts->Get("UI.Common.Retry");
+            if (Text* label = alert->acceptButton->gameObject()->GetComponentInChildren<Text>())
+                label->text = texts->Get("UI.Common.Retry");
         if (alert->cancelButton)
-            if (Text* label = alert->cancelButton->gameObject()->GetComponentInChildren<Text>()) label->text = texts->Get("UI.Common.BackToMain");
+            if (Text* label = alert->cancelButton->gameObject()->GetComponentInChildren<Text>())
+                label->text = texts->Get("UI.Common.BackToMain");
     }
 }
 
@@ -429,7 +434,9 @@ Coroutine IngameController::RetryLater(ReportKind kind, float seconds) {
 void IngameController::ShowAdditionalCostAds() {
     UIManager* ui = world().Instance<UIManager>();
     if (isAdShown) {
-        if (ui) ui->ShowAlertLocalized("UI.Message.ad_only_once", [] {}, [] {});
+        if (ui)
+            ui->ShowAlertLocalized(
+                "UI.Message.ad_only_once", [] {}, [] {});
         return;
     }
     InterstitialRewardedManager* ads = world().Instance<InterstitialRewardedManager>();

@@ -11,7 +11,9 @@
 #include "ui/ingame/IngameBattlePresenter.h"
 #include "ui/ingame/IngameHUDLayout.h"
 
-void IngameScene::Register(World& world) { world.RegisterScene(kName, [](World& w, Scene& s) { Build(w, s); }); }
+void IngameScene::Register(World& world) {
+    world.RegisterScene(kName, [](World& w, Scene& s) { Build(w, s); });
+}
 
 void IngameScene::Build(World& world, Scene& scene) {
     (void)scene;

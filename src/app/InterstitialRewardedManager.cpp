@@ -8,9 +8,7 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 
-InterstitialRewardedManager* InterstitialRewardedManager::Instance() {
-    return World::Current().Instance<InterstitialRewardedManager>();
-}
+InterstitialRewardedManager* InterstitialRewardedManager::Instance() { return World::Current().Instance<InterstitialRewardedManager>(); }
 
 void InterstitialRewardedManager::Init() {
     if (isInited_) return;

@@ -1,8 +1,8 @@
 #include "app/MatchBackendLink.h"
 
+#include "app/IngameController.h"
 #include "backend/ServerNetworkManager.h"
 #include "data/StringCompressor.h"
-#include "app/IngameController.h"
 #include "match/InterSceneDataManager.h"
 
 void MatchBackendLink::Connect(IngameController& match, ServerNetworkManager& backend, InterSceneDataManager& setup) {
@@ -29,14 +29,11 @@ void MatchBackendLink::Connect(IngameController& match, ServerNetworkManager& ba
                                                       StringCompressor::CompressString(inter->LastBattlePlayLog.ToJson()),
                                                       record.ToCompressed(), done, std::move(onFailure));
                 break;
-            case BattleType::SANDBOX:
-                client->ReportGameCompleteSandbox(done, std::move(onFailure));
-                break;
+            case BattleType::SANDBOX: client->ReportGameCompleteSandbox(done, std::move(onFailure)); break;
             case BattleType::CAMPAIGN:
                 client->ReportGameCompleteCampaign(result.didWin, inter->campaignType, inter->currentCampaignIdx,
                                                    client->tutorialCampaignProgress(), client->humanCampaignProgress(),
-                                                   client->monsterCampaignProgress(), record.ToCompressed(), done,
-                                                   std::move(onFailure));
+                                                   client->monsterCampaignProgress(), record.ToCompressed(), done, std::move(onFailure));
                 break;
         }
     };

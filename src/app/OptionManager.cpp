@@ -5,8 +5,8 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
-#include "platform/LocalizationService.h"
 #include "platform/BuildInfo.h"
+#include "platform/LocalizationService.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Resources.h"
@@ -166,7 +166,9 @@ void OptionManager::LoadData() {
         if (quality >= int(GraphicsQuality::Low) && quality <= int(GraphicsQuality::High)) graphics_ = GraphicsQuality(quality);
     }
     GraphicsSettings::SetQuality(graphics_.value_or(GraphicsSettings::DefaultQuality()));
-    if (!graphics_) Log::Info("OptionManager.LoadData: graphics quality " + std::to_string(int(GraphicsSettings::Quality())) + " for the renderer \"" + GraphicsSettings::RendererName() + "\"");
+    if (!graphics_)
+        Log::Info("OptionManager.LoadData: graphics quality " + std::to_string(int(GraphicsSettings::Quality())) + " for the renderer \"" +
+                  GraphicsSettings::RendererName() + "\"");
     LoadManifest();
 }
 
@@ -214,9 +216,7 @@ std::string OptionManager::NameOf(LanguageModeType mode) {
     return "en";
 }
 
-std::string OptionManager::CultureCodeOf(LanguageModeType mode) {
-    return mode == LanguageModeType::zh_chs ? "zh-CHS" : NameOf(mode);
-}
+std::string OptionManager::CultureCodeOf(LanguageModeType mode) { return mode == LanguageModeType::zh_chs ? "zh-CHS" : NameOf(mode); }
 
 std::optional<OptionManager::LanguageModeType> OptionManager::LanguageFromName(const std::string& name, bool ignoreCase) {
     for (LanguageModeType mode : AllLanguages())

@@ -13,12 +13,8 @@ PerformanceManager* PerformanceManager::Instance() { return World::Current().Ins
 
 void PerformanceManager::Awake() {
     switch (Device::Platform()) {
-        case DevicePlatform::DesktopDevelopment:
-            Screen::SetTargetFrameRate(editorFPS);
-            break;
-        case DevicePlatform::IPhone:
-            Screen::SetTargetFrameRate(iosFPS);
-            break;
+        case DevicePlatform::DesktopDevelopment: Screen::SetTargetFrameRate(editorFPS); break;
+        case DevicePlatform::IPhone: Screen::SetTargetFrameRate(iosFPS); break;
         case DevicePlatform::Android:
             Screen::SetTargetFrameRate(androidFPS);
             AdjustAndroidResolution();

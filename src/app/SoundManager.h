@@ -27,7 +27,7 @@ public:
     AudioSource* bgmBattle = nullptr;
     AudioSource* bgmAmbient = nullptr;
     std::map<const AudioClip*, float> audioClipPlayrecords;  // clip -> timePassed at its last permitted start
-    float timePassed = 0;                                     // seconds of frame time since creation
+    float timePassed = 0;                                    // seconds of frame time since creation
     bool previousBGM = true;
     bool previousSound = true;
 

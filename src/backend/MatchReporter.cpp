@@ -103,8 +103,7 @@ MultiplayLogModel MatchReporter::OpponentLog(const std::string& previousPlayLog,
     auto text = StringCompressor::DecompressString(previousPlayLog, &error);
     std::optional<MultiplayLogModel> log = text ? MultiplayLogModel::FromJson(*text, &error) : std::nullopt;
     if (log) return *log;
-    Log::Error("ServerNetworkManager.ReportGameStart: the opponent's play log does not decode (" + error +
-               "); a built-in log is used");
+    Log::Error("ServerNetworkManager.ReportGameStart: the opponent's play log does not decode (" + error + "); a built-in log is used");
     return BuiltInLog(builtInLogs);
 }
 
@@ -143,8 +142,7 @@ void MatchReporter::ReportGameCompleteSandbox(CompleteAction onAnswered, ReasonA
 }
 
 void MatchReporter::ReportGameCompleteMultiplayer(bool didWin, int enemyElo, const std::string& playLogJson,
-                                                  const std::string& battleRecord, CompleteAction onAnswered,
-                                                  ReasonAction onFailure) {
+                                                  const std::string& battleRecord, CompleteAction onAnswered, ReasonAction onFailure) {
     GameCompleteRecord r;
     r.fightResultMode = int(BattleType::MULTIPLAYER);
     r.fightResultDidWin = didWin;

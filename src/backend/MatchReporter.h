@@ -30,9 +30,9 @@ public:
     // `battleRecord`: the battle's record in compressed text form (BattleRecord::ToCompressed).
     // onAnswered gets what the backend decided; its coins and rating are the battle's, whatever
     // didWin said. Nothing is retried here.
-    void ReportGameCompleteCampaign(bool didWin, CampaignType campaignType, int currentCampaignIdx, int tutorialProgress,
-                                    int humanProgress, int monsterProgress, const std::string& battleRecord,
-                                    CompleteAction onAnswered, ReasonAction onFailure);
+    void ReportGameCompleteCampaign(bool didWin, CampaignType campaignType, int currentCampaignIdx, int tutorialProgress, int humanProgress,
+                                    int monsterProgress, const std::string& battleRecord, CompleteAction onAnswered,
+                                    ReasonAction onFailure);
     void ReportGameCompleteSandbox(CompleteAction onAnswered, ReasonAction onFailure);
     void ReportGameCompleteMultiplayer(bool didWin, int enemyElo, const std::string& playLogJson, const std::string& battleRecord,
                                        CompleteAction onAnswered, ReasonAction onFailure);

@@ -17,7 +17,8 @@ std::optional<PendingResultReport::Report> PendingResultReport::Load() {
     auto text = ReadFileText(Path());
     if (!text) return std::nullopt;
     auto j = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (!j.is_object() || !j.contains("playerId") || !j["playerId"].is_string() || !j.contains("arguments") || !j["arguments"].is_object()) {
+    if (!j.is_object() || !j.contains("playerId") || !j["playerId"].is_string() || !j.contains("arguments") ||
+        !j["arguments"].is_object()) {
         Log::Error("PendingResultReport.Load: " + Path() + " is not a kept report; it is dropped");
         Clear();
         return std::nullopt;

@@ -18,8 +18,7 @@ const char* const kProgressKeys[] = {"progress_campaign_tutorial", "progress_cam
 PlayerAccount::PlayerAccount(BackendCall::ClientSource backend, PlayerProfile& player, TitleSettings& title)
     : backend_(std::move(backend)), player_(player), title_(title) {}
 
-void PlayerAccount::SignIn(bool withPlatformAccount, const std::string& applicationVersion, Action onSignedIn,
-                           ReasonAction onFailure) {
+void PlayerAccount::SignIn(bool withPlatformAccount, const std::string& applicationVersion, Action onSignedIn, ReasonAction onFailure) {
     BackendInfoRequest info;
     info.accountInfo = true;
     info.titleData = true;
@@ -40,8 +39,7 @@ void PlayerAccount::SignIn(bool withPlatformAccount, const std::string& applicat
 }
 
 // Steps 1 to 9 of a sign-in answer.
-bool PlayerAccount::HandleSignInResult(const BackendSignInResult& result, const std::string& applicationVersion,
-                                       ReasonAction onFailure) {
+bool PlayerAccount::HandleSignInResult(const BackendSignInResult& result, const std::string& applicationVersion, ReasonAction onFailure) {
     Log::Info("ServerNetworkManager.OnLogin");
     player_.backendPlayerId = result.playerId;
     Log::Info("   >>>>>> id: " + result.playerId);
@@ -140,6 +138,6 @@ void PlayerAccount::SetPlayerName(const std::string& nickNameToUse, Action onSuc
 
 void PlayerAccount::SetPlayerFlag(int flagId, Action onSuccess, Action onFailure) {
     player_.enemyFlagId = flagId;
-    backend_()->WritePlayerData({{"flag_id", std::to_string(flagId)}}, [onSuccess] { BackendCall::Invoke(onSuccess); },
-                                BackendCall::LoggedFailure(onFailure));
+    backend_()->WritePlayerData(
+        {{"flag_id", std::to_string(flagId)}}, [onSuccess] { BackendCall::Invoke(onSuccess); }, BackendCall::LoggedFailure(onFailure));
 }

@@ -100,7 +100,8 @@ void PlayerEconomy::ReceiveFreeCoin(Action onSuccess, Action onFailure) {
 }
 
 void PlayerEconomy::RedeemCoupon(const std::string& code, Action onSuccess, Action onFailure) {
-    backend_()->RedeemCouponCode(code, [onSuccess] { BackendCall::Invoke(onSuccess); }, BackendCall::LoggedFailure(onFailure));
+    backend_()->RedeemCouponCode(
+        code, [onSuccess] { BackendCall::Invoke(onSuccess); }, BackendCall::LoggedFailure(onFailure));
 }
 
 void PlayerEconomy::RequestDailyReward(std::function<void(int)> onSuccess, Action onFailure) {

@@ -26,8 +26,7 @@ public:
     // Writes ownership, level and upgrade price into the unit catalogue from the "tier_<unit>" keys.
     void CheckUnitPurchasedAndLevel(const std::map<std::string, std::string>& dataFromServer);
 
-    void PurchaseOrLevelupUnit(const std::string& targetUnitId, bool isFreeUpgrade, ReasonAction onSuccess,
-                               OptionalReasonAction onFailure);
+    void PurchaseOrLevelupUnit(const std::string& targetUnitId, bool isFreeUpgrade, ReasonAction onSuccess, OptionalReasonAction onFailure);
     void ReceiveFreeCoin(Action onSuccess, Action onFailure);
     void RedeemCoupon(const std::string& code, Action onSuccess, Action onFailure);
     void RequestDailyReward(std::function<void(int)> onSuccess, Action onFailure);

@@ -1,7 +1,7 @@
 #include "backend/PlayerProfile.h"
 
-#include <cstdio>
 #include <fmt/format.h>
+#include <cstdio>
 
 // Dates are kept to the second: the year 1 lies far outside the nanosecond clock's range.
 std::chrono::sys_seconds PlayerProfile::MinimumDate() {

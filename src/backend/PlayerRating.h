@@ -14,8 +14,7 @@ public:
     PlayerRating(BackendCall::ClientSource backend, PlayerProfile& player);
 
     void GetRank(Action onSuccess, Action onFailure);
-    void GetLastWeekReward(std::function<void(bool didReceive, int receiveCoin, int lastElo, int lastRank)> onSuccess,
-                           Action onFailure);
+    void GetLastWeekReward(std::function<void(bool didReceive, int receiveCoin, int lastElo, int lastRank)> onSuccess, Action onFailure);
     // The ten best, then the player's own position. A row without a name is listed under
     // PlayerProfile::kNamelessPlayer; a named row repeating a name already listed is left out.
     void GetLeaderBoardData(Action onSuccess, Action onFailure);

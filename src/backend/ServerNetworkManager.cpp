@@ -50,7 +50,8 @@ void ServerNetworkManager::Login(Action onSuccess, ReasonAction onFailure) {
     auto onSignedIn = [this, onSuccess, onFailure] {
         Action network = [onFailure] { BackendCall::Invoke(onFailure, std::string("network")); };
         // The kept report first: its coins and rating are then in what the sign-in reads.
-        DeliverPendingReport([this, onSuccess, network] { GetCatalog([this, onSuccess, network] { GetInventory(onSuccess, network); }, network); });
+        DeliverPendingReport(
+            [this, onSuccess, network] { GetCatalog([this, onSuccess, network] { GetInventory(onSuccess, network); }, network); });
     };
     account_.SignIn(SignsInWithPlatformAccount(), applicationVersion, onSignedIn, onFailure);
 }
@@ -98,10 +99,9 @@ void ServerNetworkManager::ReportGameStart(bool isMultiplayerMode, Action onSucc
     matches_.ReportGameStart(isMultiplayerMode, numberOfFakeMultiplayLogs, std::move(onSuccess), std::move(onFailure));
 }
 
-void ServerNetworkManager::ReportGameCompleteCampaign(bool didWin, CampaignType campaignType, int currentCampaignIdx,
-                                                      int tutorialProgress, int humanProgress, int monsterProgress,
-                                                      const std::string& battleRecord, CompleteAction onSuccess,
-                                                      ReasonAction onFailure) {
+void ServerNetworkManager::ReportGameCompleteCampaign(bool didWin, CampaignType campaignType, int currentCampaignIdx, int tutorialProgress,
+                                                      int humanProgress, int monsterProgress, const std::string& battleRecord,
+                                                      CompleteAction onSuccess, ReasonAction onFailure) {
     matches_.ReportGameCompleteCampaign(didWin, campaignType, currentCampaignIdx, tutorialProgress, humanProgress, monsterProgress,
                                         battleRecord, RefreshAfterReport(std::move(onSuccess), onFailure), onFailure);
 }
@@ -113,15 +113,16 @@ void ServerNetworkManager::ReportGameCompleteSandbox(CompleteAction onSuccess, R
 void ServerNetworkManager::ReportGameCompleteMultiplayer(bool didWin, int enemyElo, const std::string& playLogJson,
                                                          const std::string& battleRecord, CompleteAction onSuccess,
                                                          ReasonAction onFailure) {
-    matches_.ReportGameCompleteMultiplayer(didWin, enemyElo, playLogJson, battleRecord,
-                                           RefreshAfterReport(std::move(onSuccess), onFailure), onFailure);
+    matches_.ReportGameCompleteMultiplayer(didWin, enemyElo, playLogJson, battleRecord, RefreshAfterReport(std::move(onSuccess), onFailure),
+                                           onFailure);
 }
 
 ServerNetworkManager::CompleteAction ServerNetworkManager::RefreshAfterReport(CompleteAction onSuccess, ReasonAction onFailure) {
     return [this, onSuccess, onFailure](const GameCompleteReportResultData& result) {
         Action failed = [onFailure] { BackendCall::Invoke(onFailure, std::string()); };
-        GetInventory([this, result, onSuccess, failed] { GetRank([result, onSuccess] { BackendCall::Invoke(onSuccess, result); }, failed); },
-                     failed);
+        GetInventory(
+            [this, result, onSuccess, failed] { GetRank([result, onSuccess] { BackendCall::Invoke(onSuccess, result); }, failed); },
+            failed);
     };
 }
 

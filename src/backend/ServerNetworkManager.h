@@ -54,8 +54,7 @@ public:
     void GetRank(Action onSuccess, Action onFailure);
 
     // ---- economy
-    void PurchaseOrLevelupUnit(const std::string& targetUnitId, bool isFreeUpgrade, ReasonAction onSuccess,
-                               OptionalReasonAction onFailure);
+    void PurchaseOrLevelupUnit(const std::string& targetUnitId, bool isFreeUpgrade, ReasonAction onSuccess, OptionalReasonAction onFailure);
     void ReceiveFreeCoin(Action onSuccess, Action onFailure);
     void RedeemCoupon(const std::string& code, Action onSuccess, Action onFailure);
     void RequestDailyReward(std::function<void(int)> onSuccess, Action onFailure);
@@ -67,14 +66,12 @@ public:
     void ReportGameStart(bool isMultiplayerMode, Action onSuccess, ReasonAction onFailure);
     // The report, then the inventory and the rank are read again before onSuccess.
     // `battleRecord`: the battle's record in compressed text form (BattleRecord::ToCompressed).
-    void ReportGameCompleteCampaign(bool didWin, CampaignType campaignType, int currentCampaignIdx, int tutorialProgress,
-                                    int humanProgress, int monsterProgress, const std::string& battleRecord,
-                                    CompleteAction onSuccess, ReasonAction onFailure);
+    void ReportGameCompleteCampaign(bool didWin, CampaignType campaignType, int currentCampaignIdx, int tutorialProgress, int humanProgress,
+                                    int monsterProgress, const std::string& battleRecord, CompleteAction onSuccess, ReasonAction onFailure);
     void ReportGameCompleteSandbox(CompleteAction onSuccess, ReasonAction onFailure);
     void ReportGameCompleteMultiplayer(bool didWin, int enemyElo, const std::string& playLogJson, const std::string& battleRecord,
                                        CompleteAction onSuccess, ReasonAction onFailure);
-    void GetLastWeekReward(std::function<void(bool didReceive, int receiveCoin, int lastElo, int lastRank)> onSuccess,
-                           Action onFailure);
+    void GetLastWeekReward(std::function<void(bool didReceive, int receiveCoin, int lastElo, int lastRank)> onSuccess, Action onFailure);
     void GetLeaderBoardData(Action onSuccess, Action onFailure);
 
     // ---- account, name and flag (PlayerAccount)

@@ -1,7 +1,7 @@
 #include "data/CampaignDataManager.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "platform/Log.h"
 #include "platform/Resources.h"

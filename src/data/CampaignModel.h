@@ -11,11 +11,11 @@
 // One campaign battle: the player's camp and cost limit, the map and the enemy board with its army.
 struct CampaignModel {
     CampaignType campaignType = CampaignType::TUTORIAL;
-    std::string campaignTitleId;   // carried, not read
-    std::string opponentLeaderId;  // the opponent's name on the battle result
-    std::string campaignMapId;     // map number in decimal digits; empty means map 1
-    int32_t costLimit = 0;         // the player's cost limit
-    glm::vec2 boardSize{0.0f, 0.0f};       // world size of the enemy board, 0 to kMaxBoardSide a side
+    std::string campaignTitleId;             // carried, not read
+    std::string opponentLeaderId;            // the opponent's name on the battle result
+    std::string campaignMapId;               // map number in decimal digits; empty means map 1
+    int32_t costLimit = 0;                   // the player's cost limit
+    glm::vec2 boardSize{0.0f, 0.0f};         // world size of the enemy board, 0 to kMaxBoardSide a side
     std::vector<DeployModel> enemyDataList;  // in placement order
 
     // The largest side of an enemy board, in world units (the maps' grounds are smaller).

@@ -9,8 +9,8 @@
 struct DeployModel {
     std::string characterId;
     int32_t level = 1;
-    int32_t x = 0;  // tile position on the board: first grid index
-    int32_t y = 0;  // second grid index
+    int32_t x = 0;         // tile position on the board: first grid index
+    int32_t y = 0;         // second grid index
     float addTime = 0;     // play log only: seconds into the deployment phase when placed
     float deleteTime = 0;  // play log only: seconds into the deployment phase when removed; 0 = never removed
 

@@ -41,10 +41,7 @@ inline nlohmann::ordered_json JsonFieldValue(const glm::vec2& value) {
     return {{"x", JsonFields::ForWriting(value.x)}, {"y", JsonFields::ForWriting(value.y)}};
 }
 template <typename Enum>
-    requires std::is_enum_v<Enum>
-nlohmann::ordered_json JsonFieldValue(Enum value) {
-    return int32_t(value);
-}
+requires std::is_enum_v<Enum> nlohmann::ordered_json JsonFieldValue(Enum value) { return int32_t(value); }
 template <typename T>
 nlohmann::ordered_json JsonFieldValue(const std::vector<T>& list) {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();

@@ -47,7 +47,8 @@ bool JsonFields::Read(const char* key, int32_t& out) {
             return true;
         }
         int64_t i = v->get<int64_t>();
-        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return Refuse(wrong + " in the 32-bit range");
+        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+            return Refuse(wrong + " in the 32-bit range");
         out = int32_t(i);
         return true;
     }

@@ -32,7 +32,7 @@ public:
     bool Read(const char* key, std::vector<std::string>& out);  // an array of strings
     // An enumeration stored as its integral number.
     template <typename Enum>
-        requires std::is_enum_v<Enum>
+    requires std::is_enum_v<Enum>
     bool Read(const char* key, Enum& out) {
         int32_t number = int32_t(out);
         const bool read = Read(key, number);
@@ -48,7 +48,8 @@ public:
         if (!v->is_array()) return Refuse(std::string("\"") + key + "\" must be an array");
         std::vector<T> list;
         for (size_t i = 0; i < v->size(); ++i)
-            if (auto entry = T::FromJsonValue((*v)[i], key + ("[" + std::to_string(i) + "]"), *entryProblems_)) list.push_back(std::move(*entry));
+            if (auto entry = T::FromJsonValue((*v)[i], key + ("[" + std::to_string(i) + "]"), *entryProblems_))
+                list.push_back(std::move(*entry));
         out = std::move(list);
         return true;
     }

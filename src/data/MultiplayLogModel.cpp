@@ -5,10 +5,9 @@
 
 namespace {
 
-const auto kFields = std::tuple{JsonField{"playerName", &MultiplayLogModel::playerName},
-                                JsonField{"playerElo", &MultiplayLogModel::playerElo},
-                                JsonField{"playerRank", &MultiplayLogModel::playerRank},
-                                JsonField{"deploymentList", &MultiplayLogModel::deploymentList}};
+const auto kFields = std::tuple{
+    JsonField{"playerName", &MultiplayLogModel::playerName}, JsonField{"playerElo", &MultiplayLogModel::playerElo},
+    JsonField{"playerRank", &MultiplayLogModel::playerRank}, JsonField{"deploymentList", &MultiplayLogModel::deploymentList}};
 
 }  // namespace
 

@@ -15,6 +15,5 @@ struct StartTier {
     bool operator==(const StartTier&) const = default;
 
     nlohmann::ordered_json ToJsonValue() const;  // {"key","value"}
-    static std::optional<StartTier> FromJsonValue(const nlohmann::json& json, const std::string& where,
-                                                  std::vector<std::string>& problems);
+    static std::optional<StartTier> FromJsonValue(const nlohmann::json& json, const std::string& where, std::vector<std::string>& problems);
 };

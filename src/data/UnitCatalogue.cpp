@@ -39,8 +39,9 @@ std::optional<UnitCatalogue> UnitCatalogue::FromJson(const std::string& text, st
         return std::nullopt;
     }
     UnitCatalogue catalogue;
-    const std::pair<const char*, std::vector<UnitModel>*> lists[] = {
-        {"humanUnitList", &catalogue.humanUnitList}, {"monsterUnitList", &catalogue.monsterUnitList}, {"epicUnitList", &catalogue.epicUnitList}};
+    const std::pair<const char*, std::vector<UnitModel>*> lists[] = {{"humanUnitList", &catalogue.humanUnitList},
+                                                                     {"monsterUnitList", &catalogue.monsterUnitList},
+                                                                     {"epicUnitList", &catalogue.epicUnitList}};
     for (const auto& [key, list] : lists) {
         auto it = value.find(key);
         if (it == value.end() || it->is_null()) continue;

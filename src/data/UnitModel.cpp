@@ -6,12 +6,9 @@
 namespace {
 
 // Every member but the template, which is loaded by characterId.
-const auto kFields = std::tuple{JsonField{"characterId", &UnitModel::characterId},
-                                JsonField{"level", &UnitModel::level},
-                                JsonField{"isPossessed", &UnitModel::isPossessed},
-                                JsonField{"isNew", &UnitModel::isNew},
-                                JsonField{"isHidden", &UnitModel::isHidden},
-                                JsonField{"priceToUpgrade", &UnitModel::priceToUpgrade}};
+const auto kFields = std::tuple{JsonField{"characterId", &UnitModel::characterId}, JsonField{"level", &UnitModel::level},
+                                JsonField{"isPossessed", &UnitModel::isPossessed}, JsonField{"isNew", &UnitModel::isNew},
+                                JsonField{"isHidden", &UnitModel::isHidden},       JsonField{"priceToUpgrade", &UnitModel::priceToUpgrade}};
 
 }  // namespace
 

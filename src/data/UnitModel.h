@@ -12,11 +12,11 @@ class UnitTemplate;
 // backend client writes in place.
 struct UnitModel {
     std::string characterId;
-    int32_t level = 1;         // 0 when the player does not own the unit
+    int32_t level = 1;  // 0 when the player does not own the unit
     bool isPossessed = false;
-    bool isNew = false;        // authored; no operation reads it
-    bool isHidden = false;     // authored; no operation reads it
-    int32_t priceToUpgrade = 0;  // coins to buy (level 0) or to raise the level
+    bool isNew = false;                                     // authored; no operation reads it
+    bool isHidden = false;                                  // authored; no operation reads it
+    int32_t priceToUpgrade = 0;                             // coins to buy (level 0) or to raise the level
     std::shared_ptr<const UnitTemplate> characterTemplate;  // filled on first use
 
     // The unit's template, loaded by characterId the first time it is asked for and kept; null

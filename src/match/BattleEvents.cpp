@@ -8,7 +8,9 @@ void BattleEvents::Add(BattleObserver* observer) {
     if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) observers_.push_back(observer);
 }
 
-void BattleEvents::Remove(BattleObserver* observer) { observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end()); }
+void BattleEvents::Remove(BattleObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
 
 void BattleEvents::PlacementRefused(int boardNumber, PlacementResult why) {
     Each([&](BattleObserver& o) { o.OnPlacementRefused(boardNumber, why); });

@@ -48,8 +48,9 @@ bool ReadMember(const nlohmann::json& member, const RecordField<Value>& field, V
         why = std::string("\"") + field.key + "\" must be an integer";
         return false;
     }
-    const int64_t v = member.is_number_unsigned() ? (member.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(member.get<uint64_t>()))
-                                                  : member.get<int64_t>();
+    const int64_t v = member.is_number_unsigned()
+                          ? (member.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(member.get<uint64_t>()))
+                          : member.get<int64_t>();
     if (v < field.low || v > field.high) {
         why = std::string("\"") + field.key + "\" is out of range: " + std::to_string(v);
         return false;
@@ -127,7 +128,8 @@ std::optional<BattleRecord> BattleRecord::FromJson(const std::string& json, std:
     });
     if (!ok) return Fail<BattleRecord>(error, why);
     if (r.recordVersion != kRecordVersion) return Fail<BattleRecord>(error, "unknown recordVersion " + std::to_string(r.recordVersion));
-    if (r.result != "WIN" && r.result != "LOSE" && r.result != "DRAW") return Fail<BattleRecord>(error, "\"result\" must be WIN, LOSE or DRAW");
+    if (r.result != "WIN" && r.result != "LOSE" && r.result != "DRAW")
+        return Fail<BattleRecord>(error, "\"result\" must be WIN, LOSE or DRAW");
     return r;
 }
 

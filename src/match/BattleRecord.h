@@ -22,13 +22,13 @@ struct BattleRecord {
     int64_t seed = 0;  // 0 <= seed < 2^31
     int map = 1;       // 1, 2 or 3
     BattleType battleType = BattleType::CAMPAIGN;
-    int campaignType = -1;  // CampaignType of a campaign battle, else -1
-    int campaignIdx = -1;   // 0-based stage of a campaign battle, else -1
+    int campaignType = -1;                    // CampaignType of a campaign battle, else -1
+    int campaignIdx = -1;                     // 0-based stage of a campaign battle, else -1
     std::vector<DeployModel> deploymentList;  // team 1, in the order placed, with addTime and deleteTime
-    int bonusCost = 0;        // extra cost limit granted during the deployment (0 or 30)
-    int64_t surrenderFrame = -1;  // battle frames when the player gave up; -1 when not
-    std::string result = "DRAW";  // "WIN", "LOSE" or "DRAW" from team 1's side
-    int64_t frames = 0;           // battle frames from the start of the battle until the result was decided
+    int bonusCost = 0;                        // extra cost limit granted during the deployment (0 or 30)
+    int64_t surrenderFrame = -1;              // battle frames when the player gave up; -1 when not
+    std::string result = "DRAW";              // "WIN", "LOSE" or "DRAW" from team 1's side
+    int64_t frames = 0;                       // battle frames from the start of the battle until the result was decided
     // Sandbox only: the second army the player deployed, in the order placed (extension of the format).
     std::vector<DeployModel> team2DeploymentList;
 

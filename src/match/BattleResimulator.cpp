@@ -24,7 +24,8 @@ std::vector<DeployModel> Standing(const std::vector<DeployModel>& list) {
 }  // namespace
 
 std::optional<BattlePlan> BattleResimulator::PlanOf(const BattleRecord& record, const MultiplayLogModel* opponent, std::string* error) {
-    if (record.map < 1 || record.map > 3) return Fail<BattlePlan>(error, "the record's map " + std::to_string(record.map) + " is not 1, 2 or 3");
+    if (record.map < 1 || record.map > 3)
+        return Fail<BattlePlan>(error, "the record's map " + std::to_string(record.map) + " is not 1, 2 or 3");
     BattlePlan plan;
     plan.battleType = record.battleType;
     plan.seed = uint64_t(record.seed);
@@ -42,14 +43,16 @@ std::optional<BattlePlan> BattleResimulator::PlanOf(const BattleRecord& record, 
             std::vector<int32_t> broken;
             const auto stages = CampaignDataManager::LoadCampaign(CampaignType(record.campaignType), &broken);
             if (size_t(record.campaignIdx) >= stages.size())
-                return Fail<BattlePlan>(error, "campaign " + std::to_string(record.campaignType) + " has no stage " + std::to_string(record.campaignIdx));
+                return Fail<BattlePlan>(
+                    error, "campaign " + std::to_string(record.campaignType) + " has no stage " + std::to_string(record.campaignIdx));
             if (std::find(broken.begin(), broken.end(), record.campaignIdx) != broken.end())
-                return Fail<BattlePlan>(error, "campaign " + std::to_string(record.campaignType) + " stage " + std::to_string(record.campaignIdx) +
-                                                   " did not load");
+                return Fail<BattlePlan>(error, "campaign " + std::to_string(record.campaignType) + " stage " +
+                                                   std::to_string(record.campaignIdx) + " did not load");
             const CampaignModel& stage = stages[size_t(record.campaignIdx)];
             const int stageMap = stage.campaignMapId.empty() ? 1 : std::atoi(stage.campaignMapId.c_str());
             if (stageMap != record.map)
-                return Fail<BattlePlan>(error, "the record's map " + std::to_string(record.map) + " is not the stage's map " + std::to_string(stageMap));
+                return Fail<BattlePlan>(
+                    error, "the record's map " + std::to_string(record.map) + " is not the stage's map " + std::to_string(stageMap));
             plan.team2.source = "the campaign stage";
             plan.team2.units = stage.enemyDataList;
             plan.team2.boardSize = stage.boardSize;
@@ -71,7 +74,8 @@ std::optional<BattlePlan> BattleResimulator::PlanOf(const BattleRecord& record, 
     return plan;
 }
 
-std::optional<HeadlessBattleResult> BattleResimulator::Run(const BattleRecord& record, const MultiplayLogModel* opponent, std::string* error) {
+std::optional<HeadlessBattleResult> BattleResimulator::Run(const BattleRecord& record, const MultiplayLogModel* opponent,
+                                                           std::string* error) {
     auto plan = PlanOf(record, opponent, error);
     if (!plan) return std::nullopt;
     return HeadlessBattle::Run(*plan, error);

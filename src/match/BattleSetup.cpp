@@ -35,5 +35,3 @@ void BattleSetup::HideFlags(World& world) {
 void BattleSetup::RefreshFlags(World& world) {
     for (Flag* flag : world.FindObjectsOfType<Flag>()) flag->Refresh();
 }
-
-

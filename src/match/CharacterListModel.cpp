@@ -50,9 +50,7 @@ const CharacterList& CharacterListModel::GetEnemyList(int32_t myTeam) const {
     return myTeam == 1 ? team2CharacterList : team1CharacterList;
 }
 
-const CharacterList& CharacterListModel::GetAllyList(int32_t myTeam) const {
-    return myTeam == 2 ? team2CharacterList : team1CharacterList;
-}
+const CharacterList& CharacterListModel::GetAllyList(int32_t myTeam) const { return myTeam == 2 ? team2CharacterList : team1CharacterList; }
 
 void CharacterListModel::DecrementCost(int32_t team, int32_t costAmount) {
     if (team == 1)

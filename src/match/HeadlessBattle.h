@@ -38,7 +38,7 @@ struct BattlePlan {
     // false: team 2 stands on the untouchable board (sized by its campaign file), as opponents do;
     // true: on team 2's touchable board, as the second army a player deploys in a sandbox battle.
     bool team2OnTouchableBoard = false;
-    float maxSeconds = 600;       // battle seconds after which an undecided battle is UNFINISHED
+    float maxSeconds = 600;  // battle seconds after which an undecided battle is UNFINISHED
 };
 
 struct HeadlessBattleResult {

@@ -1,7 +1,7 @@
 #include "match/MapData.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/Resources.h"
@@ -34,8 +34,10 @@ std::optional<MapData> MapData::FromJson(const std::string& name, const std::str
     const std::string file = "maps/" + name + ".json";
     std::vector<std::string> problems;
     auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) problems.push_back("not valid JSON");
-    else if (!j.is_object()) problems.push_back("a map must be a JSON object");
+    if (j.is_discarded())
+        problems.push_back("not valid JSON");
+    else if (!j.is_object())
+        problems.push_back("a map must be a JSON object");
     MapData map;
     map.name = name;
     if (problems.empty()) ReadInto(j, &map, &problems);
@@ -78,8 +80,7 @@ void MapData::ReadInto(const nlohmann::json& j, MapData* map, std::vector<std::s
         for (size_t i = 0; poles->is_array() && i < poles->size(); ++i) {
             const auto& p = (*poles)[i];
             FlagPole pole;
-            if (!p.is_object() || !ReadVec(p, "position", 3, &pole.position.x) ||
-                (p.contains("team") && !p["team"].is_number_integer())) {
+            if (!p.is_object() || !ReadVec(p, "position", 3, &pole.position.x) || (p.contains("team") && !p["team"].is_number_integer())) {
                 problem("flag pole " + std::to_string(i) + " is broken");
                 continue;
             }

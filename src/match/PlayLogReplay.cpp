@@ -1,7 +1,7 @@
 #include "match/PlayLogReplay.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "match/CharacterListModel.h"
 #include "match/SpawnController.h"
@@ -75,8 +75,7 @@ void PlayLogReplay::Place(size_t index) {
         slot.unit = spawn->PlaceUnit(tile, *unitTemplate, e.level, team_, areaBoard);
         if (!slot.unit) why = "no free 3x3 area";
     }
-    if (why)
-        Log::Error(fmt::format("PlayLogReplay: entry {} ({} at ({}, {})) is left out: {}", index, e.characterId, e.x, e.y, why));
+    if (why) Log::Error(fmt::format("PlayLogReplay: entry {} ({} at ({}, {})) is left out: {}", index, e.characterId, e.x, e.y, why));
 }
 
 void PlayLogReplay::Remove(size_t index) {

@@ -72,8 +72,8 @@ CharacterState* RosterSpatialIndex::Nearest(glm::vec3 at, const Skip& skip) cons
     };
     // Rings of cells around the searcher's cell, until no closer unit can lie further out.
     const int cx = std::clamp(CellX(at.x), 0, columns_ - 1), cz = std::clamp(CellZ(at.z), 0, rows_ - 1);
-    const float outside = std::max({originX_ - at.x, at.x - (originX_ + columns_ * kCellSize), originZ_ - at.z,
-                                    at.z - (originZ_ + rows_ * kCellSize), 0.0f});
+    const float outside = std::max(
+        {originX_ - at.x, at.x - (originX_ + columns_ * kCellSize), originZ_ - at.z, at.z - (originZ_ + rows_ * kCellSize), 0.0f});
     const int maxRing = std::max(columns_, rows_);
     for (int ring = 0; ring <= maxRing; ++ring) {
         // Every unit of this ring or beyond is at least this far from the searcher.

@@ -2,10 +2,10 @@
 
 #include "data/CampaignDataManager.h"
 #include "data/UnitDataManager.h"
-#include "match/BattleTypes.h"
-#include "match/CharacterListModel.h"
 #include "match/BattleController.h"
 #include "match/BattleEvents.h"
+#include "match/BattleTypes.h"
+#include "match/CharacterListModel.h"
 #include "match/InterSceneDataManager.h"
 #include "match/TileInfo.h"
 #include "match/TileMaker.h"
@@ -131,7 +131,8 @@ PlacementResult SpawnController::AddOnBoard(TileInfo* targetTile, int boardNumbe
     if (boardNumber == 1) {
         if (state) state->SetTeam(1);
         if (CharacterStat* stat = unit->GetComponent<CharacterStat>()) stat->SetLevel(level);
-        if (InterSceneDataManager* inter = world().Instance<InterSceneDataManager>()) inter->LastBattlePlayLog.deploymentList.push_back(entry);
+        if (InterSceneDataManager* inter = world().Instance<InterSceneDataManager>())
+            inter->LastBattlePlayLog.deploymentList.push_back(entry);
     } else {
         // The second army keeps its template's level; the entry says which that is.
         if (state) state->SetTeam(2);
@@ -206,7 +207,8 @@ void SpawnController::AddOnBoardForEnemy(TileInfo* targetTile, const UnitTemplat
                      ", " + std::to_string(y) + ")");
 }
 
-CharacterState* SpawnController::PlaceUnit(TileInfo* targetTile, const UnitTemplate& unitTemplate, int level, int team, TileMaker* areaBoard) {
+CharacterState* SpawnController::PlaceUnit(TileInfo* targetTile, const UnitTemplate& unitTemplate, int level, int team,
+                                           TileMaker* areaBoard) {
     x = targetTile->x;
     y = targetTile->y;
     if (unitTemplate.SizeType() == CharacterSizeType::LARGE) {

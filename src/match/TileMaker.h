@@ -16,8 +16,8 @@ public:
     static constexpr float kTileHeight = 0.05f;  // world units
     bool showGridOnStart = true;
     glm::vec2 gridWorldSize{20.0f, 20.0f};  // extent along world x and world z
-    float nodeRadius = 1.0f;                 // half the width of a tile
-    ObjectTemplatePtr whiteTile;             // every tile is copied from it
+    float nodeRadius = 1.0f;                // half the width of a tile
+    ObjectTemplatePtr whiteTile;            // every tile is copied from it
     GameObject* tileParent = nullptr;
     bool isReverse = false;  // rows advance toward -z instead of +z
     float nodeDiameter = 0;

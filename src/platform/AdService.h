@@ -65,11 +65,11 @@ public:
 
     enum class Outcome { Finish, Skip, Fail };
     struct Settings {
-        bool placementReady = true;   // provider A has a video for every placement
-        bool rewardedFill = true;     // provider B finds a video for an ad unit (never for "unexpected_platform" or "")
+        bool placementReady = true;  // provider A has a video for every placement
+        bool rewardedFill = true;    // provider B finds a video for an ad unit (never for "unexpected_platform" or "")
         Outcome outcome = Outcome::Finish;
-        float videoSeconds = 3.0f;    // real seconds a video plays before it finishes
-        float loadSeconds = 0.5f;     // real seconds provider B takes to load
+        float videoSeconds = 3.0f;  // real seconds a video plays before it finishes
+        float loadSeconds = 0.5f;   // real seconds provider B takes to load
         bool interactive = false;
     };
 
@@ -83,8 +83,8 @@ public:
     RewardedVideoAd* ProviderB() override;
 
     Settings settings;
-    int videosShown() const { return videosShown_; }  // videos started by either provider
-    bool IsPlaying() const { return playing_; }        // a video is on screen now
+    int videosShown() const { return videosShown_; }                   // videos started by either provider
+    bool IsPlaying() const { return playing_; }                        // a video is on screen now
     const std::string& lastAdUnitId() const { return lastAdUnitId_; }  // provider B's last load
 
     // Plays one video in the current world and reports how it ended (used by both providers).

@@ -66,9 +66,9 @@ public:
 
     virtual void SignInWithCustomId(const std::string& customId, bool createAccount, const BackendInfoRequest& info,
                                     std::function<void(const BackendSignInResult&)> onSuccess, ErrorCallback onError) = 0;
-    virtual void SignInWithDeviceId(const std::string& deviceId, const std::string& deviceModel, const std::string& os,
-                                    bool createAccount, const BackendInfoRequest& info,
-                                    std::function<void(const BackendSignInResult&)> onSuccess, ErrorCallback onError) = 0;
+    virtual void SignInWithDeviceId(const std::string& deviceId, const std::string& deviceModel, const std::string& os, bool createAccount,
+                                    const BackendInfoRequest& info, std::function<void(const BackendSignInResult&)> onSuccess,
+                                    ErrorCallback onError) = 0;
     virtual void ReadTitleData(std::function<void(const TextMap&)> onSuccess, ErrorCallback onError) = 0;
     virtual void ReadCatalog(std::function<void(const std::vector<BackendCatalogItem>&)> onSuccess, ErrorCallback onError) = 0;
     virtual void ReadInventory(std::function<void(const std::map<std::string, int>&)> onSuccess, ErrorCallback onError) = 0;
@@ -78,16 +78,13 @@ public:
     virtual void CallServerFunction(const std::string& functionName, const std::optional<nlohmann::ordered_json>& argument,
                                     bool generateEvent, std::function<void(const BackendFunctionResult&)> onSuccess,
                                     ErrorCallback onError) = 0;
-    virtual void BuyItem(const std::string& itemId, int price, const std::string& currency, Done onSuccess,
-                         ErrorCallback onError) = 0;
+    virtual void BuyItem(const std::string& itemId, int price, const std::string& currency, Done onSuccess, ErrorCallback onError) = 0;
     virtual void RedeemCouponCode(const std::string& couponCode, Done onSuccess, ErrorCallback onError) = 0;
     virtual void SetDisplayName(const std::string& displayName, Done onSuccess, ErrorCallback onError) = 0;
     virtual void AttachCustomId(const std::string& customId, bool forceLink, Done onSuccess, ErrorCallback onError) = 0;
-    virtual void AttachPlatformAccount(const std::string& platformUserId, bool forceLink, Done onSuccess,
-                                       ErrorCallback onError) = 0;
+    virtual void AttachPlatformAccount(const std::string& platformUserId, bool forceLink, Done onSuccess, ErrorCallback onError) = 0;
     virtual void ReadLeaderboard(const std::string& statisticName, int startPosition, int maxResultsCount,
-                                 std::function<void(const std::vector<BackendLeaderboardRow>&)> onSuccess,
-                                 ErrorCallback onError) = 0;
+                                 std::function<void(const std::vector<BackendLeaderboardRow>&)> onSuccess, ErrorCallback onError) = 0;
     // Ends the signed-in session on the service; the client is signed out afterwards whatever
     // the answer.
     virtual void Logout(Done onSuccess, ErrorCallback onError) = 0;

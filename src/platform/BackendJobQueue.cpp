@@ -7,8 +7,7 @@ BackendJobQueue::BackendJobQueue(std::string stopReason) : stopReason_(std::move
 BackendJobQueue::~BackendJobQueue() { Stop(); }
 
 void BackendJobQueue::Start(int workers, std::function<Serve()> makeServe) {
-    for (int i = 0; i < std::max(1, workers); ++i)
-        workers_.emplace_back([this, makeServe] { Work(makeServe()); });
+    for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this, makeServe] { Work(makeServe()); });
 }
 
 void BackendJobQueue::Push(Job job) {

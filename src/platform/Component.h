@@ -25,7 +25,7 @@ public:
     virtual void OnDestroy() {}
 
     GameObject* gameObject() const { return gameObject_; }
-    inline Transform& transform() const;  // defined in GameObject.h, which this header includes
+    inline Transform& transform() const;      // defined in GameObject.h, which this header includes
     World& world() const { return *world_; }  // the world of its object, which never changes
 
     bool enabled() const { return enabled_; }

@@ -43,7 +43,7 @@ private:
     void Resume(CoroutineEntry& entry);
     void Finish(CoroutineEntry& entry);
     void Compact();
-    CoroutineEntry* Find(uint64_t id) const;  // by binary search: null when gone
+    CoroutineEntry* Find(uint64_t id) const;   // by binary search: null when gone
     void Waited(const CoroutineEntry& entry);  // copies its wait into due_
 
     // What Tick reads to tell whether an entry's wait is over, kept beside the list of entries:

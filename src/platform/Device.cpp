@@ -137,8 +137,7 @@ bool Device::OpenURL(const std::string& url) {
         opener = S().opener;
     }
     if (!opener || opener(url)) return true;
-    Log::Warning("Device.OpenURL: nothing could open " + url +
-                 (SystemOpensLinks() ? "" : " (no program opens links: install xdg-utils)"));
+    Log::Warning("Device.OpenURL: nothing could open " + url + (SystemOpensLinks() ? "" : " (no program opens links: install xdg-utils)"));
     return false;
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/World.h"
 
-
 GameObject::GameObject(World* world, std::string n) : name(std::move(n)), world_(world) {}
 
 GameObject::~GameObject() = default;

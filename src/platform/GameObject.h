@@ -76,11 +76,11 @@ private:
     World* world_;
     Scene* scene_ = nullptr;  // scene of a root object; children report their root's scene
     bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;  // own flag and every parent's, kept up to date on changes
+    bool activeInHierarchy_ = true;   // own flag and every parent's, kept up to date on changes
     void RefreshActiveInHierarchy();  // recomputes the cached flag of this subtree
     bool destroyed_ = false;
     bool destroyPending_ = false;  // World::Destroy was called: destroyed at the end of the frame
-    size_t slot_ = 0;  // index in the world's object list
+    size_t slot_ = 0;              // index in the world's object list
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -43,7 +43,10 @@ public:
         mouseDown_ = mouseHeld_ = true;
         pressPosition_ = mousePosition_;
     }
-    void ReleaseMouse() { mouseHeld_ = false; mouseUp_ = true; }
+    void ReleaseMouse() {
+        mouseHeld_ = false;
+        mouseUp_ = true;
+    }
     void AddScroll(float delta) { scroll_ += delta; }
     // The fingers of this frame; the list is emptied when the frame ends.
     void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }

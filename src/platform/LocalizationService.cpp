@@ -84,9 +84,7 @@ LocalizedText LocalizationService::Lookup(const std::string& key) {
 
 std::string LocalizationService::Get(const std::string& key) { return Lookup(key).text; }
 
-std::string LocalizationService::Format(const std::string& key, const std::vector<std::string>& args) {
-    return FormatText(Get(key), args);
-}
+std::string LocalizationService::Format(const std::string& key, const std::vector<std::string>& args) { return FormatText(Get(key), args); }
 
 std::string LocalizationService::FormatText(const std::string& format, const std::vector<std::string>& args) {
     std::string out;

@@ -45,7 +45,7 @@ public:
     static std::string FormatText(const std::string& format, const std::vector<std::string>& args);
 
     // ---- cultures
-    static const std::vector<std::string>& SupportedCultures();  // "en", "ko", "zh-CHS"
+    static const std::vector<std::string>& SupportedCultures();                   // "en", "ko", "zh-CHS"
     static std::optional<CultureInfo> CultureOf(const std::string& cultureCode);  // supported ones only
     // Native name of a language by culture code from the platform's culture data ("ko" -> "한국어").
     static std::string NativeName(const std::string& cultureCode);

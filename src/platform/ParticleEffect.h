@@ -8,10 +8,10 @@
 // The renderer reads the fields; the game asks IsPlaying. Times are game seconds.
 class ParticleEffect : public Component {
 public:
-    float duration = 1.0f;             // seconds of game time one play lasts
+    float duration = 1.0f;  // seconds of game time one play lasts
     glm::vec3 color{1.0f};
-    float size = 1.0f;                 // world units
-    std::string shape = "sphere";      // "sphere", "box", "cone", "cylinder"
+    float size = 1.0f;             // world units
+    std::string shape = "sphere";  // "sphere", "box", "cone", "cylinder"
 
     ParticleEffect() { receivesUpdates_ = false; }
 
@@ -19,7 +19,7 @@ public:
     void Play();
     void Stop();
     bool IsPlaying() const;
-    float Progress() const;            // 0..1 through the current play, 0 when not playing
+    float Progress() const;  // 0..1 through the current play, 0 when not playing
     int playCount() const { return playCount_; }
 
 private:

@@ -15,8 +15,8 @@ struct State {
     std::recursive_mutex mutex;
     std::string root;
     bool indexed = false;
-    std::map<std::string, std::string> byRelative;  // "units/X" -> path
-    std::map<std::string, std::string> byBase;      // "X" -> path ("" when ambiguous)
+    std::map<std::string, std::string> byRelative;             // "units/X" -> path
+    std::map<std::string, std::string> byBase;                 // "X" -> path ("" when ambiguous)
     std::map<std::string, Resources::TemplateLoader> loaders;  // folder -> loader
     std::map<std::string, ObjectTemplatePtr> templates;
 };

@@ -22,9 +22,7 @@ constexpr const char* kAchievementsFile = "platform_achievements.json";
 constexpr const char* kRetiredFiles[] = {"platform_account.json", "platform.key"};
 constexpr int64_t kTokenMarginSeconds = 30;  // a held token this close to its expiry is not handed out
 
-int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+int64_t UnixNow() { return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
 void Post(std::function<void()> action) { World::Current().MainThread().Post(std::move(action)); }
 
@@ -46,7 +44,8 @@ Answer Read(int status, const std::string& body) {
         a.data = j["data"];
         return a;
     }
-    a.errorCode = j.is_object() && j.contains("error") && j["error"].is_string() ? j["error"].get<std::string>() : "http_" + std::to_string(status);
+    a.errorCode = j.is_object() && j.contains("error") && j["error"].is_string() ? j["error"].get<std::string>()
+                                                                                 : "http_" + std::to_string(status);
     if (status >= 500) a.errorCode = "network";
     return a;
 }
@@ -62,9 +61,7 @@ SocialService::SignInResult ResultOf(const std::string& code) {
     return R::Network;
 }
 
-bool WriteOwnerOnly(const std::string& path, const std::string& text) {
-    return MakeOwnerOnlyFile(path) && WriteFileText(path, text);
-}
+bool WriteOwnerOnly(const std::string& path, const std::string& text) { return MakeOwnerOnlyFile(path) && WriteFileText(path, text); }
 }  // namespace
 
 SocialService* SocialService::Current() { return current.load(); }
@@ -168,25 +165,26 @@ void SocialService::PasswordRequest(const char* operation, const std::string& us
         Post([finish] { finish(SignInResult::Network); });
         return;
     }
-    options_.transport(operation, json{{"userName", userName}, {"password", password}}.dump(), "", [this, finish](int status, std::string body) {
-        Answer a = Read(status, body);
-        if (!a.ok) {
-            finish(ResultOf(a.errorCode));
-            return;
-        }
-        userId_ = a.data.value("userId", "");
-        userName_ = a.data.value("userName", "");
-        ticket_ = a.data.value("accountTicket", "");
-        heldToken_.reset();
-        authenticated_ = !userId_.empty() && !ticket_.empty();
-        if (!authenticated_) {
-            finish(SignInResult::Network);
-            return;
-        }
-        Keep();
-        Log::Info("SocialService: signed in to the platform account");
-        finish(SignInResult::Ok);
-    });
+    options_.transport(operation, json{{"userName", userName}, {"password", password}}.dump(), "",
+                       [this, finish](int status, std::string body) {
+                           Answer a = Read(status, body);
+                           if (!a.ok) {
+                               finish(ResultOf(a.errorCode));
+                               return;
+                           }
+                           userId_ = a.data.value("userId", "");
+                           userName_ = a.data.value("userName", "");
+                           ticket_ = a.data.value("accountTicket", "");
+                           heldToken_.reset();
+                           authenticated_ = !userId_.empty() && !ticket_.empty();
+                           if (!authenticated_) {
+                               finish(SignInResult::Network);
+                               return;
+                           }
+                           Keep();
+                           Log::Info("SocialService: signed in to the platform account");
+                           finish(SignInResult::Ok);
+                       });
 }
 
 void SocialService::SignIn(const std::string& userName, const std::string& password, std::function<void(SignInResult)> onDone) {

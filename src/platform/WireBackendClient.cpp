@@ -132,161 +132,193 @@ BackendSignInResult ReadSignIn(const json& data) {
 void WireBackendClient::SignIn(const char* operation, json body, std::function<void(const BackendSignInResult&)> onSuccess,
                                ErrorCallback onError) {
     std::shared_ptr<Session> session = session_;
-    Request(operation, std::move(body), false, [session, onSuccess](const json& data) {
-        BackendSignInResult r = ReadSignIn(data);
-        std::string ticket = data.at("sessionTicket").get<std::string>();
-        return std::function<void()>([session, onSuccess, r, ticket] {
-            session->ticket = ticket;
-            if (onSuccess) onSuccess(r);
-        });
-    }, onError);
+    Request(
+        operation, std::move(body), false,
+        [session, onSuccess](const json& data) {
+            BackendSignInResult r = ReadSignIn(data);
+            std::string ticket = data.at("sessionTicket").get<std::string>();
+            return std::function<void()>([session, onSuccess, r, ticket] {
+                session->ticket = ticket;
+                if (onSuccess) onSuccess(r);
+            });
+        },
+        onError);
 }
 
 void WireBackendClient::SignInWithCustomId(const std::string& customId, bool createAccount, const BackendInfoRequest& info,
                                            std::function<void(const BackendSignInResult&)> onSuccess, ErrorCallback onError) {
     json body = {{"customId", customId}, {"createAccount", createAccount}, {"infoRequest", InfoJson(info)}};
-    WithIdentityToken(std::move(body), customId, [this, onSuccess, onError](json signed_) {
-        SignIn("SignInWithCustomId", std::move(signed_), onSuccess, onError);
-    });
+    WithIdentityToken(std::move(body), customId,
+                      [this, onSuccess, onError](json signed_) { SignIn("SignInWithCustomId", std::move(signed_), onSuccess, onError); });
 }
 
 void WireBackendClient::SignInWithDeviceId(const std::string& deviceId, const std::string& deviceModel, const std::string& os,
                                            bool createAccount, const BackendInfoRequest& info,
                                            std::function<void(const BackendSignInResult&)> onSuccess, ErrorCallback onError) {
-    json body = {{"deviceId", deviceId}, {"deviceModel", deviceModel}, {"os", os}, {"createAccount", createAccount},
+    json body = {{"deviceId", deviceId},
+                 {"deviceModel", deviceModel},
+                 {"os", os},
+                 {"createAccount", createAccount},
                  {"infoRequest", InfoJson(info)}};
     SignIn("SignInWithDeviceId", std::move(body), std::move(onSuccess), std::move(onError));
 }
 
 void WireBackendClient::ReadTitleData(std::function<void(const TextMap&)> onSuccess, ErrorCallback onError) {
-    Request("ReadTitleData", json::object(), true, [onSuccess](const json& data) {
-        TextMap m = ReadTextMap(data.at("titleData"));
-        return std::function<void()>([onSuccess, m] {
-            if (onSuccess) onSuccess(m);
-        });
-    }, onError);
+    Request(
+        "ReadTitleData", json::object(), true,
+        [onSuccess](const json& data) {
+            TextMap m = ReadTextMap(data.at("titleData"));
+            return std::function<void()>([onSuccess, m] {
+                if (onSuccess) onSuccess(m);
+            });
+        },
+        onError);
 }
 
 void WireBackendClient::ReadCatalog(std::function<void(const std::vector<BackendCatalogItem>&)> onSuccess, ErrorCallback onError) {
-    Request("ReadCatalog", json::object(), true, [onSuccess](const json& data) {
-        std::vector<BackendCatalogItem> items;
-        for (const json& i : data.at("items")) {
-            BackendCatalogItem item;
-            item.itemId = i.at("itemId").get<std::string>();
-            json grants = i.value("grants", json::object());
-            for (auto it = grants.begin(); it != grants.end(); ++it) item.grants[it.key()] = it->get<int>();
-            items.push_back(item);
-        }
-        return std::function<void()>([onSuccess, items] {
-            if (onSuccess) onSuccess(items);
-        });
-    }, onError);
+    Request(
+        "ReadCatalog", json::object(), true,
+        [onSuccess](const json& data) {
+            std::vector<BackendCatalogItem> items;
+            for (const json& i : data.at("items")) {
+                BackendCatalogItem item;
+                item.itemId = i.at("itemId").get<std::string>();
+                json grants = i.value("grants", json::object());
+                for (auto it = grants.begin(); it != grants.end(); ++it) item.grants[it.key()] = it->get<int>();
+                items.push_back(item);
+            }
+            return std::function<void()>([onSuccess, items] {
+                if (onSuccess) onSuccess(items);
+            });
+        },
+        onError);
 }
 
 void WireBackendClient::ReadInventory(std::function<void(const std::map<std::string, int>&)> onSuccess, ErrorCallback onError) {
-    Request("ReadInventory", json::object(), true, [onSuccess](const json& data) {
-        std::map<std::string, int> balances;
-        const json& v = data.at("virtualCurrency");
-        for (auto it = v.begin(); it != v.end(); ++it) balances[it.key()] = it->get<int>();
-        return std::function<void()>([onSuccess, balances] {
-            if (onSuccess) onSuccess(balances);
-        });
-    }, onError);
+    Request(
+        "ReadInventory", json::object(), true,
+        [onSuccess](const json& data) {
+            std::map<std::string, int> balances;
+            const json& v = data.at("virtualCurrency");
+            for (auto it = v.begin(); it != v.end(); ++it) balances[it.key()] = it->get<int>();
+            return std::function<void()>([onSuccess, balances] {
+                if (onSuccess) onSuccess(balances);
+            });
+        },
+        onError);
 }
 
 void WireBackendClient::ReadPlayerReadOnlyData(std::function<void(const TextMap&)> onSuccess, ErrorCallback onError) {
-    Request("ReadPlayerReadOnlyData", json::object(), true, [onSuccess](const json& data) {
-        TextMap m = ReadTextMap(data.at("readOnlyData"));
-        return std::function<void()>([onSuccess, m] {
-            if (onSuccess) onSuccess(m);
-        });
-    }, onError);
+    Request(
+        "ReadPlayerReadOnlyData", json::object(), true,
+        [onSuccess](const json& data) {
+            TextMap m = ReadTextMap(data.at("readOnlyData"));
+            return std::function<void()>([onSuccess, m] {
+                if (onSuccess) onSuccess(m);
+            });
+        },
+        onError);
 }
 
 void WireBackendClient::WritePlayerData(const TextMap& data, Done onSuccess, ErrorCallback onError) {
     json entries = json::object();
     for (const auto& [k, v] : data) entries[k] = v;
-    Request("WritePlayerData", {{"data", entries}}, true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
+    Request(
+        "WritePlayerData", {{"data", entries}}, true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
 }
 
 void WireBackendClient::CallServerFunction(const std::string& functionName, const std::optional<json>& argument, bool generateEvent,
                                            std::function<void(const BackendFunctionResult&)> onSuccess, ErrorCallback onError) {
     json body = {{"functionName", functionName}, {"generatePlayStreamEvent", generateEvent}};
     if (argument) body["functionParameter"] = *argument;
-    Request("CallServerFunction", body, true, [onSuccess](const json& data) {
-        BackendFunctionResult r;
-        json result = data.value("functionResult", json::object());
-        r.functionResult = result.is_object() ? nlohmann::json(result) : nlohmann::json::object();
-        for (const json& line : data.value("logs", json::array()))
-            if (line.is_string()) r.logs.push_back(line.get<std::string>());
-        return std::function<void()>([onSuccess, r] {
-            if (onSuccess) onSuccess(r);
-        });
-    }, onError);
+    Request(
+        "CallServerFunction", body, true,
+        [onSuccess](const json& data) {
+            BackendFunctionResult r;
+            json result = data.value("functionResult", json::object());
+            r.functionResult = result.is_object() ? nlohmann::json(result) : nlohmann::json::object();
+            for (const json& line : data.value("logs", json::array()))
+                if (line.is_string()) r.logs.push_back(line.get<std::string>());
+            return std::function<void()>([onSuccess, r] {
+                if (onSuccess) onSuccess(r);
+            });
+        },
+        onError);
 }
 
-void WireBackendClient::BuyItem(const std::string& itemId, int price, const std::string& currency, Done onSuccess,
-                                ErrorCallback onError) {
-    Request("BuyItem", {{"itemId", itemId}, {"price", price}, {"currency", currency}}, true,
-            [onSuccess](const json&) { return Call(onSuccess); }, onError);
+void WireBackendClient::BuyItem(const std::string& itemId, int price, const std::string& currency, Done onSuccess, ErrorCallback onError) {
+    Request(
+        "BuyItem", {{"itemId", itemId}, {"price", price}, {"currency", currency}}, true,
+        [onSuccess](const json&) { return Call(onSuccess); }, onError);
 }
 
 void WireBackendClient::RedeemCouponCode(const std::string& couponCode, Done onSuccess, ErrorCallback onError) {
-    Request("RedeemCouponCode", {{"couponCode", couponCode}}, true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
+    Request(
+        "RedeemCouponCode", {{"couponCode", couponCode}}, true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
 }
 
 void WireBackendClient::SetDisplayName(const std::string& displayName, Done onSuccess, ErrorCallback onError) {
-    Request("SetDisplayName", {{"displayName", displayName}}, true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
+    Request(
+        "SetDisplayName", {{"displayName", displayName}}, true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
 }
 
 void WireBackendClient::AttachCustomId(const std::string& customId, bool forceLink, Done onSuccess, ErrorCallback onError) {
     json body = {{"customId", customId}, {"forceLink", forceLink}};
     WithIdentityToken(std::move(body), customId, [this, onSuccess, onError](json signed_) {
-        Request("AttachCustomId", std::move(signed_), true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
+        Request(
+            "AttachCustomId", std::move(signed_), true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
     });
 }
 
-void WireBackendClient::AttachPlatformAccount(const std::string& platformUserId, bool forceLink, Done onSuccess,
-                                              ErrorCallback onError) {
+void WireBackendClient::AttachPlatformAccount(const std::string& platformUserId, bool forceLink, Done onSuccess, ErrorCallback onError) {
     json body = {{"platformUserId", platformUserId}, {"forceLink", forceLink}};
     WithIdentityToken(std::move(body), platformUserId, [this, onSuccess, onError](json signed_) {
-        Request("AttachPlatformAccount", std::move(signed_), true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
+        Request(
+            "AttachPlatformAccount", std::move(signed_), true, [onSuccess](const json&) { return Call(onSuccess); }, onError);
     });
 }
 
 void WireBackendClient::Logout(Done onSuccess, ErrorCallback onError) {
     std::shared_ptr<Session> session = session_;
-    Request("Logout", json::object(), true, [session, onSuccess](const json&) {
-        return std::function<void()>([session, onSuccess] {
-            session->ticket.clear();
-            if (onSuccess) onSuccess();
+    Request(
+        "Logout", json::object(), true,
+        [session, onSuccess](const json&) {
+            return std::function<void()>([session, onSuccess] {
+                session->ticket.clear();
+                if (onSuccess) onSuccess();
+            });
+        },
+        [session, onError](const BackendError& e) {
+            session->ticket.clear();  // signed out here even when the service could not be told
+            if (onError) onError(e);
         });
-    }, [session, onError](const BackendError& e) {
-        session->ticket.clear();  // signed out here even when the service could not be told
-        if (onError) onError(e);
-    });
 }
 
 void WireBackendClient::ReadLeaderboard(const std::string& statisticName, int startPosition, int maxResultsCount,
-                                        std::function<void(const std::vector<BackendLeaderboardRow>&)> onSuccess,
-                                        ErrorCallback onError) {
+                                        std::function<void(const std::vector<BackendLeaderboardRow>&)> onSuccess, ErrorCallback onError) {
     json body = {{"statisticName", statisticName}, {"startPosition", startPosition}, {"maxResultsCount", maxResultsCount}};
-    Request("ReadLeaderboard", body, true, [onSuccess](const json& data) {
-        auto rows = ReadRows(data);
-        return std::function<void()>([onSuccess, rows] {
-            if (onSuccess) onSuccess(rows);
-        });
-    }, onError);
+    Request(
+        "ReadLeaderboard", body, true,
+        [onSuccess](const json& data) {
+            auto rows = ReadRows(data);
+            return std::function<void()>([onSuccess, rows] {
+                if (onSuccess) onSuccess(rows);
+            });
+        },
+        onError);
 }
 
 void WireBackendClient::ReadLeaderboardAroundPlayer(const std::string& statisticName, int maxResultsCount,
                                                     std::function<void(const std::vector<BackendLeaderboardRow>&)> onSuccess,
                                                     ErrorCallback onError) {
     json body = {{"statisticName", statisticName}, {"maxResultsCount", maxResultsCount}};
-    Request("ReadLeaderboardAroundPlayer", body, true, [onSuccess](const json& data) {
-        auto rows = ReadRows(data);
-        return std::function<void()>([onSuccess, rows] {
-            if (onSuccess) onSuccess(rows);
-        });
-    }, onError);
+    Request(
+        "ReadLeaderboardAroundPlayer", body, true,
+        [onSuccess](const json& data) {
+            auto rows = ReadRows(data);
+            return std::function<void()>([onSuccess, rows] {
+                if (onSuccess) onSuccess(rows);
+            });
+        },
+        onError);
 }

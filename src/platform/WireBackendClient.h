@@ -21,9 +21,9 @@ public:
 
     void SignInWithCustomId(const std::string& customId, bool createAccount, const BackendInfoRequest& info,
                             std::function<void(const BackendSignInResult&)> onSuccess, ErrorCallback onError) override;
-    void SignInWithDeviceId(const std::string& deviceId, const std::string& deviceModel, const std::string& os,
-                            bool createAccount, const BackendInfoRequest& info,
-                            std::function<void(const BackendSignInResult&)> onSuccess, ErrorCallback onError) override;
+    void SignInWithDeviceId(const std::string& deviceId, const std::string& deviceModel, const std::string& os, bool createAccount,
+                            const BackendInfoRequest& info, std::function<void(const BackendSignInResult&)> onSuccess,
+                            ErrorCallback onError) override;
     void ReadTitleData(std::function<void(const TextMap&)> onSuccess, ErrorCallback onError) override;
     void ReadCatalog(std::function<void(const std::vector<BackendCatalogItem>&)> onSuccess, ErrorCallback onError) override;
     void ReadInventory(std::function<void(const std::map<std::string, int>&)> onSuccess, ErrorCallback onError) override;
@@ -31,16 +31,14 @@ public:
     void WritePlayerData(const TextMap& data, Done onSuccess, ErrorCallback onError) override;
     void CallServerFunction(const std::string& functionName, const std::optional<nlohmann::ordered_json>& argument, bool generateEvent,
                             std::function<void(const BackendFunctionResult&)> onSuccess, ErrorCallback onError) override;
-    void BuyItem(const std::string& itemId, int price, const std::string& currency, Done onSuccess,
-                 ErrorCallback onError) override;
+    void BuyItem(const std::string& itemId, int price, const std::string& currency, Done onSuccess, ErrorCallback onError) override;
     void RedeemCouponCode(const std::string& couponCode, Done onSuccess, ErrorCallback onError) override;
     void SetDisplayName(const std::string& displayName, Done onSuccess, ErrorCallback onError) override;
     void AttachCustomId(const std::string& customId, bool forceLink, Done onSuccess, ErrorCallback onError) override;
     void AttachPlatformAccount(const std::string& platformUserId, bool forceLink, Done onSuccess, ErrorCallback onError) override;
     void Logout(Done onSuccess, ErrorCallback onError) override;
     void ReadLeaderboard(const std::string& statisticName, int startPosition, int maxResultsCount,
-                         std::function<void(const std::vector<BackendLeaderboardRow>&)> onSuccess,
-                         ErrorCallback onError) override;
+                         std::function<void(const std::vector<BackendLeaderboardRow>&)> onSuccess, ErrorCallback onError) override;
     void ReadLeaderboardAroundPlayer(const std::string& statisticName, int maxResultsCount,
                                      std::function<void(const std::vector<BackendLeaderboardRow>&)> onSuccess,
                                      ErrorCallback onError) override;

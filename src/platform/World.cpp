@@ -91,8 +91,7 @@ void World::Step(float dt) {
         if ((entry.flags & (kRunnable | kNoUpdate)) != kRunnable) continue;
         entry.component->Update();
         // Destroyed components stay in memory until the end of the frame.
-        if (entry.component->baseUpdateReached_ && updates_.entries[i].component == entry.component)
-            updates_.entries[i].flags |= kNoUpdate;
+        if (entry.component->baseUpdateReached_ && updates_.entries[i].component == entry.component) updates_.entries[i].flags |= kNoUpdate;
     }
     coroutines_.Tick(frameCount_, time_, realTime_);
     for (size_t i = 0; i < lateUpdates_.entries.size(); ++i) {

@@ -28,9 +28,9 @@ public:
     static World& Current();
 
     // ---- frame loop and time (seconds)
-    void Step();          // one frame of FixedStep
-    void Step(float dt);  // one frame of dt real seconds
-    void RunFor(float seconds);                                 // frames until that much game time passed
+    void Step();                                                         // one frame of FixedStep
+    void Step(float dt);                                                 // one frame of dt real seconds
+    void RunFor(float seconds);                                          // frames until that much game time passed
     bool RunUntil(const std::function<bool()>& done, float maxSeconds);  // true when done() held
     float DeltaTime() const { return deltaTime_; }
     float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
@@ -139,8 +139,8 @@ private:
     void DestroyNow(GameObject* object);
     void CompleteSceneLoads();
     void BuildScene(const std::string& name, LoadSceneMode mode);
-    void Register(Component* c);    // a component attached to one of this world's objects
-    void Unregister(Component* c);  // its object is being destroyed
+    void Register(Component* c);         // a component attached to one of this world's objects
+    void Unregister(Component* c);       // its object is being destroyed
     void SyncUpdateFlags(Component* c);  // after its started, enabled or active state changed
     static uint8_t UpdateFlagsOf(const Component& c);
     void CloseHoles();  // at the end of a frame: the lists that are at least half holes
@@ -149,8 +149,8 @@ private:
     size_t objectHoles_ = 0;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<GameObject*> pendingDestroy_;
-    UpdateList updates_;      // components the frame loop calls, in attach order
-    UpdateList lateUpdates_;  // of those, the ones that want LateUpdate
+    UpdateList updates_;                 // components the frame loop calls, in attach order
+    UpdateList lateUpdates_;             // of those, the ones that want LateUpdate
     std::vector<Component*> unstarted_;  // of those, the ones whose Start has not run yet
     bool unstartedDestroyed_ = false;    // one of those was destroyed this frame
     std::vector<std::unique_ptr<Scene>> scenes_;

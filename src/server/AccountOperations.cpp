@@ -2,10 +2,10 @@
 
 #include "server/Credentials.h"
 #include "server/IdentityTokenVerifier.h"
+#include "server/LiveTitleData.h"
 #include "server/PlayerUpkeep.h"
 #include "server/RequestFields.h"
 #include "server/ServiceClock.h"
-#include "server/LiveTitleData.h"
 #include "server/TitleConfig.h"
 #include "server/WriteTransaction.h"
 
@@ -91,19 +91,19 @@ Reply AccountOperations::SignInWithCustomId(const json& body) {
     return SignIn("SignInWithCustomId", LoginKind::Custom, *id, *create, *info);
 }
 
-Reply AccountOperations::SignIn(const char* operation, LoginKind kind, const std::string& loginKey, bool create,
-                                const json& infoJson) {
+Reply AccountOperations::SignIn(const char* operation, LoginKind kind, const std::string& loginKey, bool create, const json& infoJson) {
     auto info = ReadInfoRequest(infoJson, operation);
     if (!info) return info.error();
     if (!loginKeys_.HasSecret()) return ServiceError::Internal(std::string(operation) + ": the server has no login key secret");
     const std::string key = loginKeys_.Of(loginKey);
     std::string ticket = Credentials::NewTicket();
     int64_t now = ctx_.clock.Now();
-    const ServiceError lostRace =
-        ServiceError::Conflict("sign_in_race", std::string(operation) + ": the login changed meanwhile; try again");
+    const ServiceError lostRace = ServiceError::Conflict("sign_in_race",
+                                                         std::string(operation) + ": the login changed meanwhile; try again");
     auto signIn = [&](StoreTransaction& tx) -> Result<SignedIn> {
         auto existing = tx.FindLogin(kind, key);
-        if (!existing && !create) return ServiceError::NotFound("account_not_found", std::string(operation) + ": no account for this login");
+        if (!existing && !create)
+            return ServiceError::NotFound("account_not_found", std::string(operation) + ": no account for this login");
         if (existing) {
             auto owner = tx.GetAccount(*existing);
             if (owner && owner->banned) return ServiceError::Forbidden(std::string(operation) + ": this account is banned");
@@ -143,8 +143,7 @@ Reply AccountOperations::SignIn(const char* operation, LoginKind kind, const std
 Reply AccountOperations::SetDisplayName(const Caller& caller, const json& body) {
     auto name = RequestFields(body, "SetDisplayName").Text("displayName", 1, kMaxDisplayNameChars);
     if (!name) return name.error();
-    if (std::string problem = nameRule_.Problem(*name); !problem.empty())
-        return ServiceError::BadRequest("SetDisplayName: " + problem);
+    if (std::string problem = nameRule_.Problem(*name); !problem.empty()) return ServiceError::BadRequest("SetDisplayName: " + problem);
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
         tx.SetDisplayName(caller.accountId, *name);
         return true;
@@ -180,9 +179,11 @@ Reply AccountOperations::Attach(const char* operation, const Caller& caller, Log
         auto owner = tx.FindLogin(kind, id);
         if (owner && *owner == caller.accountId) return Committed{};
         auto current = tx.LoginOfAccount(kind, caller.accountId);
-        if (!force && owner) return ServiceError::Conflict("linked_elsewhere", std::string(operation) + ": the id is bound to another account");
+        if (!force && owner)
+            return ServiceError::Conflict("linked_elsewhere", std::string(operation) + ": the id is bound to another account");
         if (!force && current)
-            return ServiceError::Conflict("account_already_linked", std::string(operation) + ": this account is already bound to another id");
+            return ServiceError::Conflict("account_already_linked",
+                                          std::string(operation) + ": this account is already bound to another id");
         if (current) tx.DeleteLogin(kind, *current);
         tx.MoveLogin(kind, id, caller.accountId);
         return Committed{};

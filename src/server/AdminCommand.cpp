@@ -1,9 +1,9 @@
 #include "server/AdminCommand.h"
 
+#include <sys/stat.h>
 #include <CLI/CLI.hpp>
 #include <ctime>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 
 #include "server/SqliteStorage.h"
 #include "server/StorageUrl.h"
@@ -99,8 +99,11 @@ int Show(Storage& storage, const Arguments& a) {
         ordered_json ledger = ordered_json::array();
         auto entries = tx.Ledger(*id);
         for (size_t i = entries.size() > 20 ? entries.size() - 20 : 0; i < entries.size(); ++i)
-            ledger.push_back({{"currency", entries[i].currency}, {"delta", entries[i].delta}, {"balanceAfter", entries[i].balanceAfter},
-                              {"reason", entries[i].reason}, {"at", entries[i].at}});
+            ledger.push_back({{"currency", entries[i].currency},
+                              {"delta", entries[i].delta},
+                              {"balanceAfter", entries[i].balanceAfter},
+                              {"reason", entries[i].reason},
+                              {"at", entries[i].at}});
         out["recentLedger"] = ledger;
     });
     if (!status.ok) return Failed("the player store failed: " + status.error);
@@ -157,7 +160,9 @@ int AdminCommand::Run(int argc, char** argv) {
     coupon->require_subcommand(1);
     CLI::App* couponAdd = coupon->add_subcommand("add", "add a coupon (once per player)");
     couponAdd->add_option("--code", a.code, "the code players type")->required();
-    couponAdd->add_option("--grant", a.grants, "CODE=AMOUNT paid (repeatable)")->required()->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    couponAdd->add_option("--grant", a.grants, "CODE=AMOUNT paid (repeatable)")
+        ->required()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     couponAdd->add_option("--expires", a.expires, "Unix time (seconds) from which it is refused");
     couponAdd->add_option("--cap", a.cap, "redemptions over all players")->check(CLI::PositiveNumber);
     CLI::App* couponRetire = coupon->add_subcommand("retire", "refuse a coupon from now on");
@@ -180,7 +185,8 @@ int AdminCommand::Run(int argc, char** argv) {
         return 2;
     }
     struct stat st {};
-    if (url->kind == StorageUrl::Kind::Sqlite && stat(url->location.c_str(), &st) != 0) return Failed("--db: no database at " + url->location);
+    if (url->kind == StorageUrl::Kind::Sqlite && stat(url->location.c_str(), &st) != 0)
+        return Failed("--db: no database at " + url->location);
     if (backup->parsed() && url->kind != StorageUrl::Kind::Sqlite)
         return Failed("backup: copies SQLite files; back a PostgreSQL database up with pg_dump or pg_basebackup (see the README)");
     auto storage = url->Open(&error, 1);
@@ -219,7 +225,8 @@ int AdminCommand::Run(int argc, char** argv) {
         });
         if (!added) return 1;
         if (!*added)
-            std::printf("%s: retired (it was not added with coupon add; a title coupon of this code is refused from now on)\n", a.code.c_str());
+            std::printf("%s: retired (it was not added with coupon add; a title coupon of this code is refused from now on)\n",
+                        a.code.c_str());
         return 0;
     }
     if (backup->parsed()) {

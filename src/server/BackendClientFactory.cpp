@@ -20,10 +20,10 @@ std::unique_ptr<WireBackendClient> MakeBackendClient(const std::string& backendU
     }
     if (social) {
         WireBackendClient* wire = client.get();
-        social->SetTransport([wire](const std::string& operation, std::string body, std::string ticket,
-                                    std::function<void(int, std::string)> onAnswer) {
-            wire->SendOther(operation, std::move(body), std::move(ticket), std::move(onAnswer));
-        });
+        social->SetTransport(
+            [wire](const std::string& operation, std::string body, std::string ticket, std::function<void(int, std::string)> onAnswer) {
+                wire->SendOther(operation, std::move(body), std::move(ticket), std::move(onAnswer));
+            });
         client->SetIdentityTokenSource(
             [social](const std::string& id, BackendClient::TokenDone done) { social->RequestIdentityToken(id, std::move(done)); });
     }

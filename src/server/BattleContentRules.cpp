@@ -1,7 +1,7 @@
 #include "server/BattleContentRules.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "data/CampaignDataManager.h"

@@ -23,8 +23,8 @@ public:
 
     static constexpr const char* kTeam1Board = "Team 1 Touchable Tile Maker";
 
-    int boardColumns = 0;  // tile x runs 0..boardColumns-1
-    int boardRows = 0;     // tile y runs 0..boardRows-1
+    int boardColumns = 0;           // tile x runs 0..boardColumns-1
+    int boardRows = 0;              // tile y runs 0..boardRows-1
     double deploymentSeconds = 55;  // the multiplayer deployment time (the scene's maxTime)
 
     // The stage of campaign `campaignType` (0 tutorial, 1 ALLIANCE, 2 HORDE) at 0-based `index`.

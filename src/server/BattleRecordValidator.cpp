@@ -1,9 +1,9 @@
 #include "server/BattleRecordValidator.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "data/MultiplayLogModel.h"
 #include "server/BattleContentRules.h"
@@ -67,8 +67,9 @@ std::optional<ServiceError> BattleRecordValidator::CheckIdentity(const BattleRec
     int map = match.battleMap;
     if (expected.battleType == BattleType::CAMPAIGN) {
         const BattleContentRules::Stage* stage = rules_.FindStage(expected.campaignType, expected.campaignIdx);
-        if (!stage) return Bad(fmt::format("names campaign {} stage {}, which the content does not hold", expected.campaignType,
-                                           expected.campaignIdx));
+        if (!stage)
+            return Bad(
+                fmt::format("names campaign {} stage {}, which the content does not hold", expected.campaignType, expected.campaignIdx));
         map = stage->map;  // a campaign stage is fought on its own map
     }
     if (record.map != map) return Bad(fmt::format("map {} is not the battle's map {}", record.map, map));

@@ -19,7 +19,7 @@ struct RecordExpectation {
     int campaignType = -1;  // as reported in fightCampaignType
     int campaignIdx = -1;   // as reported in fightCurrentCampaignIdx
     const MatchRecord* match = nullptr;
-    const MultiplayLogModel* opponent = nullptr;  // the handed-out log (multiplayer)
+    const MultiplayLogModel* opponent = nullptr;                       // the handed-out log (multiplayer)
     const std::map<std::string, std::string>* readOnlyData = nullptr;  // "tier_<unitId>" -> tier
 };
 
@@ -30,8 +30,8 @@ struct RecordExpectation {
 class BattleRecordValidator {
 public:
     static constexpr int kMultiplayerCostLimit = 1300;
-    static constexpr int kExtraCostBonus = 30;         // the one extra-cost bonus a battle may grant
-    static constexpr double kTimeSlackSeconds = 2.0;   // past the deployment window, for the last frames
+    static constexpr int kExtraCostBonus = 30;        // the one extra-cost bonus a battle may grant
+    static constexpr double kTimeSlackSeconds = 2.0;  // past the deployment window, for the last frames
     static constexpr double kCampaignMaxSeconds = 3600.0;
     static constexpr size_t kMaxEntries = 2000;
 

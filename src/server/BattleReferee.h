@@ -24,7 +24,7 @@ class BattleReferee {
 public:
     BattleReferee(const TitleConfig& title, ServiceMetrics& metrics, ResimPool::Options pool);
 
-    static constexpr int kMaps = 3;                 // battle maps run 1..kMaps
+    static constexpr int kMaps = 3;                   // battle maps run 1..kMaps
     static constexpr int64_t kSeedBound = 1LL << 31;  // seeds run 0..kSeedBound-1
     static constexpr const char* kUpdateRequired = "UI.Message.update_required";
 

@@ -18,8 +18,7 @@ std::string Hex(const unsigned char* bytes, size_t n, bool upper = false) {
 
 std::string RandomHex(size_t bytes, bool upper) {
     unsigned char buffer[64];
-    if (bytes > sizeof buffer || RAND_bytes(buffer, int(bytes)) != 1)
-        throw std::runtime_error("the system random generator failed");
+    if (bytes > sizeof buffer || RAND_bytes(buffer, int(bytes)) != 1) throw std::runtime_error("the system random generator failed");
     return Hex(buffer, bytes, upper);
 }
 }  // namespace

@@ -8,8 +8,7 @@
 namespace {
 // Strips a "#NNNN" tail (four ASCII digits) from a reserved name as the title spells it.
 std::string WithoutTail(const std::string& name) {
-    if (name.size() >= 5 && name[name.size() - 5] == '#' &&
-        name.find_first_not_of("0123456789", name.size() - 4) == std::string::npos)
+    if (name.size() >= 5 && name[name.size() - 5] == '#' && name.find_first_not_of("0123456789", name.size() - 4) == std::string::npos)
         return name.substr(0, name.size() - 5);
     return name;
 }

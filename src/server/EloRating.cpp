@@ -14,9 +14,7 @@ int EloRating::TierOfElo(int elo) {
     return kLowestTier;
 }
 
-double EloRating::ExpectedScore(int elo, int opponentElo) {
-    return 1.0 / (1.0 + std::pow(10.0, double(opponentElo - elo) / 400.0));
-}
+double EloRating::ExpectedScore(int elo, int opponentElo) { return 1.0 / (1.0 + std::pow(10.0, double(opponentElo - elo) / 400.0)); }
 
 int EloRating::Updated(int elo, int opponentElo, bool won, int kFactor, int floor) {
     double change = kFactor * ((won ? 1.0 : 0.0) - ExpectedScore(elo, opponentElo));

@@ -23,12 +23,14 @@ std::unique_ptr<EmbeddedBackendClient> EmbeddedBackendClient::Open(const std::st
     client->clock_ = std::make_unique<SystemClock>();
     const std::filesystem::path folder = std::filesystem::path(databasePath).parent_path();
     auto beside = [&](const char* name) { return (folder / name).string(); };
-    client->accounts_ = AccountServiceHost::Open({beside("embedded_identity.key"), beside("embedded_accounts.db")}, *client->clock_, {}, error);
+    client->accounts_ = AccountServiceHost::Open({beside("embedded_identity.key"), beside("embedded_accounts.db")}, *client->clock_, {},
+                                                 error);
     if (!client->accounts_) return nullptr;
     auto keys = std::make_shared<IdentityTokenVerifier>();
     if (!keys->AddPublicKeyPem(client->accounts_->PublicKeyPem(), error)) return nullptr;
     settings.identityKeys = std::move(keys);
-    if (settings.loginKeySecret.empty()) settings.loginKeySecret = LoginKeyHasher::LoadOrCreateSecret(beside("embedded_login_key.secret"), error);
+    if (settings.loginKeySecret.empty())
+        settings.loginKeySecret = LoginKeyHasher::LoadOrCreateSecret(beside("embedded_login_key.secret"), error);
     if (settings.loginKeySecret.empty()) return nullptr;
     settings.sessionRatePerSecond = 0;  // one local player: no rate limits
     settings.addressRatePerSecond = 0;

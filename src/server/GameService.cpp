@@ -62,7 +62,6 @@ const GameService::Operation* GameService::FindOperation(const std::string& name
     return found == std::end(kOperations) ? nullptr : &*found;
 }
 
-
 GameService::GameService(Storage& storage, const TitleConfig& title, const ServiceClock& clock, ServiceSettings settings)
     : settings_(std::move(settings)),
       referee_(title, metrics_, ResimPool::Options{settings_.resimThreads, settings_.resimQueue, {}}),
@@ -98,13 +97,16 @@ std::string GameService::ErrorBody(const ServiceError& error) {
 
 ServiceResponse GameService::Handle(const ServiceRequest& request) {
     auto fail = [](const ServiceError& e) { return ServiceResponse{e.status, ErrorBody(e), {}}; };
-    if (!IsOperation(request.operation)) return fail(ServiceError::NotFound("operation_not_found", "no operation named " + request.operation.substr(0, 64)));
+    if (!IsOperation(request.operation))
+        return fail(ServiceError::NotFound("operation_not_found", "no operation named " + request.operation.substr(0, 64)));
     if (request.body.size() > settings_.maxBodyBytes) return fail(ServiceError::TooLarge(request.operation + ": the body is too large"));
-    if (!Allow(addressLimiter_, settings_.addressRatePerSecond, settings_.addressBurst, "a:" + request.peer)) return fail(ServiceError::TooMany(request.operation + ": too many requests from this address"));
+    if (!Allow(addressLimiter_, settings_.addressRatePerSecond, settings_.addressBurst, "a:" + request.peer))
+        return fail(ServiceError::TooMany(request.operation + ": too many requests from this address"));
     if (RequestFields::NestingDepth(request.body) > RequestFields::kMaxDepth)
         return fail(ServiceError::BadRequest(request.operation + ": the body is nested too deeply"));
     json body = request.body.empty() ? json::object() : json::parse(request.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) return fail(ServiceError::BadRequest(request.operation + ": the body is not a JSON object"));
+    if (body.is_discarded() || !body.is_object())
+        return fail(ServiceError::BadRequest(request.operation + ": the body is not a JSON object"));
     Reply reply = ServiceError::Internal("unhandled");
     std::string playerId;
     try {
@@ -147,7 +149,8 @@ Result<Caller> GameService::Authenticate(const ServiceRequest& request) {
     if (request.sessionTicket.empty() || request.sessionTicket.size() > 256)
         return ServiceError::Unauthorized(request.operation + ": no session ticket; sign in first");
     std::string hash = Credentials::TicketHash(request.sessionTicket);
-    if (!Allow(sessionLimiter_, settings_.sessionRatePerSecond, settings_.sessionBurst, "s:" + hash)) return ServiceError::TooMany(request.operation + ": too many requests in this session");
+    if (!Allow(sessionLimiter_, settings_.sessionRatePerSecond, settings_.sessionBurst, "s:" + hash))
+        return ServiceError::TooMany(request.operation + ": too many requests in this session");
     std::optional<AccountRecord> account;
     // The snapshot stays open for the operation's own first read (see Handle).
     StorageStatus status = ctx_.storage.ReadAndHold([&](StoreTransaction& tx) {

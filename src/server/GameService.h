@@ -23,7 +23,7 @@ struct ServiceRequest {
 
 struct ServiceResponse {
     int status = 200;
-    std::string body;  // {"data": {...}} or {"error": code, "message": text}
+    std::string body;      // {"data": {...}} or {"error": code, "message": text}
     std::string playerId;  // the signed-in player the request acted for, when known (for the access log)
 };
 

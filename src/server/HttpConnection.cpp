@@ -1,14 +1,14 @@
 #include "server/HttpConnection.h"
 
-#include <boost/asio/post.hpp>
-#include <boost/asio/write.hpp>
-#include <boost/beast/http/error.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/core/error.hpp>
-#include <cerrno>
-#include <chrono>
 #include <fmt/format.h>
 #include <sys/socket.h>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+#include <cerrno>
+#include <chrono>
 
 #include "server/GameService.h"
 #include "server/HttpFront.h"
@@ -48,8 +48,10 @@ std::string AnswerText(const HttpExchange::Answer& answer, unsigned version, boo
     beast::string_view reason = http::obsolete_reason(http::int_to_status(unsigned(answer.status)));
     std::string text = fmt::format("HTTP/1.1 {} {}\r\nContent-Type: {}\r\nContent-Length: {}\r\n", answer.status,
                                    std::string_view(reason.data(), reason.size()), answer.contentType, answer.body.size());
-    if (!keepAlive) text += "Connection: close\r\n";
-    else if (version < 11) text += "Connection: keep-alive\r\n";
+    if (!keepAlive)
+        text += "Connection: close\r\n";
+    else if (version < 11)
+        text += "Connection: keep-alive\r\n";
     text += "\r\n";
     text += answer.body;
     return text;
@@ -143,9 +145,8 @@ void HttpConnection::Dispatch(Request request) {
     bool keepAlive = request.keep_alive();
     if (front_.ServesOnIoThread(exchange)) return Answer(front_.Serve(exchange), version, keepAlive);
     auto self = shared_from_this();
-    bool queued = front_.RunOnWorker([self, exchange = std::move(exchange), version, keepAlive] {
-        self->Answer(self->front_.Serve(exchange), version, keepAlive);
-    });
+    bool queued = front_.RunOnWorker(
+        [self, exchange = std::move(exchange), version, keepAlive] { self->Answer(self->front_.Serve(exchange), version, keepAlive); });
     if (!queued) Refuse(503);
 }
 

@@ -1,5 +1,6 @@
 #include "server/HttpFront.h"
 
+#include <fmt/format.h>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -7,7 +8,6 @@
 #include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <future>
-#include <fmt/format.h>
 #include <optional>
 
 #include "platform/Log.h"
@@ -201,14 +201,15 @@ HttpExchange::Answer HttpFront::Serve(const HttpExchange& exchange) {
         const std::string& label = GameService::IsOperation(operation) ? operation : std::string("unknown");
         service_.Metrics().requests.Record(label, response.status, seconds);
         if (options_.accessLog || response.status >= 500)
-            Log::Info(fmt::format("access: POST /v1/{} status={} ms={:.1f} client={} player={}", label, response.status,
-                                  seconds * 1000, client, response.playerId.empty() ? "-" : response.playerId));
+            Log::Info(fmt::format("access: POST /v1/{} status={} ms={:.1f} client={} player={}", label, response.status, seconds * 1000,
+                                  client, response.playerId.empty() ? "-" : response.playerId));
         return {response.status, std::move(response.body)};
     }
     if (options_.serveAdmin && exchange.method == "GET" && exchange.path == "/health") {
         StorageStatus status = service_.Health();
-        HttpExchange::Answer answer{status.ok ? 200 : 503,
-                          status.ok ? R"({"status":"ok"})" : R"({"status":"unavailable","message":"the player store does not answer"})"};
+        HttpExchange::Answer answer{
+            status.ok ? 200 : 503,
+            status.ok ? R"({"status":"ok"})" : R"({"status":"unavailable","message":"the player store does not answer"})"};
         service_.Metrics().requests.Record("health", answer.status, SecondsSince(started));
         return answer;
     }
@@ -218,7 +219,8 @@ HttpExchange::Answer HttpFront::Serve(const HttpExchange& exchange) {
         return answer;
     }
     service_.Metrics().requests.Record("other", 404, SecondsSince(started));
-    ServiceError notFound = !operation.empty() ? ServiceError::NotFound("operation_not_found", "operations are called with POST")
-                                               : ServiceError::NotFound("operation_not_found", "no such operation; use POST /v1/<Operation>");
+    ServiceError notFound = !operation.empty()
+                                ? ServiceError::NotFound("operation_not_found", "operations are called with POST")
+                                : ServiceError::NotFound("operation_not_found", "no such operation; use POST /v1/<Operation>");
     return {404, GameService::ErrorBody(notFound)};
 }

@@ -31,20 +31,20 @@ class HttpConnection;
 class HttpFront {
 public:
     struct Options {
-        int threads = 128;           // worker threads: operations served at once
-        int ioThreads = 0;           // threads holding the connections; 0: one per hardware thread, at least 2
+        int threads = 128;  // worker threads: operations served at once
+        int ioThreads = 0;  // threads holding the connections; 0: one per hardware thread, at least 2
         size_t maxBodyBytes = 256 * 1024;
-        size_t maxHeaderBytes = 16 * 1024;  // request line and header fields
-        int headerTimeoutMs = 10000;  // a request's header, from its first byte (or the accept) to its end
-        int readTimeoutMs = 10000;    // a request's body, after its header
-        int writeTimeoutMs = 10000;   // an answer, until the client has taken it
-        int keepAliveMs = 5000;       // an idle connection between requests
+        size_t maxHeaderBytes = 16 * 1024;   // request line and header fields
+        int headerTimeoutMs = 10000;         // a request's header, from its first byte (or the accept) to its end
+        int readTimeoutMs = 10000;           // a request's body, after its header
+        int writeTimeoutMs = 10000;          // an answer, until the client has taken it
+        int keepAliveMs = 5000;              // an idle connection between requests
         int maxConnectionsPerAddress = 100;  // open connections of one peer address (0: no cap)
         size_t maxIoThreadBodyBytes = 4096;  // light reads with a larger body go to a worker
-        bool accessLog = false;      // one line per request (operation, status, time, client, player id)
-        bool serveApi = true;        // POST /v1/<Operation>
-        bool serveAdmin = true;      // GET /health and GET /metrics
-        TrustedProxies trustedProxies;  // peers whose X-Forwarded-For names the client
+        bool accessLog = false;              // one line per request (operation, status, time, client, player id)
+        bool serveApi = true;                // POST /v1/<Operation>
+        bool serveAdmin = true;              // GET /health and GET /metrics
+        TrustedProxies trustedProxies;       // peers whose X-Forwarded-For names the client
     };
 
     HttpFront(GameService& service, Options options);

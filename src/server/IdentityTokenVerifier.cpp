@@ -12,7 +12,9 @@ EVP_PKEY* Key(void* key) { return static_cast<EVP_PKEY*>(key); }
 }  // namespace
 
 IdentityTokenVerifier::IdentityTokenVerifier() = default;
-IdentityTokenVerifier::IdentityTokenVerifier(IdentityTokenVerifier&& other) noexcept : keys_(std::move(other.keys_)) { other.keys_.clear(); }
+IdentityTokenVerifier::IdentityTokenVerifier(IdentityTokenVerifier&& other) noexcept : keys_(std::move(other.keys_)) {
+    other.keys_.clear();
+}
 IdentityTokenVerifier& IdentityTokenVerifier::operator=(IdentityTokenVerifier&& other) noexcept {
     std::swap(keys_, other.keys_);
     return *this;

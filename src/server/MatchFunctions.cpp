@@ -195,8 +195,8 @@ Result<MatchFunctions::Report> MatchFunctions::Referee(const Caller& caller, Rep
         if (!handedOut) return handedOut.error();
         opponent = std::move(*handedOut);
     }
-    RecordExpectation expected{BattleType(report.mode), int(report.campaignType), int(report.stage), &*match,
-                               opponent ? &*opponent : nullptr, &readOnly};
+    RecordExpectation expected{
+        BattleType(report.mode), int(report.campaignType), int(report.stage), &*match, opponent ? &*opponent : nullptr, &readOnly};
     if (auto invalid = referee.Check(*record, expected)) {
         if (invalid->status == 400) ctx_.metrics.invalidRecords.fetch_add(1, std::memory_order_relaxed);
         return *invalid;
@@ -212,9 +212,10 @@ Result<MatchFunctions::Report> MatchFunctions::Referee(const Caller& caller, Rep
     bool serverWon = result == "WIN";
     if (report.won != serverWon || record->result != result) {
         ctx_.metrics.disputedResults.fetch_add(1, std::memory_order_relaxed);
-        Log::Warning(fmt::format("brelvak-server: gameComplete: player {} claimed fightResultDidWin {} and result {}; the "
-                                 "battle fought again ended {}",
-                                 caller.playerId, report.won, record->result, result));
+        Log::Warning(
+            fmt::format("brelvak-server: gameComplete: player {} claimed fightResultDidWin {} and result {}; the "
+                        "battle fought again ended {}",
+                        caller.playerId, report.won, record->result, result));
     }
     report.won = serverWon;
     report.battleResult = result;

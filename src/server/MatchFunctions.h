@@ -19,8 +19,7 @@ public:
     FunctionReply GameComplete(const Caller& caller, const nlohmann::json& args);
 
     static constexpr int kNoFlag = 195;  // flag index of a player who has chosen none
-    static constexpr const char* kProgressKeys[] = {"progress_campaign_tutorial", "progress_campaign_human",
-                                                    "progress_campaign_monster"};
+    static constexpr const char* kProgressKeys[] = {"progress_campaign_tutorial", "progress_campaign_human", "progress_campaign_monster"};
 
 private:
     struct Report;

@@ -32,9 +32,7 @@ std::string NameKey(std::string name) {
     return name;
 }
 
-ServiceError BadCredentials() {
-    return ServiceError{401, "bad_credentials", "PlatformSignIn: the user name or the password is wrong"};
-}
+ServiceError BadCredentials() { return ServiceError{401, "bad_credentials", "PlatformSignIn: the user name or the password is wrong"}; }
 
 // A struct that releases the semaphore at the end of the scope.
 struct Hashing {
@@ -64,7 +62,8 @@ bool PlatformAccountService::IsOperation(const std::string& operation) {
 std::string PlatformAccountService::HashPassword(const std::string& password) {
     char out[crypto_pwhash_STRBYTES];
     Hashing slot(hashing_);
-    if (crypto_pwhash_str_alg(out, password.data(), password.size(), options_.opsLimit, options_.memLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(out, password.data(), password.size(), options_.opsLimit, options_.memLimit, crypto_pwhash_ALG_ARGON2ID13) !=
+        0)
         throw std::runtime_error("PlatformAccountService: Argon2id ran out of memory");
     return out;
 }
@@ -90,7 +89,8 @@ Reply PlatformAccountService::NewTicket(const std::string& operation, const std:
     std::string ticket = Credentials::NewTicket();
     const int64_t now = clock_.Now();
     store_.InsertTicket(Credentials::TicketHash(ticket), userId, now + options_.ticketSeconds, now);
-    return ordered_json{{"userId", userId}, {"userName", userName}, {"accountTicket", ticket}, {"ticketExpiresAt", now + options_.ticketSeconds}};
+    return ordered_json{
+        {"userId", userId}, {"userName", userName}, {"accountTicket", ticket}, {"ticketExpiresAt", now + options_.ticketSeconds}};
 }
 
 Reply PlatformAccountService::CreateAccount(const json& body, const std::string& peer) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <semaphore>
 #include <string>
 
@@ -27,12 +27,12 @@ class ServiceClock;
 class PlatformAccountService {
 public:
     struct Options {
-        unsigned long long opsLimit = 0;  // Argon2id passes; 0: libsodium's interactive limit
-        size_t memLimit = 0;              // Argon2id bytes; 0: libsodium's interactive limit (64 MiB)
-        int64_t tokenSeconds = 300;       // lifetime of an identity token
+        unsigned long long opsLimit = 0;     // Argon2id passes; 0: libsodium's interactive limit
+        size_t memLimit = 0;                 // Argon2id bytes; 0: libsodium's interactive limit (64 MiB)
+        int64_t tokenSeconds = 300;          // lifetime of an identity token
         int64_t ticketSeconds = 30 * 86400;  // lifetime of an account ticket
-        double attemptsPerSecond = 0.1;   // password attempts regained per second, per user name and per address
-        double attemptBurst = 10;         // password attempts at once
+        double attemptsPerSecond = 0.1;      // password attempts regained per second, per user name and per address
+        double attemptBurst = 10;            // password attempts at once
     };
 
     PlatformAccountService(PlatformAccountStore& store, const IdentityTokenIssuer& issuer, const ServiceClock& clock, Options options);
@@ -58,7 +58,7 @@ private:
     Options options_;
     const std::string& DecoyHash();
     std::once_flag decoyMade_;
-    std::string decoyHash_;  // checked against when the user name is unknown, so both cost the same
+    std::string decoyHash_;                  // checked against when the user name is unknown, so both cost the same
     std::counting_semaphore<2> hashing_{2};  // Argon2id runs at once (each takes memLimit bytes)
     RateLimiter attempts_;
 };

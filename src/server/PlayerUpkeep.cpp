@@ -12,7 +12,8 @@ ServiceError StorageFailure(const StorageStatus& status, const std::string& oper
     // A fault of the store itself was logged once by the store for its whole episode.
     if (!status.fault) Log::Error("brelvak-server: " + operation + ": storage failure: " + status.error);
     if (status.unavailable)
-        return ServiceError{503, "storage_unavailable", operation + ": the player store cannot be reached; nothing was changed, try again shortly"};
+        return ServiceError{503, "storage_unavailable",
+                            operation + ": the player store cannot be reached; nothing was changed, try again shortly"};
     return ServiceError{500, "storage_failure", operation + ": the player store failed; nothing was changed"};
 }
 
@@ -62,8 +63,7 @@ void PlayerUpkeep::RollSeasonIfDue(StoreTransaction& tx, const ServiceContext& c
             tx.InsertSeasonResult({r.accountId, *stored, r.elo, EloRating::TierOfElo(r.elo), false});
         tx.ResetRatings(ctx.title.economy.eloStart, ctx.title.economy.seasonCarryPercent);
         tx.SetMetaInt("last_finished_season", *stored);
-        Log::Info("brelvak-server: season " + std::to_string(*stored) + " finished; season " + std::to_string(current) +
-                  " begins");
+        Log::Info("brelvak-server: season " + std::to_string(*stored) + " finished; season " + std::to_string(current) + " begins");
     }
     tx.SetMetaInt("season", current);
 }

@@ -1,7 +1,7 @@
 #include "server/PostgresStorage.h"
 
-#include <chrono>
 #include <libpq-fe.h>
+#include <chrono>
 #include <pqxx/connection>
 #include <pqxx/except>
 #include <pqxx/nontransaction>
@@ -150,9 +150,7 @@ private:
     bool lost_ = false;
 };
 
-bool PostgresStorage::IsUrl(const std::string& url) {
-    return url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0;
-}
+bool PostgresStorage::IsUrl(const std::string& url) { return url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0; }
 
 PostgresStorage::PostgresStorage(std::string conninfo, std::string description, int connections)
     : conninfo_(std::move(conninfo)), description_(std::move(description)), capacity_(std::max(1, connections)) {}
@@ -190,8 +188,9 @@ std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& url, s
     }
     PQconninfoFree(options);
     if (hasPassword)
-        return fail("--db: the URL carries a password, which would show in the process list and logs; "
-                    "give it in PGPASSWORD or a password file (PGPASSFILE, default ~/.pgpass) instead");
+        return fail(
+            "--db: the URL carries a password, which would show in the process list and logs; "
+            "give it in PGPASSWORD or a password file (PGPASSFILE, default ~/.pgpass) instead");
     if (!hasTimeout) conninfo += "connect_timeout=5 ";
     if (!hasName) conninfo += "application_name=brelvak-server ";
     std::string description = "PostgreSQL database " + (database.empty() ? std::string("(default)") : database) + " on " +
@@ -240,8 +239,8 @@ void PostgresStorage::Migrate(pqxx::connection& c) {
                 ") ON CONFLICT(key) DO UPDATE SET value = excluded.value");
         tx.commit();
         if (version < kSchemaVersion)
-            Log::Info("brelvak-server: storage: schema of the " + description_ + " moved from version " + std::to_string(version) +
-                      " to " + std::to_string(kSchemaVersion));
+            Log::Info("brelvak-server: storage: schema of the " + description_ + " moved from version " + std::to_string(version) + " to " +
+                      std::to_string(kSchemaVersion));
     } catch (...) {
         session("SELECT pg_advisory_unlock(" + std::to_string(kMigrationLock) + ")");
         throw;

@@ -3,8 +3,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <pqxx/connection>
+#include <string>
 #include <vector>
 
 #include "server/Storage.h"

@@ -228,9 +228,7 @@ void PostgresTransaction::DeleteExpiredSessions(int64_t now) { Run("delete_expir
 
 void PostgresTransaction::DeleteSession(const std::string& ticketHash) { Run("delete_session", ticketHash); }
 
-int64_t PostgresTransaction::DeleteSessionsOf(int64_t accountId) {
-    return int64_t(Run("delete_sessions_of", accountId).affected_rows());
-}
+int64_t PostgresTransaction::DeleteSessionsOf(int64_t accountId) { return int64_t(Run("delete_sessions_of", accountId).affected_rows()); }
 
 int64_t PostgresTransaction::LiveSessionsOf(int64_t accountId, int64_t now) { return I(Run("live_sessions_of", accountId, now)[0][0]); }
 

@@ -14,8 +14,7 @@ class RateLimiter {
 public:
     using Clock = std::chrono::steady_clock;
 
-    RateLimiter(double perSecond, double burst, size_t maxKeys = kMaxKeys)
-        : perSecond_(perSecond), burst_(burst), maxKeys_(maxKeys) {}
+    RateLimiter(double perSecond, double burst, size_t maxKeys = kMaxKeys) : perSecond_(perSecond), burst_(burst), maxKeys_(maxKeys) {}
 
     // True when the request may go ahead (and spends one token).
     bool Allow(const std::string& key) { return AllowAt(key, Clock::now()); }

@@ -1,7 +1,7 @@
 #include "server/RequestFields.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 using nlohmann::json;
 
@@ -41,8 +41,7 @@ bool RequestFields::HasControlCharacters(const std::string& utf8) {
     return found;
 }
 
-Result<std::string> RequestFields::Text(const char* key, size_t minChars, size_t maxChars,
-                                        std::optional<std::string> fallback) const {
+Result<std::string> RequestFields::Text(const char* key, size_t minChars, size_t maxChars, std::optional<std::string> fallback) const {
     if (!body_.contains(key) || body_[key].is_null()) {
         if (fallback) return *fallback;
         return Bad(key, "is missing");

@@ -14,8 +14,7 @@ public:
     RequestFields(const nlohmann::json& body, std::string where) : body_(body), where_(std::move(where)) {}
 
     // Text of minChars..maxChars characters (UTF-8 code points) without control characters.
-    Result<std::string> Text(const char* key, size_t minChars, size_t maxChars,
-                             std::optional<std::string> fallback = std::nullopt) const;
+    Result<std::string> Text(const char* key, size_t minChars, size_t maxChars, std::optional<std::string> fallback = std::nullopt) const;
     Result<int64_t> Int(const char* key, int64_t min, int64_t max, std::optional<int64_t> fallback = std::nullopt) const;
     Result<bool> Bool(const char* key, std::optional<bool> fallback = std::nullopt) const;
     // An object member; absent or null gives an empty object when optional.

@@ -1,7 +1,7 @@
 #include "server/RequestMetrics.h"
 
-#include <atomic>
 #include <fmt/format.h>
+#include <atomic>
 
 namespace {
 // The shard of the calling thread: threads spread over the shards and keep theirs.
@@ -52,14 +52,15 @@ void RequestMetrics::AppendPrometheusText(std::string& out) const {
     out += "# HELP brelvak_requests_total Requests answered, by operation and status.\n# TYPE brelvak_requests_total counter\n";
     for (const auto& [key, n] : counts)
         out += fmt::format("brelvak_requests_total{{operation=\"{}\",status=\"{}\"}} {}\n", key.first, key.second, n);
-    out += "# HELP brelvak_request_duration_seconds Time from a request's arrival to its answer.\n"
-           "# TYPE brelvak_request_duration_seconds histogram\n";
+    out +=
+        "# HELP brelvak_request_duration_seconds Time from a request's arrival to its answer.\n"
+        "# TYPE brelvak_request_duration_seconds histogram\n";
     for (const auto& [operation, h] : latency) {
         int64_t cumulative = 0;
         for (size_t i = 0; i < kBucketSeconds.size(); ++i) {
             cumulative += h.buckets[i];
-            out += fmt::format("brelvak_request_duration_seconds_bucket{{operation=\"{}\",le=\"{}\"}} {}\n", operation,
-                               kBucketSeconds[i], cumulative);
+            out += fmt::format("brelvak_request_duration_seconds_bucket{{operation=\"{}\",le=\"{}\"}} {}\n", operation, kBucketSeconds[i],
+                               cumulative);
         }
         out += fmt::format("brelvak_request_duration_seconds_bucket{{operation=\"{}\",le=\"+Inf\"}} {}\n", operation, h.count);
         out += fmt::format("brelvak_request_duration_seconds_sum{{operation=\"{}\"}} {}\n", operation, h.sum);

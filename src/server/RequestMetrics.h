@@ -15,7 +15,7 @@ class RequestMetrics {
 public:
     // Upper bounds of the latency buckets, in seconds (the Prometheus "le" labels).
     static constexpr std::array<double, 14> kBucketSeconds = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
-                                                             0.1,    0.25,  0.5,    1,     2.5,  5,     10};
+                                                              0.1,    0.25,  0.5,    1,     2.5,  5,     10};
     static constexpr size_t kShards = 16;
 
     void Record(const std::string& operation, int status, double seconds);

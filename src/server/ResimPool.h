@@ -19,9 +19,9 @@ struct ServiceMetrics;
 // What one re-simulation gave.
 struct ResimOutcome {
     std::optional<HeadlessBattleResult> result;  // empty: see error
-    std::string error;     // why there is no result: the record describes no battle, or (failed) the sim broke
-    bool failed = false;   // true: an internal failure, not the record's fault
-    int64_t micros = 0;    // time spent inside the re-simulation
+    std::string error;                           // why there is no result: the record describes no battle, or (failed) the sim broke
+    bool failed = false;                         // true: an internal failure, not the record's fault
+    int64_t micros = 0;                          // time spent inside the re-simulation
 };
 
 // Re-simulates reported battles on worker threads of its own, so that neither the request threads'

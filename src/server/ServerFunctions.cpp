@@ -54,12 +54,18 @@ Reply ServerFunctions::Call(const Caller& caller, const json& body) {
     if (auto e = FirstError(name, args, event)) return *e;
     MatchFunctions match(ctx_);
     FunctionReply reply = ServiceError::NotFound("function_not_found", "CallServerFunction: no function named " + *name);
-    if (*name == "rankOfPlayer") reply = RankOfPlayer(caller, *args);
-    else if (*name == "gameStart") reply = match.GameStart(caller, *args);
-    else if (*name == "gameComplete") reply = match.GameComplete(caller, *args);
-    else if (*name == "upgradeUnit") reply = UpgradeUnit(caller, *args);
-    else if (*name == "RequestDailyReward") reply = RequestDailyReward(caller, *args);
-    else if (*name == "receiveWeeklyReward") reply = ReceiveWeeklyReward(caller, *args);
+    if (*name == "rankOfPlayer")
+        reply = RankOfPlayer(caller, *args);
+    else if (*name == "gameStart")
+        reply = match.GameStart(caller, *args);
+    else if (*name == "gameComplete")
+        reply = match.GameComplete(caller, *args);
+    else if (*name == "upgradeUnit")
+        reply = UpgradeUnit(caller, *args);
+    else if (*name == "RequestDailyReward")
+        reply = RequestDailyReward(caller, *args);
+    else if (*name == "receiveWeeklyReward")
+        reply = ReceiveWeeklyReward(caller, *args);
     if (!reply) return reply.error();
     return ordered_json{{"functionResult", reply->result}, {"logs", reply->logs}};
 }
@@ -120,8 +126,8 @@ FunctionReply ServerFunctions::UpgradeUnit(const Caller& caller, const json& arg
     const Upgrade& done = upgrade->value();
     out.result["result"] = true;
     out.result["reason"] = done.reason;
-    out.logs.push_back(fmt::format("upgradeUnit: {} now at tier {} for {} coins; {} left", unit->characterId, done.newTier, done.price,
-                                   done.coinsLeft));
+    out.logs.push_back(
+        fmt::format("upgradeUnit: {} now at tier {} for {} coins; {} left", unit->characterId, done.newTier, done.price, done.coinsLeft));
     return out;
 }
 

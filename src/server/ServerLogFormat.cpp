@@ -1,8 +1,8 @@
 #include "server/ServerLogFormat.h"
 
+#include <fmt/format.h>
 #include <cstdio>
 #include <ctime>
-#include <fmt/format.h>
 
 std::string ServerLogFormat::Line(Log::Level level, const std::string& text, std::chrono::system_clock::time_point at) {
     using namespace std::chrono;
@@ -12,8 +12,8 @@ std::string ServerLogFormat::Line(Log::Level level, const std::string& text, std
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     const char* name = level == Log::Level::Error ? "ERROR" : level == Log::Level::Warning ? "WARN" : "INFO";
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z {} {}", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                       utc.tm_hour, utc.tm_min, utc.tm_sec, int(((millis % 1000) + 1000) % 1000), name, text);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z {} {}", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
+                       utc.tm_min, utc.tm_sec, int(((millis % 1000) + 1000) % 1000), name, text);
 }
 
 void ServerLogFormat::InstallOnStderr() {

@@ -1,12 +1,12 @@
 // brelvak-server: the game backend over HTTP, and `brelvak-server admin ...` for operators.
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <pthread.h>
-#include <sys/resource.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/Log.h"
 #include "server/AccountServiceHost.h"

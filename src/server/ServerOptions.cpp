@@ -34,15 +34,17 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
     std::string adminListen;
     std::vector<std::string> trustedProxies;
     o.http.accessLog = true;
-    CLI::App app{"brelvak-server: the game backend. Signals: SIGTERM and SIGINT stop it, SIGHUP re-reads the title data.\n"
-                 "Operators: brelvak-server admin --help",
-                 CommandName(argc, argv)};
+    CLI::App app{
+        "brelvak-server: the game backend. Signals: SIGTERM and SIGINT stop it, SIGHUP re-reads the title data.\n"
+        "Operators: brelvak-server admin --help",
+        CommandName(argc, argv)};
     // a repeated option: the last wins; --help shows each option's default
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->always_capture_default();
     app.add_option("--db", o.db,
                    "the player store: an SQLite file (PATH or sqlite:PATH), or postgresql://USER@HOST:PORT/DB with the "
                    "password in PGPASSWORD or a PGPASSFILE, never in the URL (default: server.db in the data folder)");
-    app.add_option("--db-connections", o.dbConnections, "database connections kept open (PostgreSQL, default 16; SQLite: readers, default 8)")
+    app.add_option("--db-connections", o.dbConnections,
+                   "database connections kept open (PostgreSQL, default 16; SQLite: readers, default 8)")
         ->check(CLI::Range(0, 1024));
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)");
     app.add_option("--title", o.titleDir, "title configuration folder (default: content/title)");
@@ -57,11 +59,13 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
     app.add_option("--account-key", o.accountKeyFile,
                    "the account service's Ed25519 private key, made 0600 when missing (default: identity_issuer.key beside the database)");
     app.add_option("--account-db", o.accountsFile, "the account service's SQLite file (default: platform_accounts.db beside the database)");
-    app.add_option("--login-key-secret", o.loginKeySecretFile,
-                   "file with the secret of the stored login-key hashes, made 0600 when missing (default: login_key.secret beside the database)");
+    app.add_option(
+        "--login-key-secret", o.loginKeySecretFile,
+        "file with the secret of the stored login-key hashes, made 0600 when missing (default: login_key.secret beside the database)");
     app.add_option("--threads", o.http.threads, "worker threads: operations served at once (connections are not tied to them)")
         ->check(CLI::Range(4, 4096));
-    app.add_option("--io-threads", o.http.ioThreads, "threads holding the connections and answering light reads (0: one per hardware thread, at least 2)")
+    app.add_option("--io-threads", o.http.ioThreads,
+                   "threads holding the connections and answering light reads (0: one per hardware thread, at least 2)")
         ->check(CLI::Range(0, 256));
     app.add_option("--connections-per-address", o.http.maxConnectionsPerAddress,
                    "open connections one client address may hold; trusted proxies are not capped (0: no cap)")
@@ -73,7 +77,8 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
         ->check(CLI::NonNegativeNumber);
     app.add_option("--resim-threads", o.service.resimThreads, "battles re-simulated at once (0: one per hardware thread)")
         ->check(CLI::Range(0, 1024));
-    app.add_option("--resim-queue", o.service.resimQueue, "battles waiting for re-simulation before reports are turned away (0: 4 per thread)")
+    app.add_option("--resim-queue", o.service.resimQueue,
+                   "battles waiting for re-simulation before reports are turned away (0: 4 per thread)")
         ->check(CLI::Range(0, 1 << 20));
     app.add_option("--admin-listen", adminListen, "HOST:PORT serving GET /health and GET /metrics (default: on --listen)");
     app.add_option("--trusted-proxy", trustedProxies,
@@ -86,7 +91,8 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
     int writeTimeout = o.http.writeTimeoutMs / 1000, keepAlive = o.http.keepAliveMs / 1000;
     app.add_option("--header-timeout", headerTimeout, "seconds a request's header may take to arrive, from its first byte")
         ->check(CLI::Range(1, 3600));
-    app.add_option("--read-timeout", readTimeout, "seconds a request's body may take to arrive after its header")->check(CLI::Range(1, 3600));
+    app.add_option("--read-timeout", readTimeout, "seconds a request's body may take to arrive after its header")
+        ->check(CLI::Range(1, 3600));
     app.add_option("--write-timeout", writeTimeout, "seconds a client may take to receive an answer")->check(CLI::Range(1, 3600));
     app.add_option("--keep-alive", keepAlive, "seconds an idle connection is kept open")->check(CLI::Range(1, 3600));
     try {
@@ -125,8 +131,8 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, std::st
     if (o.titleDir.empty()) o.titleDir = Resources::ContentRoot() + "/title";
     // An SQLite store's folder; the data folder for PostgreSQL (every server of one database needs
     // the same login key secret and accepted keys: copy them, or point the options at shared files).
-    const std::filesystem::path beside =
-        o.store.kind == StorageUrl::Kind::Sqlite ? std::filesystem::path(o.db).parent_path() : std::filesystem::path(DataFolder());
+    const std::filesystem::path beside = o.store.kind == StorageUrl::Kind::Sqlite ? std::filesystem::path(o.db).parent_path()
+                                                                                  : std::filesystem::path(DataFolder());
     auto defaultBeside = [&](std::string& path, const char* name) {
         if (path.empty()) path = (beside / name).string();
     };

@@ -28,8 +28,8 @@ struct ServiceSettings {
     double addressRatePerSecond = 200;  // requests per second per peer address; 0 = no limit
     double addressBurst = 400;
     size_t maxBodyBytes = 256 * 1024;
-    int resimThreads = 0;     // battles re-simulated at once; 0: the machine's hardware concurrency
-    size_t resimQueue = 0;    // battles waiting for a re-simulation thread; 0: 4 per thread
+    int resimThreads = 0;   // battles re-simulated at once; 0: the machine's hardware concurrency
+    size_t resimQueue = 0;  // battles waiting for a re-simulation thread; 0: 4 per thread
 };
 
 // What every operation works with.
@@ -39,7 +39,7 @@ struct ServiceContext {
     const ServiceClock& clock;
     const ServiceSettings& settings;
     ServiceMetrics& metrics;
-    BattleReferee& referee;  // seeds, maps and opponents handed out; reported battles checked and refought
+    BattleReferee& referee;          // seeds, maps and opponents handed out; reported battles checked and refought
     const LiveTitleData& titleData;  // title.titleData as last (re-)read; use this, not title.titleData
 };
 

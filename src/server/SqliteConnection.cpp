@@ -34,9 +34,7 @@ SqliteQuery& SqliteQuery::BindNull(int index) {
     return *this;
 }
 
-SqliteQuery& SqliteQuery::Bind(int index, const std::optional<int64_t>& value) {
-    return value ? Bind(index, *value) : BindNull(index);
-}
+SqliteQuery& SqliteQuery::Bind(int index, const std::optional<int64_t>& value) { return value ? Bind(index, *value) : BindNull(index); }
 
 bool SqliteQuery::Step() {
     int rc = sqlite3_step(statement_);
@@ -46,8 +44,7 @@ bool SqliteQuery::Step() {
 }
 
 void SqliteQuery::Run() {
-    while (Step()) {
-    }
+    while (Step()) {}
 }
 
 int64_t SqliteQuery::Int(int column) const { return sqlite3_column_int64(statement_, column); }

@@ -1,10 +1,10 @@
 #include "server/SqliteStorage.h"
 
-#include <future>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <chrono>
 #include <cstdio>
-#include <sys/stat.h>
+#include <future>
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
@@ -98,10 +98,8 @@ bool IsFaultCode(int code) {
         case SQLITE_CANTOPEN:
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
-        case SQLITE_PERM:
-            return true;
-        default:
-            return false;
+        case SQLITE_PERM: return true;
+        default: return false;
     }
 }
 
@@ -280,8 +278,7 @@ void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
         if (FileReplaced()) {  // a commit into a file nobody will open again would be lost: refuse it
             try {
                 db.Run("ROLLBACK");
-            } catch (...) {
-            }
+            } catch (...) {}
             StorageStatus gone = Fault("the database file " + path_ + " was removed or replaced while the server ran");
             for (size_t i = first; i < next; ++i) batch[i]->status = gone;
             continue;
@@ -294,8 +291,7 @@ void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
             if (db.InTransaction()) {
                 try {
                     db.Run("ROLLBACK");
-                } catch (...) {
-                }
+                } catch (...) {}
             }
             for (size_t i = first; i < next; ++i) batch[i]->status = failed;
         }
@@ -361,8 +357,7 @@ StorageStatus SqliteStorage::FailedRead(ReaderSlot* slot) {
     if (db.InTransaction()) {
         try {
             db.Run("ROLLBACK");
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     ReleaseReader(slot);
     return status;

@@ -61,6 +61,7 @@ private:
     void Healthy();
     // The status of a failure on `db`: a fault when SQLite's last error names one.
     StorageStatus FailureOn(SqliteConnection& db, const std::string& reason);
+
 public:
     // A read connection of the pool; taken by one thread at a time.
     struct ReaderSlot {
@@ -80,7 +81,7 @@ private:
     uint64_t fileDevice_ = 0, fileInode_ = 0;  // identity of the file opened
     std::atomic<bool> faulty_{false};
     std::atomic<int64_t> nextProbeMillis_{0};  // steady clock
-    std::mutex faultMutex_;  // orders the episode's log lines
+    std::mutex faultMutex_;                    // orders the episode's log lines
     std::unique_ptr<SqliteConnection> writer_;
     std::thread writerThread_;
     std::mutex jobsMutex_;

@@ -113,9 +113,7 @@ std::optional<int64_t> SqliteTransaction::FindSession(const std::string& ticketH
     return q.Int(0);
 }
 
-void SqliteTransaction::DeleteExpiredSessions(int64_t now) {
-    db_.Query("DELETE FROM sessions WHERE expires_at <= ?1").Bind(1, now).Run();
-}
+void SqliteTransaction::DeleteExpiredSessions(int64_t now) { db_.Query("DELETE FROM sessions WHERE expires_at <= ?1").Bind(1, now).Run(); }
 
 // ---------------------------------------------------------------- currencies
 
@@ -133,8 +131,7 @@ int64_t SqliteTransaction::Balance(int64_t accountId, const std::string& code) {
     return q.Step() ? q.Int(0) : 0;
 }
 
-int64_t SqliteTransaction::AddToBalance(int64_t accountId, const std::string& code, int64_t delta,
-                                        const std::string& reason, int64_t now) {
+int64_t SqliteTransaction::AddToBalance(int64_t accountId, const std::string& code, int64_t delta, const std::string& reason, int64_t now) {
     int64_t after = Balance(accountId, code) + delta;
     if (after < 0) throw StorageError("balance of " + code + " would go below zero");
     db_.Query(
@@ -225,9 +222,10 @@ int64_t SqliteTransaction::LiveSessionsOf(int64_t accountId, int64_t now) {
 }
 
 void SqliteTransaction::TrimSessionsOf(int64_t accountId, const std::string& currentTicketHash, int64_t keep) {
-    db_.Query("DELETE FROM sessions WHERE account_id = ?1 AND ticket_hash != ?3 AND ticket_hash NOT IN "
-              "(SELECT ticket_hash FROM sessions WHERE account_id = ?1 AND ticket_hash != ?3 "
-              "ORDER BY expires_at DESC, ticket_hash LIMIT ?2)")
+    db_.Query(
+           "DELETE FROM sessions WHERE account_id = ?1 AND ticket_hash != ?3 AND ticket_hash NOT IN "
+           "(SELECT ticket_hash FROM sessions WHERE account_id = ?1 AND ticket_hash != ?3 "
+           "ORDER BY expires_at DESC, ticket_hash LIMIT ?2)")
         .Bind(1, accountId)
         .Bind(2, std::max<int64_t>(0, keep - 1))
         .Bind(3, currentTicketHash)
@@ -243,8 +241,9 @@ int64_t SqliteTransaction::CouponRedemptions(const std::string& code) {
 
 bool SqliteTransaction::InsertStoredCoupon(const StoredCoupon& coupon) {
     nlohmann::json grants = coupon.grants;
-    db_.Query("INSERT INTO stored_coupons(code, grants, expires_at, cap, retired) VALUES (?1, ?2, ?3, ?4, ?5) "
-              "ON CONFLICT DO NOTHING")
+    db_.Query(
+           "INSERT INTO stored_coupons(code, grants, expires_at, cap, retired) VALUES (?1, ?2, ?3, ?4, ?5) "
+           "ON CONFLICT DO NOTHING")
         .Bind(1, coupon.code)
         .Bind(2, grants.dump())
         .Bind(3, coupon.expiresAt)

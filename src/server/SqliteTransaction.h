@@ -30,8 +30,7 @@ public:
 
     std::map<std::string, int64_t> Balances(int64_t accountId) override;
     int64_t Balance(int64_t accountId, const std::string& code) override;
-    int64_t AddToBalance(int64_t accountId, const std::string& code, int64_t delta, const std::string& reason,
-                         int64_t now) override;
+    int64_t AddToBalance(int64_t accountId, const std::string& code, int64_t delta, const std::string& reason, int64_t now) override;
     std::vector<LedgerEntry> Ledger(int64_t accountId) override;
 
     std::map<std::string, std::string> ReadOnlyData(int64_t accountId) override;

@@ -17,8 +17,8 @@ struct AccountRecord {
     std::string playerId;                    // public id handed to clients
     std::optional<std::string> displayName;  // absent while never set
     int64_t createdAt = 0;
-    int64_t lastRefillDay = -1;              // UTC day of the last daily top-up of the tickets
-    bool banned = false;                     // set by an operator: no sign-in, no session
+    int64_t lastRefillDay = -1;  // UTC day of the last daily top-up of the tickets
+    bool banned = false;         // set by an operator: no sign-in, no session
 };
 
 // A coupon an operator added to the store (beside the title's own coupons).
@@ -118,8 +118,7 @@ public:
     // currencies; every change writes a ledger entry; a balance never goes below zero
     virtual std::map<std::string, int64_t> Balances(int64_t accountId) = 0;
     virtual int64_t Balance(int64_t accountId, const std::string& code) = 0;
-    virtual int64_t AddToBalance(int64_t accountId, const std::string& code, int64_t delta, const std::string& reason,
-                                 int64_t now) = 0;
+    virtual int64_t AddToBalance(int64_t accountId, const std::string& code, int64_t delta, const std::string& reason, int64_t now) = 0;
     virtual std::vector<LedgerEntry> Ledger(int64_t accountId) = 0;
 
     // read-only player data (written by server functions) and player data (written by clients)
@@ -179,8 +178,8 @@ public:
 
 struct StorageStatus {
     bool ok = true;
-    std::string error;   // why the transaction was not kept
-    bool fault = false;  // the store itself failed (file gone, disk full, read-only, I/O); logged once by the store
+    std::string error;         // why the transaction was not kept
+    bool fault = false;        // the store itself failed (file gone, disk full, read-only, I/O); logged once by the store
     bool unavailable = false;  // the store cannot be reached for now (server down, failing over): try again later
 };
 

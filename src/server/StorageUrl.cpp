@@ -32,7 +32,8 @@ std::optional<StorageUrl> StorageUrl::Parse(const std::string& value, std::strin
 
 std::unique_ptr<Storage> StorageUrl::Open(std::string* error, int connections) const {
 #if BRELVAK_HAS_POSTGRES
-    if (kind == Kind::Postgres) return PostgresStorage::Open(location, error, connections > 0 ? connections : PostgresStorage::kDefaultConnections);
+    if (kind == Kind::Postgres)
+        return PostgresStorage::Open(location, error, connections > 0 ? connections : PostgresStorage::kDefaultConnections);
 #endif
     if (kind == Kind::Postgres) {
         *error = "--db: this build has no PostgreSQL storage";

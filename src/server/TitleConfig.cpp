@@ -1,8 +1,8 @@
 #include "server/TitleConfig.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <filesystem>
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -14,9 +14,8 @@ using nlohmann::json;
 namespace {
 
 // The seven units every account owns from its first sign-in.
-const std::set<std::string> kStartOwned = {"CharacterHumanPeasant", "CharacterHumanFootMan", "CharacterElfArcher",
-                                           "CharacterHumanCavalry", "CharacterOrcPeon",      "CharacterOrcHogRider",
-                                           "CharacterOrcJavelin"};
+const std::set<std::string> kStartOwned = {"CharacterHumanPeasant", "CharacterHumanFootMan", "CharacterElfArcher", "CharacterHumanCavalry",
+                                           "CharacterOrcPeon",      "CharacterOrcHogRider",  "CharacterOrcJavelin"};
 const char* kListNames[] = {"humanUnitList", "monsterUnitList", "epicUnitList"};
 
 struct Loader {
@@ -250,8 +249,7 @@ void TitleConfig::BuildTitleData(const std::map<std::string, std::string>& extra
     json items = json::array();
     for (const TitleUnit& unit : units) items.push_back({{"key", unit.characterId}, {"value", unit.startTier}});
     titleData["start_tier"] = json{{"items", items}}.dump();
-    for (size_t i = 0; i < priceOfTier.size(); ++i)
-        titleData[fmt::format("price_tier_{:02}", i + 1)] = std::to_string(priceOfTier[i]);
+    for (size_t i = 0; i < priceOfTier.size(); ++i) titleData[fmt::format("price_tier_{:02}", i + 1)] = std::to_string(priceOfTier[i]);
     // The daily reward board as the server pays it, so that every client shows the same amounts.
     titleData["daily_reward_coins"] = json(economy.dailyRewardCoins).dump();
 }

@@ -16,8 +16,8 @@ using Amounts = std::map<std::string, int64_t>;  // currency code -> amount
 // One unit the title knows: every characterId of the unit catalogue.
 struct TitleUnit {
     std::string characterId;
-    int camp = 0;           // 0 ALLIANCE (humanUnitList), 1 HORDE (monsterUnitList), 2 EPIC (epicUnitList)
-    int startTier = 1;      // tier of a freshly bought unit (its level 1)
+    int camp = 0;       // 0 ALLIANCE (humanUnitList), 1 HORDE (monsterUnitList), 2 EPIC (epicUnitList)
+    int startTier = 1;  // tier of a freshly bought unit (its level 1)
     bool ownedFromStart = false;
 };
 
@@ -44,15 +44,15 @@ struct BattleRewards {
 
 struct EconomyRules {
     Amounts startingBalances{{"CO", 1000}, {"AD", 5}, {"DR", 1}};
-    int64_t adTicketsPerDay = 5;         // "AD" is topped up to this at the first call of each UTC day
+    int64_t adTicketsPerDay = 5;                                     // "AD" is topped up to this at the first call of each UTC day
     std::vector<int64_t> dailyRewardCoins{100, 150, 200, 300, 500};  // by slot (claims so far mod 5)
-    int64_t dailyRewardCycles = 0;       // rounds of the board a player may claim; 0 = without end
+    int64_t dailyRewardCycles = 0;                                   // rounds of the board a player may claim; 0 = without end
     BattleRewards battleRewards;
     int eloStart = 1500;
     int eloKFactor = 32;
     int eloFloor = 0;
-    int seasonCarryPercent = 50;         // new season rating = start + (old - start) * percent / 100
-    std::vector<int64_t> weeklyRewardByTier;  // coins by tier 0..14 for a season played
+    int seasonCarryPercent = 50;                                // new season rating = start + (old - start) * percent / 100
+    std::vector<int64_t> weeklyRewardByTier;                    // coins by tier 0..14 for a season played
     std::string sparringPartnerName = "Sparring Partner#0000";  // opponent when no log can be handed out
     int64_t sessionSeconds = 24 * 3600;
 };

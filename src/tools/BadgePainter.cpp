@@ -142,8 +142,8 @@ public:
     void Bronze(const Metal& m, int stars) {
         const glm::vec3 cloth(0.70f, 0.16f, 0.18f);
         for (float side : {-1.0f, 1.0f}) {
-            std::vector<glm::vec2> ribbon{P(64 + side * 6, 78), P(64 + side * 28, 80), P(64 + side * 36, 124),
-                                          P(64 + side * 26, 116), P(64 + side * 18, 126)};
+            std::vector<glm::vec2> ribbon{P(64 + side * 6, 78), P(64 + side * 28, 80), P(64 + side * 36, 124), P(64 + side * 26, 116),
+                                          P(64 + side * 18, 126)};
             auto shape = Sdf::Polygon(ribbon);
             canvas_.Fill(Sdf::Move(shape, P(0, 2)), glm::vec4(0, 0, 0, 0.3f), S(4));
             canvas_.Fill(shape, glm::vec4(cloth, 1.0f));

@@ -16,8 +16,8 @@ public:
     // A square transparent picture of the tier's badge; tiers outside 0..14 are clamped.
     static PictureCanvas Paint(int tier, int size = kDefaultSize);
 
-    static int MetalOf(int tier) { return Clamp(tier) / 3; }        // 0 diamond ... 4 iron
-    static int StarsOf(int tier) { return 3 - Clamp(tier) % 3; }    // 3 for the metal's best tier
+    static int MetalOf(int tier) { return Clamp(tier) / 3; }      // 0 diamond ... 4 iron
+    static int StarsOf(int tier) { return 3 - Clamp(tier) % 3; }  // 3 for the metal's best tier
 
 private:
     static int Clamp(int tier) { return tier < 0 ? 0 : (tier >= kTierCount ? kTierCount - 1 : tier); }

@@ -121,7 +121,8 @@ int RunMatrix(const BalanceOptions& o) {
         if (std::find(ids.begin(), ids.begin() + ptrdiff_t(i), id) != ids.begin() + ptrdiff_t(i))
             return Refuse(kUsageError, "unit \"" + id + "\" is named twice in --units");
         if (t->Cost() > o.cost)
-            return Refuse(kUsageError, "--cost " + std::to_string(o.cost) + " is less than one " + id + " (cost " + std::to_string(t->Cost()) + ")");
+            return Refuse(kUsageError,
+                          "--cost " + std::to_string(o.cost) + " is less than one " + id + " (cost " + std::to_string(t->Cost()) + ")");
         units.push_back({id, t->Cost(), t->SizeType() == CharacterSizeType::LARGE});
     }
     if (units.size() < 2) return Refuse(kUsageError, "--units needs at least two units");
@@ -206,10 +207,12 @@ int RunMatrix(const BalanceOptions& o) {
     for (const Unit& u : units) j["unitCost"].push_back(u.cost);
     j["meanScore"] = nlohmann::ordered_json::array();
     for (const auto& m : rowMean) j["meanScore"].push_back(OrNull(m));
-    for (const char* key : {"score", "fieldedCost", "opponentFieldedCost", "battles", "unfinished"}) j[key] = nlohmann::ordered_json::array();
+    for (const char* key : {"score", "fieldedCost", "opponentFieldedCost", "battles", "unfinished"})
+        j[key] = nlohmann::ordered_json::array();
     for (size_t r = 0; r < n; ++r) {
-        nlohmann::ordered_json s = nlohmann::ordered_json::array(), fielded = nlohmann::ordered_json::array(), against = nlohmann::ordered_json::array(),
-                       battles = nlohmann::ordered_json::array(), open = nlohmann::ordered_json::array();
+        nlohmann::ordered_json s = nlohmann::ordered_json::array(), fielded = nlohmann::ordered_json::array(),
+                               against = nlohmann::ordered_json::array(), battles = nlohmann::ordered_json::array(),
+                               open = nlohmann::ordered_json::array();
         for (size_t c = 0; c < n; ++c) {
             s.push_back(OrNull(score[r][c]));
             fielded.push_back(r == c ? 0 : counts[r][c].a * units[r].cost);
@@ -238,8 +241,10 @@ int RunMatrix(const BalanceOptions& o) {
         for (size_t c = 0; c < n; ++c) {
             csv << ',';
             if (r == c) continue;
-            if (score[r][c]) csv << figure(score[r][c]);
-            else csv << "unfinished";
+            if (score[r][c])
+                csv << figure(score[r][c]);
+            else
+                csv << "unfinished";
         }
         csv << ',' << (rowMean[r] ? figure(rowMean[r]) : std::string("unfinished")) << '\n';
     }
@@ -361,8 +366,10 @@ int RunCampaigns(const BalanceOptions& o) {
         const bool rises = !d || !hasPrevious || *d > previous;
         std::string line = s.name + ": ";
         char text[128];
-        if (s.broken) line += "broken file, not simulated";
-        else if (!d) line += "no battle decided";
+        if (s.broken)
+            line += "broken file, not simulated";
+        else if (!d)
+            line += "no battle decided";
         else {
             std::snprintf(text, sizeof text, "difficulty %.3f, player wins %.2f of %d battles", *d, wins / decided, decided);
             line += text;
@@ -385,8 +392,10 @@ int RunCampaigns(const BalanceOptions& o) {
         if (d) previous = *d, hasPrevious = true;
     }
     if (!WriteText(fs::path(o.out) / "campaigns.json", report.dump(1) + "\n", &error)) return Refuse(1, error);
-    if (flagged) std::printf("%d stage(s) whose difficulty does not rise\n", flagged);
-    else std::printf("difficulty rises stage by stage in every campaign\n");
+    if (flagged)
+        std::printf("%d stage(s) whose difficulty does not rise\n", flagged);
+    else
+        std::printf("difficulty rises stage by stage in every campaign\n");
     return 0;
 }
 
@@ -401,7 +410,8 @@ CLI::App* AddBalanceCommand(CLI::App& app, BalanceOptions& o) {
     c->add_option("--out", o.out, "Folder for matrix.json, matrix.csv and matrix.png (campaigns.json with --campaigns)");
     c->add_flag("--campaigns", o.campaigns, "Every campaign stage against reference armies; report stages whose difficulty does not rise");
     c->add_option("--map", o.map, "Battlefield map number of the duels")->check(CLI::Range(1, 99));
-    c->add_option("--max-seconds", o.maxSeconds, "Battle seconds before a battle counts as unfinished")->check(ToolIo::CheckBattleSeconds, "SECONDS");
+    c->add_option("--max-seconds", o.maxSeconds, "Battle seconds before a battle counts as unfinished")
+        ->check(ToolIo::CheckBattleSeconds, "SECONDS");
     return c;
 }
 

@@ -35,8 +35,8 @@ const std::map<char, std::array<unsigned char, 7>>& Font() {
 }
 
 constexpr int kCell = 30;
-constexpr int kScale = 2;                 // label glyphs at twice the font's size
-constexpr int kAdvance = 6 * kScale;      // glyph width and a column of space
+constexpr int kScale = 2;             // label glyphs at twice the font's size
+constexpr int kAdvance = 6 * kScale;  // glyph width and a column of space
 constexpr int kMargin = 10;
 constexpr int kGap = 8;
 
@@ -63,8 +63,10 @@ struct Image {
                         for (int dy = 0; dy < scale; ++dy)
                             for (int dx = 0; dx < scale; ++dx) {
                                 const int u = pen + col * scale + dx, v = row * scale + dy;
-                                if (vertical) Set(x + v, y - u, c);
-                                else Set(x + u, y + v, c);
+                                if (vertical)
+                                    Set(x + v, y - u, c);
+                                else
+                                    Set(x + u, y + v, c);
                             }
                     }
             pen += 6 * scale;

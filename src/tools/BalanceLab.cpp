@@ -24,8 +24,10 @@ std::optional<std::vector<DeployModel>> BalanceLab::Layout(const std::string& ch
         const int inRow = std::min(perRow, count - row * perRow);
         const int first = (perRow - inRow) / 2;
         for (int k = 0; k < inRow; ++k) {
-            if (large) add(1 + 3 * (first + k), kBoardTiles - 2 - 3 * row);  // block centres 1, 4, 7
-            else add(first + k, kBoardTiles - 1 - row);
+            if (large)
+                add(1 + 3 * (first + k), kBoardTiles - 2 - 3 * row);  // block centres 1, 4, 7
+            else
+                add(first + k, kBoardTiles - 1 - row);
         }
     }
     return units;
@@ -55,7 +57,8 @@ BalanceLab::Counts BalanceLab::EqualCost(int costA, int costB, int cost, int cap
     return best;
 }
 
-std::vector<BalanceLab::Outcome> BalanceLab::Fight(const std::vector<BattlePlan>& plans, int jobs, const std::function<void(size_t)>& progress) {
+std::vector<BalanceLab::Outcome> BalanceLab::Fight(const std::vector<BattlePlan>& plans, int jobs,
+                                                   const std::function<void(size_t)>& progress) {
     std::vector<Outcome> out(plans.size());
     std::atomic<size_t> next{0}, done{0};
     auto worker = [&] {

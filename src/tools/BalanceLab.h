@@ -38,5 +38,6 @@ public:
         std::optional<HeadlessBattleResult> result;
         std::string error;
     };
-    static std::vector<Outcome> Fight(const std::vector<BattlePlan>& plans, int jobs, const std::function<void(size_t done)>& progress = {});
+    static std::vector<Outcome> Fight(const std::vector<BattlePlan>& plans, int jobs,
+                                      const std::function<void(size_t done)>& progress = {});
 };

@@ -1,7 +1,7 @@
 #include "tools/CampaignCheckCommand.h"
 
-#include <cstdio>
 #include <fmt/format.h>
+#include <cstdio>
 
 #include "tools/CampaignChecker.h"
 #include "tools/ToolIo.h"

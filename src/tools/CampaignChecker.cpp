@@ -1,7 +1,7 @@
 #include "tools/CampaignChecker.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "data/JsonFields.h"
 #include "platform/Log.h"
@@ -29,9 +29,7 @@ CampaignChecker::Grid CampaignChecker::Grid::Of(float worldX, float worldY, floa
     return g;
 }
 
-CampaignChecker::CampaignChecker() {
-    ReadScene();
-}
+CampaignChecker::CampaignChecker() { ReadScene(); }
 
 void CampaignChecker::ReadScene() {
     const std::string fileName = "scenes/Ingame.json";
@@ -112,7 +110,8 @@ void CampaignChecker::CheckCampaignFields(const CampaignModel& model, std::vecto
     if (model.costLimit < 0) out.push_back(fmt::format("{}: campaign: \"costLimit\" {} is negative", file, model.costLimit));
     const Grid grid = Grid::Of(model.boardSize.x, model.boardSize.y, enemyNodeRadius_);
     if (grid.sizeX == 0 || grid.sizeY == 0)
-        out.push_back(fmt::format("{}: campaign: \"boardSize\" ({}, {}) gives a board without tiles", file, model.boardSize.x, model.boardSize.y));
+        out.push_back(
+            fmt::format("{}: campaign: \"boardSize\" ({}, {}) gives a board without tiles", file, model.boardSize.x, model.boardSize.y));
 }
 
 void CampaignChecker::CheckEntries(const nlohmann::json& entries, const CampaignModel* model, std::vector<std::string>& out,
@@ -128,7 +127,8 @@ void CampaignChecker::CheckEntries(const nlohmann::json& entries, const Campaign
         auto problem = [&](const std::string& what) { out.push_back(where + ": " + what); };
         const UnitInfo& unit = Unit(entry->characterId);
         if (!unit.hasTemplate)
-            problem("unknown unit: " + (unit.templateError.empty() ? "no template units/" + entry->characterId + ".json" : unit.templateError));
+            problem("unknown unit: " +
+                    (unit.templateError.empty() ? "no template units/" + entry->characterId + ".json" : unit.templateError));
         if (entry->level < 1) problem(fmt::format("level {} is below 1", entry->level));
         if (!grid) continue;
         const int x = entry->x, y = entry->y;
@@ -142,8 +142,8 @@ void CampaignChecker::CheckEntries(const nlohmann::json& entries, const Campaign
             continue;
         }
         if (large && team2Grid_ && !team2Grid_->HoldsLargeAt(x, y)) {
-            problem("a LARGE unit at " + Tile(x, y) + " needs its 3x3 block inside the " + Size(*team2Grid_) + " board \"" + kTeam2BoardName +
-                    "\", off the outer ring, where its area is reserved");
+            problem("a LARGE unit at " + Tile(x, y) + " needs its 3x3 block inside the " + Size(*team2Grid_) + " board \"" +
+                    kTeam2BoardName + "\", off the outer ring, where its area is reserved");
             continue;
         }
         std::vector<std::pair<int, int>> footprint;

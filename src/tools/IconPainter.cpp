@@ -32,8 +32,9 @@ const glm::vec3 kWhite(1.0f), kLightGrey(0.80f), kMidGrey(0.62f), kOutlineGrey(0
 
 void PaintLock(PictureCanvas& canvas) {
     Pen pen(canvas, 100);
-    auto shackle = Sdf::Union(Sdf::Arc(pen.P(50, 40), pen.S(19), pen.S(10), kPi, 2 * kPi),
-                              Sdf::Union(Sdf::Segment(pen.P(31, 40), pen.P(31, 54), pen.S(5)), Sdf::Segment(pen.P(69, 40), pen.P(69, 54), pen.S(5))));
+    auto shackle = Sdf::Union(
+        Sdf::Arc(pen.P(50, 40), pen.S(19), pen.S(10), kPi, 2 * kPi),
+        Sdf::Union(Sdf::Segment(pen.P(31, 40), pen.P(31, 54), pen.S(5)), Sdf::Segment(pen.P(69, 40), pen.P(69, 54), pen.S(5))));
     auto keyhole = Sdf::Union(Sdf::Circle(pen.P(50, 62), pen.S(6)),
                               Sdf::Polygon({pen.P(46.5f, 64), pen.P(53.5f, 64), pen.P(55, 79), pen.P(45, 79)}));
     auto body = Sdf::Box(pen.P(50, 68), pen.P(30, 23), pen.S(7));
@@ -102,7 +103,8 @@ void PaintCup(PictureCanvas& canvas) {
     canvas.Fill(cup, [&pen](glm::vec2 p) {
         // Lit from the left: a bright band down the left of the bowl, darker to the right.
         const float x = p.x / pen.S(100);
-        const float light = 1.0f - 0.35f * glm::smoothstep(0.3f, 0.85f, x) + 0.1f * (1.0f - glm::smoothstep(0.25f, 0.4f, std::abs(x - 0.36f) * 4.0f));
+        const float light = 1.0f - 0.35f * glm::smoothstep(0.3f, 0.85f, x) +
+                            0.1f * (1.0f - glm::smoothstep(0.25f, 0.4f, std::abs(x - 0.36f) * 4.0f));
         return glm::vec4(glm::vec3(glm::clamp(light, 0.0f, 1.0f)), 1.0f);
     });
     canvas.Fill(Sdf::Box(pen.P(50, 17), pen.P(28, 2.2f), pen.S(2)), glm::vec4(kWhite, 1.0f));  // the rim
@@ -118,7 +120,8 @@ void PaintJoystickBack(PictureCanvas& canvas) {
         const float a = float(i) * kPi / 2;
         const glm::vec2 d(std::cos(a), std::sin(a)), side(-d.y, d.x);
         const glm::vec2 tip = pen.P(50, 50) + d * pen.S(40);
-        canvas.Fill(Sdf::Polygon({tip, tip - d * pen.S(8) + side * pen.S(7), tip - d * pen.S(8) - side * pen.S(7)}), glm::vec4(kWhite, 0.9f));
+        canvas.Fill(Sdf::Polygon({tip, tip - d * pen.S(8) + side * pen.S(7), tip - d * pen.S(8) - side * pen.S(7)}),
+                    glm::vec4(kWhite, 0.9f));
     }
 }
 
@@ -146,8 +149,8 @@ void PaintNews(PictureCanvas& canvas) {
         for (glm::vec3 puff : {glm::vec3(-22, 6, 14), glm::vec3(0, 0, 20), glm::vec3(24, 5, 15)})
             canvas.Fill(clip(Sdf::Circle(pen.P(cloud.x + puff.x * cloud.z, cloud.y + puff.y * cloud.z), pen.S(puff.z * cloud.z))),
                         glm::vec4(1.0f, 1.0f, 1.0f, 0.9f));
-    std::vector<glm::vec2> far{pen.P(0, 120), pen.P(60, 78), pen.P(120, 110), pen.P(190, 70), pen.P(270, 112),
-                               pen.P(350, 82), pen.P(430, 108), pen.P(480, 90), pen.P(480, h), pen.P(0, h)};
+    std::vector<glm::vec2> far{pen.P(0, 120),  pen.P(60, 78),   pen.P(120, 110), pen.P(190, 70), pen.P(270, 112),
+                               pen.P(350, 82), pen.P(430, 108), pen.P(480, 90),  pen.P(480, h),  pen.P(0, h)};
     canvas.Fill(clip(Sdf::Polygon(far)), glm::vec4(0.45f, 0.52f, 0.72f, 1.0f));
     auto hill = clip(Sdf::Union(Sdf::Ellipse(pen.P(170, h + 60), pen.P(260, 110)), Sdf::Ellipse(pen.P(420, h + 40), pen.P(180, 80))));
     canvas.Fill(hill, pen.Vertical(glm::vec3(0.42f, 0.72f, 0.30f), glm::vec3(0.20f, 0.46f, 0.18f), h - 60, h));
@@ -175,7 +178,8 @@ void PaintNews(PictureCanvas& canvas) {
     for (int i = 0; i < 3; ++i) {
         const glm::vec2 top = poles[i] - glm::vec2(0, 26);
         canvas.Fill(Sdf::Segment(pen.P(poles[i].x, poles[i].y), pen.P(top.x, top.y), pen.S(1.3f)), glm::vec4(0.3f, 0.25f, 0.2f, 1.0f));
-        canvas.Fill(Sdf::Polygon({pen.P(top.x + 1, top.y), pen.P(top.x + 24, top.y + 6), pen.P(top.x + 1, top.y + 12)}), glm::vec4(pennants[i], 1.0f));
+        canvas.Fill(Sdf::Polygon({pen.P(top.x + 1, top.y), pen.P(top.x + 24, top.y + 6), pen.P(top.x + 1, top.y + 12)}),
+                    glm::vec4(pennants[i], 1.0f));
     }
     canvas.Stroke(Sdf::Grow(frame, -pen.S(2)), pen.S(4), glm::vec4(1.0f, 1.0f, 1.0f, 0.55f));
 }

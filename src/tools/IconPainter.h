@@ -16,8 +16,8 @@ struct IconSpec {
 };
 
 // The icons and pictures the interface shows by name: "Lock", "Clear", "Check", "Ready Check",
-// "Coin" (also asked for as "Icon/Coin"), "Cup", "News", "Joystick Back", "Joystick Knob" and the result popup's "Result/Win", "Result/Lose" and
-// "Result/Draw".
+// "Coin" (also asked for as "Icon/Coin"), "Cup", "News", "Joystick Back", "Joystick Knob" and the result popup's "Result/Win",
+// "Result/Lose" and "Result/Draw".
 class IconPainter {
 public:
     static const std::vector<IconSpec>& Icons();

@@ -17,7 +17,8 @@
 #pragma GCC diagnostic pop
 
 PictureCanvas::PictureCanvas(int width, int height, glm::vec4 background)
-    : width_(std::max(1, width)), height_(std::max(1, height)),
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
       pixels_(size_t(width_) * size_t(height_), glm::vec4(glm::vec3(background) * background.a, background.a)) {}
 
 void PictureCanvas::Blend(size_t index, glm::vec4 colour, float coverage) {
@@ -28,7 +29,8 @@ void PictureCanvas::Blend(size_t index, glm::vec4 colour, float coverage) {
 }
 
 void PictureCanvas::Fill(const Distance& shape, glm::vec4 colour, float softness) {
-    Fill(shape, [colour](glm::vec2) { return colour; }, softness);
+    Fill(
+        shape, [colour](glm::vec2) { return colour; }, softness);
 }
 
 void PictureCanvas::Fill(const Distance& shape, const Shader& shader, float softness) {

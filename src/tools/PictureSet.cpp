@@ -10,8 +10,7 @@ std::vector<PictureSet::Entry> PictureSet::All() {
     std::vector<Entry> entries;
     for (int tier = 0; tier < BadgePainter::kTierCount; ++tier)
         entries.push_back({BadgePainter::ResourceName(tier) + ".png", [tier] { return BadgePainter::Paint(tier); }});
-    for (const IconSpec& icon : IconPainter::Icons())
-        entries.push_back({icon.file, [icon] { return IconPainter::Paint(icon); }});
+    for (const IconSpec& icon : IconPainter::Icons()) entries.push_back({icon.file, [icon] { return IconPainter::Paint(icon); }});
     return entries;
 }
 

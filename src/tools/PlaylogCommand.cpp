@@ -15,7 +15,8 @@ std::string TrimAsciiWhitespace(const std::string& text) {
 
 int RunPlaylogEncode() {
     const std::string text = ToolIo::ReadStdin();
-    if (!ToolIo::WriteStdout(StringCompressor::CompressString(text) + "\n")) return ToolIo::Fail("playlog encode", "cannot write the output");
+    if (!ToolIo::WriteStdout(StringCompressor::CompressString(text) + "\n"))
+        return ToolIo::Fail("playlog encode", "cannot write the output");
     return 0;
 }
 

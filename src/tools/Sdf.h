@@ -28,9 +28,9 @@ public:
     static Distance Union(Distance a, Distance b);
     static Distance Intersect(Distance a, Distance b);
     static Distance Subtract(Distance a, Distance b);  // a without b
-    static Distance Grow(Distance a, float pixels);      // negative shrinks
+    static Distance Grow(Distance a, float pixels);    // negative shrinks
     static Distance Move(Distance a, glm::vec2 offset);
-    static Distance Outline(Distance a, float width);    // a band centred on the edge
+    static Distance Outline(Distance a, float width);  // a band centred on the edge
 
     // Points of a regular star outline (outer and inner radii alternating), first point at rotation.
     static std::vector<glm::vec2> StarPoints(glm::vec2 centre, int points, float outer, float inner, float rotation);

@@ -1,8 +1,8 @@
 #include "tools/StudioCommand.h"
 
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -77,7 +77,8 @@ std::vector<unsigned char> Finish(const std::vector<unsigned char>& rgba, glm::i
 }
 
 void AskForOffscreenDrawing() {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 int RenderPortraits(const StudioOptions& options, const std::vector<std::string>& ids) {
@@ -143,7 +144,8 @@ CLI::App* AddStudioCommand(CLI::App& app, StudioOptions& options) {
 
 void AddStudioOptions(CLI::App& command, StudioOptions& options) {
     CLI::App* studio = &command;
-    studio->add_option("--out", options.outDir, "Folder to write into (default: the content folder's \"Shop Thumbnail\", or with --pictures the content folder)");
+    studio->add_option("--out", options.outDir,
+                       "Folder to write into (default: the content folder's \"Shop Thumbnail\", or with --pictures the content folder)");
     studio->add_option("--unit", options.unitId, "Only this unit, such as CharacterHumanPeasant");
     studio->add_option("--size", options.size, "Portrait width and height in pixels (16 to 1024)")->check(CLI::Range(16, 1024));
     studio->add_flag("--pictures", options.pictures, "Paint the rank badges and interface icons instead (the flags: scripts/flags.py)");
@@ -153,7 +155,8 @@ int RunStudioCommand(const StudioOptions& options) {
     if (options.pictures) return PaintPictures(options);
     if (!options.unitId.empty() && !UnitTemplate::Find(options.unitId)) {
         const std::string why = ToolIo::TemplateLoadError(options.unitId);
-        return ToolIo::Fail(kCommand, "unknown unit \"" + options.unitId + "\"" + (why.empty() ? " (no template units/" + options.unitId + ".json)" : " (" + why + ")"));
+        return ToolIo::Fail(kCommand, "unknown unit \"" + options.unitId + "\"" +
+                                          (why.empty() ? " (no template units/" + options.unitId + ".json)" : " (" + why + ")"));
     }
     const std::vector<std::string> ids = UnitsToPortray(options);
     if (ids.empty()) return ToolIo::Fail(kCommand, "no unit templates under " + Resources::ContentRoot() + "/units");

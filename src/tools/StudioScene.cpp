@@ -110,7 +110,8 @@ void StudioScene::AddStage(World& world) {
     pedestalDiameter_ = footprint;
     const glm::vec3 colour = CampColour(camp_);
     AddShape(world, "Studio Floor", MeshShape::Box, {0.0f, -0.05f, 0.0f}, {400.0f, 0.1f, 400.0f}, kFloor);
-    AddShape(world, "Pedestal", MeshShape::Cylinder, {0.0f, kPedestalHeight * 0.5f, 0.0f}, {footprint, kPedestalHeight, footprint}, colour * 0.8f);
+    AddShape(world, "Pedestal", MeshShape::Cylinder, {0.0f, kPedestalHeight * 0.5f, 0.0f}, {footprint, kPedestalHeight, footprint},
+             colour * 0.8f);
     AddShape(world, "Pedestal Top", MeshShape::Cylinder, {0.0f, kPedestalHeight * 0.5f + 0.005f, 0.0f},
              {footprint * 0.88f, kPedestalHeight, footprint * 0.88f}, glm::min(colour * 1.15f + 0.05f, glm::vec3(1.0f)));
 }

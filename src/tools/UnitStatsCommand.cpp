@@ -19,7 +19,8 @@ int RunUnitStats(const std::string& characterId, int32_t level) {
     auto unitTemplate = UnitTemplate::Find(characterId);
     if (!unitTemplate) {
         std::string why = ToolIo::TemplateLoadError(characterId);
-        return ToolIo::Fail("unit stats", "unknown unit \"" + characterId + "\"" + (why.empty() ? " (no template units/" + characterId + ".json)" : " (" + why + ")"));
+        return ToolIo::Fail("unit stats", "unknown unit \"" + characterId + "\"" +
+                                              (why.empty() ? " (no template units/" + characterId + ".json)" : " (" + why + ")"));
     }
     CharacterStat stat = unitTemplate->Stat();
     stat.SetLevel(level);

@@ -42,7 +42,7 @@ public:
     UIPopupAlert* ShowAlertLocalized(const std::string& key, std::function<void()> OnSucces, std::function<void()> OnCancel);
 
     // ---- the same lookups without a manager (used by the views and popups)
-    static GameObject* FindCanvasObject(World& world, const std::string& name);  // active object bearing a Canvas
+    static GameObject* FindCanvasObject(World& world, const std::string& name);           // active object bearing a Canvas
     static void SetCanvasShowingIn(World& world, const std::string& name, bool showing);  // warns when missing
     static bool IsCanvasShowingIn(World& world, const std::string& name);
 };

@@ -14,18 +14,18 @@ public:
     static constexpr const char* kPopupBack = "Popup Back";
     static constexpr const char* kWhitecard = "Whitecard";
 
-    float onOffTime = 0.1f;           // seconds of each animation
-    GameObject* background = nullptr; // the "Popup Back" while open
-    GameObject* whitecard = nullptr;  // the last "Whitecard" made; it ends its own life
+    float onOffTime = 0.1f;            // seconds of each animation
+    GameObject* background = nullptr;  // the "Popup Back" while open
+    GameObject* whitecard = nullptr;   // the last "Whitecard" made; it ends its own life
     bool showWhitecard = false;
     bool isOpening = false;
     bool isClosing = false;
 
     virtual void Open();
-    virtual void OnOpen() {}                // the opening animation has ended
+    virtual void OnOpen() {}  // the opening animation has ended
     virtual void Refresh() {}
     virtual void Close();
-    virtual void OnPopupCloseCompleted() {} // the closing animation has ended
+    virtual void OnPopupCloseCompleted() {}  // the closing animation has ended
 
     // Active and not closing (also true while opening).
     bool IsOpen() const;

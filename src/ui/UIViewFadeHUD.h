@@ -8,8 +8,8 @@ class Image;
 // Callers find it by type: world.FindObjectOfType<UIViewFadeHUD>().
 class UIViewFadeHUD : public Component {
 public:
-    static constexpr float kFadeSeconds = 0.75f;       // real seconds of an alpha change
-    static constexpr float kHideAfterSeconds = 1.0f;   // game seconds from FadeIn to hiding the canvas
+    static constexpr float kFadeSeconds = 0.75f;      // real seconds of an alpha change
+    static constexpr float kHideAfterSeconds = 1.0f;  // game seconds from FadeIn to hiding the canvas
 
     Image* fadeImage = nullptr;
     bool shouldCoverWhenOpen = true;

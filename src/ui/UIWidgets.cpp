@@ -95,8 +95,8 @@ GameObject* UIWidgets::PopupFrame(World& world, const std::string& name, GameObj
 }
 
 Button* UIWidgets::CloseButton(World& world, GameObject* frame, UIPopup* popup) {
-    Button* button =
-        MakeButton(world, frame, "Close Button", "\u00d7", {56.0f, 56.0f}, {-12.0f, -12.0f}, UIPalette::kCancel, nullptr, 28, kTopRight);
+    Button* button = MakeButton(world, frame, "Close Button", "\u00d7", {56.0f, 56.0f}, {-12.0f, -12.0f}, UIPalette::kCancel, nullptr, 28,
+                                kTopRight);
     if (popup) button->onClick.Subscribe([popup] { popup->Close(); });
     return button;
 }

@@ -168,8 +168,7 @@ bool CharacterAI::Step() {
                 TryToChooseAttackTarget();
             break;
         case StateType::DYING:
-        case StateType::DEAD:
-            break;
+        case StateType::DEAD: break;
     }
     return state_->CurrentCharacterState() == StateType::IDLE;
 }

@@ -25,10 +25,10 @@ private:
     PhaseController* phase_ = nullptr;
 
 public:
-    static constexpr float kMinStepInterval = 0.2f;   // seconds between AI steps, uniform in this range
+    static constexpr float kMinStepInterval = 0.2f;  // seconds between AI steps, uniform in this range
     static constexpr float kMaxStepInterval = 0.25f;
     static constexpr float kChargeRetargetDistance = 5.0f;
-    static constexpr float kReplanTime = 1.0f;        // seconds of walking before choosing again
+    static constexpr float kReplanTime = 1.0f;  // seconds of walking before choosing again
     static constexpr float kTurnRate = 10.0f;
     static constexpr float kMinTurnVelocity = 0.1f;
 

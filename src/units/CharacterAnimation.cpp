@@ -23,7 +23,8 @@ void CharacterAnimation::PlayDeath() {
 void CharacterAnimation::PlayAttack() {
     if (!animator) return;
     WeaponAnimationType type = weapon_ ? weapon_->weaponAnimationType : WeaponAnimationType::SWORD;
-    bool twoHanded = type == WeaponAnimationType::DUALWEAPON || type == WeaponAnimationType::ASSASSIN || type == WeaponAnimationType::HUNTRESS;
+    bool twoHanded = type == WeaponAnimationType::DUALWEAPON || type == WeaponAnimationType::ASSASSIN ||
+                     type == WeaponAnimationType::HUNTRESS;
     if (twoHanded) {
         if (animator->GetBool("RightAttack")) {
             animator->SetBool("RightAttack", false);

@@ -6,8 +6,9 @@
 
 const char* WeaponAnimationTypeName(WeaponAnimationType type) {
     static const char* names[kWeaponAnimationTypeCount] = {
-        "SWORD", "BOW", "SPEAR", "CAVALRY", "RIFLE", "DUALWEAPON", "STAFF", "BALLISTA", "CATAPULT", "BOMBER", "OGREFIGHTER", "CAVALRYKNIGHT",
-        "GLADIATOR", "NONE", "ZOMBIE", "DAGGER", "JAVELIN", "ASSASSIN", "NINJA", "CAVALRYBOW", "TWOHANDSWORD", "NECROMANCER", "PALADIN", "HUNTRESS"};
+        "SWORD",    "BOW",      "SPEAR",       "CAVALRY",       "RIFLE",        "DUALWEAPON",  "STAFF",   "BALLISTA",
+        "CATAPULT", "BOMBER",   "OGREFIGHTER", "CAVALRYKNIGHT", "GLADIATOR",    "NONE",        "ZOMBIE",  "DAGGER",
+        "JAVELIN",  "ASSASSIN", "NINJA",       "CAVALRYBOW",    "TWOHANDSWORD", "NECROMANCER", "PALADIN", "HUNTRESS"};
     int i = int(type);
     return i >= 0 && i < kWeaponAnimationTypeCount ? names[i] : "SWORD";
 }

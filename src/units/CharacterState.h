@@ -48,9 +48,7 @@ public:
     bool IsExplosive() const { return isExplosive; }
     bool IsSuicidal() const { return isSuicidal; }
     bool IsSelfHeal() const { return isSelfHeal; }
-    bool IsDown() const {
-        return currentCharacterState == CharacterStateType::DYING || currentCharacterState == CharacterStateType::DEAD;
-    }
+    bool IsDown() const { return currentCharacterState == CharacterStateType::DYING || currentCharacterState == CharacterStateType::DEAD; }
 
     // A hit of the attacker's size class; negative damage heals. Reduced by the size-class rule.
     void ReceiveDamage(CharacterSizeType enemyType, int32_t damage);

@@ -28,14 +28,14 @@ private:
 public:
     WeaponAnimationType weaponAnimationType = WeaponAnimationType::SWORD;
     bool canHurtMultipleEnemies = false;
-    float currentCoolPassed = 0;  // seconds since the last attack, capped at CoolTime
+    float currentCoolPassed = 0;           // seconds since the last attack, capped at CoolTime
     ObjectTemplatePtr projectileTemplate;  // set: the unit attacks by firing projectiles
     float projectilFrontOffset = 1.2f;
     float projectileUpOffset = 0.8f;
     float hitBoxSizeOfProjectile = 1.0f;
-    ObjectTemplatePtr explosiveTemplate;   // visual blast made where the unit explodes
+    ObjectTemplatePtr explosiveTemplate;  // visual blast made where the unit explodes
     ParticleEffect* attackEffect = nullptr;
-    AudioSource* attackSound = nullptr;    // played at each attack, at most once per 0.15 s per clip
+    AudioSource* attackSound = nullptr;  // played at each attack, at most once per 0.15 s per clip
 
     bool CanHurtMultipleEnemies() const { return canHurtMultipleEnemies; }
 

@@ -13,7 +13,7 @@ class World;
 // One authored part of a model.
 struct AuthoredModelPart {
     std::string name;
-    std::string parent;  // empty: the model root
+    std::string parent;                // empty: the model root
     MeshShape shape = MeshShape::Box;  // None: an empty pivot
     glm::vec3 position{0.0f};
     glm::vec3 rotation{0.0f};  // Euler degrees

@@ -4,11 +4,9 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/ParticleEffect.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
-#include "units/CharacterStat.h"
-#include "units/ModelBuilder.h"
-#include "platform/ParticleEffect.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -16,9 +14,11 @@
 #include "platform/render/MeshPart.h"
 #include "units/AnimatorEventReceiver.h"
 #include "units/CharacterAI.h"
+#include "units/CharacterStat.h"
 #include "units/CharacterState.h"
 #include "units/CharacterWeapon.h"
 #include "units/EffectTemplate.h"
+#include "units/ModelBuilder.h"
 #include "units/ProjectileTemplate.h"
 #include "units/RidingCharacterAnimation.h"
 #include "units/TrainingDummyAnimation.h"
@@ -49,11 +49,13 @@ void CheckNumbers(const nlohmann::json& obj, std::initializer_list<const char*> 
     }
 }
 
-void CheckBools(const nlohmann::json& obj, std::initializer_list<const char*> keys, const std::string& where, std::vector<std::string>* errors) {
+void CheckBools(const nlohmann::json& obj, std::initializer_list<const char*> keys, const std::string& where,
+                std::vector<std::string>* errors) {
     for (const char* key : keys) CheckType(obj, key, &nlohmann::json::is_boolean, "true or false", where, errors);
 }
 
-void CheckTexts(const nlohmann::json& obj, std::initializer_list<const char*> keys, const std::string& where, std::vector<std::string>* errors) {
+void CheckTexts(const nlohmann::json& obj, std::initializer_list<const char*> keys, const std::string& where,
+                std::vector<std::string>* errors) {
     for (const char* key : keys) CheckType(obj, key, &nlohmann::json::is_string, "a text", where, errors);
 }
 
@@ -65,7 +67,8 @@ double NumberOr(const nlohmann::json& obj, const char* key, double fallback) {
 
 // A numeric member that must be a whole number within [low, high]; `problem` when it is not.
 // Absent is fine.
-void CheckWhole(const nlohmann::json& obj, const char* key, int low, int high, const std::string& problem, std::vector<std::string>* errors) {
+void CheckWhole(const nlohmann::json& obj, const char* key, int low, int high, const std::string& problem,
+                std::vector<std::string>* errors) {
     auto it = obj.find(key);
     if (it == obj.end() || !it->is_number()) return;
     const double d = it->get<double>();
@@ -95,9 +98,27 @@ std::shared_ptr<UnitTemplate> UnitTemplate::FromJson(const std::string& name, co
 
     const auto stat = j.value("stat", nlohmann::json::object());
     CheckNumbers(stat,
-                 {"characterSizeType", "cost", "coolTime", "speed", "reduceDamageFromSmall", "reduceDamageFromMedium", "reduceDamageFromLarge",
-                  "additionalAttackToSmall", "additionalAttackToMedium", "additionalAttackToLarge", "level", "attack", "chargeAttack", "maxHP",
-                  "range", "accuracy", "growthForAttack", "growthForChargeAttack", "growthForMaxHP", "growthForRange", "growthForAccuracy"},
+                 {"characterSizeType",
+                  "cost",
+                  "coolTime",
+                  "speed",
+                  "reduceDamageFromSmall",
+                  "reduceDamageFromMedium",
+                  "reduceDamageFromLarge",
+                  "additionalAttackToSmall",
+                  "additionalAttackToMedium",
+                  "additionalAttackToLarge",
+                  "level",
+                  "attack",
+                  "chargeAttack",
+                  "maxHP",
+                  "range",
+                  "accuracy",
+                  "growthForAttack",
+                  "growthForChargeAttack",
+                  "growthForMaxHP",
+                  "growthForRange",
+                  "growthForAccuracy"},
                  fileName + ": stat", errors);
     CheckWhole(stat, "characterSizeType", 0, 3, fileName + ": stat: \"characterSizeType\" must be 0 to 3", errors);
     const auto state = j.value("state", nlohmann::json::object());
@@ -106,11 +127,12 @@ std::shared_ptr<UnitTemplate> UnitTemplate::FromJson(const std::string& name, co
     CheckTexts(state, {"selfHealEffect"}, fileName + ": state", errors);
     if (NumberOr(state, "selfHealPeriod", 3.0) <= 0) errors->push_back(fileName + ": state: \"selfHealPeriod\" must be positive");
     const auto weapon = j.value("weapon", nlohmann::json::object());
-    CheckNumbers(weapon, {"weaponAnimationType", "projectilFrontOffset", "projectileUpOffset", "hitBoxSizeOfProjectile"}, fileName + ": weapon",
-                 errors);
+    CheckNumbers(weapon, {"weaponAnimationType", "projectilFrontOffset", "projectileUpOffset", "hitBoxSizeOfProjectile"},
+                 fileName + ": weapon", errors);
     CheckBools(weapon, {"canHurtMultipleEnemies"}, fileName + ": weapon", errors);
     CheckTexts(weapon, {"explosiveTemplate", "attackEffect", "attackSound"}, fileName + ": weapon", errors);
-    CheckWhole(weapon, "weaponAnimationType", 0, kWeaponAnimationTypeCount - 1, fileName + ": weapon: unknown \"weaponAnimationType\"", errors);
+    CheckWhole(weapon, "weaponAnimationType", 0, kWeaponAnimationTypeCount - 1, fileName + ": weapon: unknown \"weaponAnimationType\"",
+               errors);
     if (auto p = weapon.find("projectile"); p != weapon.end() && !p->is_null()) {
         if (!p->is_object()) {
             errors->push_back(fileName + ": weapon: \"projectile\" must be an object or null");
@@ -127,8 +149,10 @@ std::shared_ptr<UnitTemplate> UnitTemplate::FromJson(const std::string& name, co
     CheckNumbers(agent, {"radius", "height", "stoppingDistance", "acceleration"}, fileName + ": agent", errors);
     std::string driver = "CharacterAnimation";
     if (auto d = j.find("animationDriver"); d != j.end()) {
-        if (d->is_string()) driver = d->get<std::string>();
-        else errors->push_back(fileName + ": \"animationDriver\" must be a text");
+        if (d->is_string())
+            driver = d->get<std::string>();
+        else
+            errors->push_back(fileName + ": \"animationDriver\" must be a text");
     }
     if (driver != "CharacterAnimation" && driver != "RidingCharacterAnimation" && driver != "TrainingDummyAnimation")
         errors->push_back(fileName + ": unknown \"animationDriver\" \"" + driver + "\"");

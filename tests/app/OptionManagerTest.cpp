@@ -81,9 +81,9 @@ TEST_F(OptionFixture, SaveLinesNameTheValue) {
     options->SaveLanguage(LanguageModeType::ko);
     std::vector<std::string> lines;
     for (const auto& l : Log::Lines()) lines.push_back(l.text);
-    EXPECT_EQ(lines, (std::vector<std::string>{"OptionManager.SaveLoginMode: 1", "OptionManager.SaveBGM: True",
-                                               "OptionManager.SaveSound: False", "OptionManager.SaveVibration: True",
-                                               "OptionManager.SaveLanguage: ko"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"OptionManager.SaveLoginMode: 1", "OptionManager.SaveBGM: True", "OptionManager.SaveSound: False",
+                                        "OptionManager.SaveVibration: True", "OptionManager.SaveLanguage: ko"}));
     // SaveLanguage alone does not switch the shown language.
     EXPECT_EQ(LocalizationService::Instance()->CurrentLanguage(), "en");
 }
@@ -91,7 +91,7 @@ TEST_F(OptionFixture, SaveLinesNameTheValue) {
 TEST_F(OptionFixture, StoredValuesAreReadOnce) {
     struct Case {
         const char* key;
-        int number;             // used when text is null
+        int number;  // used when text is null
         const char* text;
         bool bgm, sound, vibration;
         LanguageModeType language;

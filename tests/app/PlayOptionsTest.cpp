@@ -25,7 +25,8 @@ TEST(PlayOptions, ReadsEveryOption) {
 }
 
 TEST(PlayOptions, UsageErrorsExitWithTwoAndOneLine) {
-    for (auto args : std::vector<std::vector<const char*>>{{"--seed", "many"}, {"--bogus"}, {"--backend", "127.0.0.1:8080"}, {"--data-dir"}}) {
+    for (auto args :
+         std::vector<std::vector<const char*>>{{"--seed", "many"}, {"--bogus"}, {"--backend", "127.0.0.1:8080"}, {"--data-dir"}}) {
         auto parsed = Parse(args);
         EXPECT_FALSE(parsed.options) << args[0];
         EXPECT_EQ(parsed.exitCode, 2) << args[0];

@@ -113,7 +113,7 @@ TEST_F(StartupFixture, FirstSceneCreatesEveryManagerOnceAndKeepsThemAlive) {
     EXPECT_EQ(world->FindObjectsOfType<SocialPlatformManager>(true).size(), 1u);
     // Every manager and the localisation service hang under the group.
     for (Component* manager : std::initializer_list<Component*>{world->Instance<OptionManager>(), world->Instance<UIManager>(),
-                                                                 world->Instance<LocalizationService>()})
+                                                                world->Instance<LocalizationService>()})
         EXPECT_EQ(manager->gameObject()->parentObject(), group);
     EXPECT_EQ(scenes()->NumberOfSceneChanges(), 0);
     EXPECT_EQ(scenes()->PreviousSceneName(), "");
@@ -233,8 +233,7 @@ TEST_P(FirstRunLanguage, FollowsTheDeviceWhenSupported) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, FirstRunLanguage,
                          ::testing::Values(LanguageCase{"zh_TW.UTF-8", "zh-CHS", "zh_chs"},  // Traditional Chinese
-                                           LanguageCase{"zh_CN.UTF-8", "zh-CHS", "zh_chs"},
-                                           LanguageCase{"ko_KR.UTF-8", "ko", "ko"},
+                                           LanguageCase{"zh_CN.UTF-8", "zh-CHS", "zh_chs"}, LanguageCase{"ko_KR.UTF-8", "ko", "ko"},
                                            LanguageCase{"en_GB.UTF-8", "en", "en"},
                                            LanguageCase{"de_DE.UTF-8", "en", ""},  // not supported: examined again next run
                                            LanguageCase{"C", "en", ""}));

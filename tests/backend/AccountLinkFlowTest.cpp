@@ -7,8 +7,8 @@
 #include <optional>
 #include <thread>
 
-#include "TempFolder.h"
 #include "FakeBackendClient.h"
+#include "TempFolder.h"
 #include "app/OptionManager.h"
 #include "backend/ServerNetworkManager.h"
 #include "backend/SocialPlatformManager.h"
@@ -36,7 +36,8 @@ struct AccountLink : ::testing::Test {
         PreferenceStore::SetDefault(prefs);
         social = std::make_unique<SocialService>(SocialService::Options{dir.string(), {}});
         social->SetCredentialPrompt([this](std::function<void(bool)> done) {
-            social->CreateAccount("linker", "link password", [done](SocialService::SignInResult r) { done(r == SocialService::SignInResult::Ok); });
+            social->CreateAccount("linker", "link password",
+                                  [done](SocialService::SignInResult r) { done(r == SocialService::SignInResult::Ok); });
         });
         SocialService::SetCurrent(social.get());
         OpenBackend();
@@ -85,7 +86,8 @@ struct AccountLink : ::testing::Test {
     // The link's outcome: empty on success, else the reason's localisation key.
     std::string Link() {
         std::optional<std::string> outcome;
-        manager->LinkCustomId(social->UserId(), [&] { outcome = ""; }, [&](const std::string& reason) { outcome = reason; });
+        manager->LinkCustomId(
+            social->UserId(), [&] { outcome = ""; }, [&](const std::string& reason) { outcome = reason; });
         EXPECT_TRUE(Until([&] { return outcome.has_value(); }));
         return outcome.value_or("no answer");
     }

@@ -40,7 +40,8 @@ struct EmbeddedFlow : ::testing::Test {
         PreferenceStore::SetDefault(prefs);
         social = std::make_unique<SocialService>(SocialService::Options{dir.string(), {}});
         social->SetCredentialPrompt([this](std::function<void(bool)> done) {
-            social->CreateAccount("flow-player", "flow password", [done](SocialService::SignInResult r) { done(r == SocialService::SignInResult::Ok); });
+            social->CreateAccount("flow-player", "flow password",
+                                  [done](SocialService::SignInResult r) { done(r == SocialService::SignInResult::Ok); });
         });
         std::string error;
         backend = MakeBackendClient("", dir.string(), Resources::ContentRoot() + "/title", social.get(), &error);
@@ -92,7 +93,8 @@ TEST_F(EmbeddedFlow, AFirstSessionFromSignInToTheLeaderboard) {
 
     // buy an upgrade, then the inventory shows it
     std::optional<std::string> reason;
-    manager->PurchaseOrLevelupUnit("CharacterOrcPeon", false, [&](const std::string& r) { reason = r; }, nullptr);
+    manager->PurchaseOrLevelupUnit(
+        "CharacterOrcPeon", false, [&](const std::string& r) { reason = r; }, nullptr);
     ASSERT_TRUE(Until([&] { return reason.has_value(); }));
     bool refreshed = false;
     manager->GetInventory([&] { refreshed = true; }, nullptr);
@@ -103,7 +105,8 @@ TEST_F(EmbeddedFlow, AFirstSessionFromSignInToTheLeaderboard) {
     // a multiplayer match against the built-in opponent the backend hands out, reported with the
     // battle's record: one peon does not beat a built-in army, and the backend's result counts
     bool started = false;
-    manager->ReportGameStart(true, [&] { started = true; }, nullptr);
+    manager->ReportGameStart(
+        true, [&] { started = true; }, nullptr);
     ASSERT_TRUE(Until([&] { return started; }));
     ASSERT_TRUE(manager->enemyMultiplayLog);
     EXPECT_FALSE(manager->enemyMultiplayLog->deploymentList.empty());
@@ -123,8 +126,9 @@ TEST_F(EmbeddedFlow, AFirstSessionFromSignInToTheLeaderboard) {
     record.deploymentList = mine.deploymentList;
     record.result = "WIN";  // claimed
     std::optional<GameCompleteReportResultData> result;
-    manager->ReportGameCompleteMultiplayer(true, 1500, StringCompressor::CompressString(mine.ToJson()), record.ToCompressed(),
-                                           [&](const GameCompleteReportResultData& r) { result = r; }, nullptr);
+    manager->ReportGameCompleteMultiplayer(
+        true, 1500, StringCompressor::CompressString(mine.ToJson()), record.ToCompressed(),
+        [&](const GameCompleteReportResultData& r) { result = r; }, nullptr);
     ASSERT_TRUE(Until([&] { return result.has_value(); }));
     const int lostElo = 1484;  // 1500 after a loss against an even opponent
     EXPECT_EQ(result->rewardCoin, 20);
@@ -132,7 +136,8 @@ TEST_F(EmbeddedFlow, AFirstSessionFromSignInToTheLeaderboard) {
     EXPECT_EQ(manager->elo, lostElo);  // the rank was read again before the answer
 
     bool named = false;
-    manager->SetPlayerName("Knight", [&] { named = true; }, nullptr);
+    manager->SetPlayerName(
+        "Knight", [&] { named = true; }, nullptr);
     ASSERT_TRUE(Until([&] { return named; }));
     bool board = false;
     manager->GetLeaderBoardData([&] { board = true; }, nullptr);
@@ -152,7 +157,8 @@ TEST_F(EmbeddedFlow, AGuestBindsThePlatformAccountAndSignsInWithItNextTime) {
     SocialPlatformManager::Instance()->LoginSocialService([&] { platform = true; }, nullptr);
     ASSERT_TRUE(Until([&] { return platform; }));
     bool linked = false;
-    manager->LinkAccountWithCustomAuthkey(social->UserId(), [&] { linked = true; }, nullptr);
+    manager->LinkAccountWithCustomAuthkey(
+        social->UserId(), [&] { linked = true; }, nullptr);
     ASSERT_TRUE(Until([&] { return linked; }));
 
     // the next run signs in through the platform and reaches the same account

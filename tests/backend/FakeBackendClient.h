@@ -72,63 +72,135 @@ struct FakeBackendClient : BackendClient {
     void SignInWithCustomId(const std::string& id, bool, const BackendInfoRequest&, std::function<void(const BackendSignInResult&)> ok,
                             ErrorCallback err) override {
         signInKey = id;
-        Answer("SignInWithCustomId", [this, ok] { SignedIn(ok); }, err);
+        Answer(
+            "SignInWithCustomId", [this, ok] { SignedIn(ok); }, err);
     }
     void SignInWithDeviceId(const std::string& id, const std::string&, const std::string&, bool, const BackendInfoRequest&,
                             std::function<void(const BackendSignInResult&)> ok, ErrorCallback err) override {
         signInKey = id;
-        Answer("SignInWithDeviceId", [this, ok] { SignedIn(ok); }, err);
+        Answer(
+            "SignInWithDeviceId", [this, ok] { SignedIn(ok); }, err);
     }
     void ReadTitleData(std::function<void(const TextMap&)> ok, ErrorCallback err) override {
-        Answer("ReadTitleData", [this, ok] { if (ok) ok(titleData); }, err);
+        Answer(
+            "ReadTitleData",
+            [this, ok] {
+                if (ok) ok(titleData);
+            },
+            err);
     }
     void ReadCatalog(std::function<void(const std::vector<BackendCatalogItem>&)> ok, ErrorCallback err) override {
-        Answer("ReadCatalog", [this, ok] { if (ok) ok(catalog); }, err);
+        Answer(
+            "ReadCatalog",
+            [this, ok] {
+                if (ok) ok(catalog);
+            },
+            err);
     }
     void ReadInventory(std::function<void(const std::map<std::string, int>&)> ok, ErrorCallback err) override {
-        Answer("ReadInventory", [this, ok] { if (ok) ok(balances); }, err);
+        Answer(
+            "ReadInventory",
+            [this, ok] {
+                if (ok) ok(balances);
+            },
+            err);
     }
     void ReadPlayerReadOnlyData(std::function<void(const TextMap&)> ok, ErrorCallback err) override {
-        Answer("ReadPlayerReadOnlyData", [this, ok] { if (ok) ok(readOnlyData); }, err);
+        Answer(
+            "ReadPlayerReadOnlyData",
+            [this, ok] {
+                if (ok) ok(readOnlyData);
+            },
+            err);
     }
     void WritePlayerData(const TextMap& data, Done ok, ErrorCallback err) override {
         lastWritten = data;
-        Answer("WritePlayerData", [ok] { if (ok) ok(); }, err);
+        Answer(
+            "WritePlayerData",
+            [ok] {
+                if (ok) ok();
+            },
+            err);
     }
     void CallServerFunction(const std::string& name, const std::optional<nlohmann::ordered_json>& args, bool,
                             std::function<void(const BackendFunctionResult&)> ok, ErrorCallback err) override {
         functionArgs[name] = args;
-        Answer("fn:" + name, [this, ok, name] { if (ok) ok(functions[name]); }, err);
+        Answer(
+            "fn:" + name,
+            [this, ok, name] {
+                if (ok) ok(functions[name]);
+            },
+            err);
     }
     void BuyItem(const std::string&, int, const std::string&, Done ok, ErrorCallback err) override {
-        Answer("BuyItem", [ok] { if (ok) ok(); }, err);
+        Answer(
+            "BuyItem",
+            [ok] {
+                if (ok) ok();
+            },
+            err);
     }
     void RedeemCouponCode(const std::string& code, Done ok, ErrorCallback err) override {
         lastCoupon = code;
-        Answer("RedeemCouponCode", [ok] { if (ok) ok(); }, err);
+        Answer(
+            "RedeemCouponCode",
+            [ok] {
+                if (ok) ok();
+            },
+            err);
     }
     void SetDisplayName(const std::string& name, Done ok, ErrorCallback err) override {
         lastDisplayName = name;
-        Answer("SetDisplayName", [ok] { if (ok) ok(); }, err);
+        Answer(
+            "SetDisplayName",
+            [ok] {
+                if (ok) ok();
+            },
+            err);
     }
     void AttachCustomId(const std::string& id, bool, Done ok, ErrorCallback err) override {
         lastAttached = id;
-        Answer("AttachCustomId", [ok] { if (ok) ok(); }, err);
+        Answer(
+            "AttachCustomId",
+            [ok] {
+                if (ok) ok();
+            },
+            err);
     }
     void Logout(Done ok, ErrorCallback err) override {
         signedIn = false;
-        Answer("Logout", [ok] { if (ok) ok(); }, err);
+        Answer(
+            "Logout",
+            [ok] {
+                if (ok) ok();
+            },
+            err);
     }
     void AttachPlatformAccount(const std::string& id, bool, Done ok, ErrorCallback err) override {
         lastAttached = id;
-        Answer("AttachPlatformAccount", [ok] { if (ok) ok(); }, err);
+        Answer(
+            "AttachPlatformAccount",
+            [ok] {
+                if (ok) ok();
+            },
+            err);
     }
     void ReadLeaderboard(const std::string&, int, int, std::function<void(const std::vector<BackendLeaderboardRow>&)> ok,
                          ErrorCallback err) override {
-        Answer("ReadLeaderboard", [this, ok] { if (ok) ok(top); }, err);
+        Answer(
+            "ReadLeaderboard",
+            [this, ok] {
+                if (ok) ok(top);
+            },
+            err);
     }
     void ReadLeaderboardAroundPlayer(const std::string&, int, std::function<void(const std::vector<BackendLeaderboardRow>&)> ok,
                                      ErrorCallback err) override {
-        Answer("ReadLeaderboardAroundPlayer", [this, ok] { if (ok) ok(around); }, err);
+        Answer(
+            "ReadLeaderboardAroundPlayer",
+            [this, ok] {
+                if (ok) ok(around);
+            },
+            err);
     }
 };

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "TempFolder.h"
 #include "FakeBackendClient.h"
-#include "app/OptionManager.h"
+#include "TempFolder.h"
+#include "app/IngameController.h"
+#include "app/IngameScene.h"
 #include "app/MatchBackendLink.h"
+#include "app/OptionManager.h"
 #include "backend/ServerNetworkManager.h"
 #include "data/CampaignDataManager.h"
 #include "data/UnitDataManager.h"
@@ -18,8 +20,6 @@
 #include "match/BattlefieldMap.h"
 #include "match/CampaignController.h"
 #include "match/CharacterListModel.h"
-#include "app/IngameController.h"
-#include "app/IngameScene.h"
 #include "match/InterSceneDataManager.h"
 #include "match/SpawnController.h"
 #include "match/TileMaker.h"
@@ -75,10 +75,11 @@ struct LinkFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(LinkFixture, TheStartHandsTheSeedMapAndVersionsToTheMatch) {
-    backend.functions["gameStart"].functionResult = {{"previous_play_log", ""}, {"battle_seed", 424242}, {"battle_map", 2},
-                                                     {"sim_version", "3"}, {"content_hash", "c0ffee"}};
+    backend.functions["gameStart"].functionResult = {
+        {"previous_play_log", ""}, {"battle_seed", 424242}, {"battle_map", 2}, {"sim_version", "3"}, {"content_hash", "c0ffee"}};
     std::optional<BattleStartInfo> handed;
-    match->startReporter(true, [&](const BattleStartInfo& info) { handed = info; }, nullptr);
+    match->startReporter(
+        true, [&](const BattleStartInfo& info) { handed = info; }, nullptr);
     Run();
     ASSERT_TRUE(handed);
     EXPECT_EQ(handed->seed, 424242);
@@ -89,7 +90,8 @@ TEST_F(LinkFixture, TheStartHandsTheSeedMapAndVersionsToTheMatch) {
 
     backend.failures["fn:gameStart"] = {409, "update_required", "UI.Message.update_required"};
     std::optional<std::string> told;
-    match->startReporter(false, [&](const BattleStartInfo&) { FAIL() << "no start"; }, [&](const std::string& key) { told = key; });
+    match->startReporter(
+        false, [&](const BattleStartInfo&) { FAIL() << "no start"; }, [&](const std::string& key) { told = key; });
     Run();
     EXPECT_EQ(told, "UI.Message.update_required");
 }
@@ -112,7 +114,8 @@ TEST_F(LinkFixture, TheResultReportCarriesTheRecordOfCampaignAndMultiplayerBattl
         result.didWin = c.type != BattleType::SANDBOX;
         bool done = false;
         backend.functions["gameComplete"].functionResult = {{"reward_coin", 50}, {"current_elo", 1490}};
-        match->resultReporter(result, record, [&] { done = true; }, nullptr);
+        match->resultReporter(
+            result, record, [&] { done = true; }, nullptr);
         Run();
         EXPECT_TRUE(done) << int(c.type);
         const auto& sent = *backend.functionArgs["gameComplete"];
@@ -136,7 +139,8 @@ TEST_F(LinkFixture, TheResultReportCarriesTheRecordOfCampaignAndMultiplayerBattl
         std::optional<std::string> told;
         BattleResult result;
         result.battleType = BattleType::MULTIPLAYER;
-        match->resultReporter(result, record, [] { FAIL() << "no success"; }, [&](const std::string& k) { told = k; });
+        match->resultReporter(
+            result, record, [] { FAIL() << "no success"; }, [&](const std::string& k) { told = k; });
         Run();
         EXPECT_EQ(told, key);
     }
@@ -148,7 +152,8 @@ TEST(MatchBackendLink, ACampaignWinIsReportedWithItsProgressAndPaid) {
     TempFolder folder("brelvak-match");
     const std::filesystem::path& dir = folder.Path();
     std::string error;
-    auto backend = EmbeddedBackendClient::Open((dir / "backend.db").string(), Resources::ContentRoot() + "/title", ServiceSettings{}, &error);
+    auto backend = EmbeddedBackendClient::Open((dir / "backend.db").string(), Resources::ContentRoot() + "/title", ServiceSettings{},
+                                               &error);
     ASSERT_TRUE(backend) << error;
     BackendClient::SetCurrent(backend.get());
     {

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <thread>
 
-#include "ui/outgame/OutgameFixture.h"
 #include "platform/Resources.h"
 #include "platform/ui/InputField.h"
 #include "server/BackendClientFactory.h"
+#include "ui/outgame/OutgameFixture.h"
 #include "ui/outgame/UIPageMain.h"
 #include "ui/outgame/UIPopupOption.h"
 #include "ui/outgame/UIPopupPlatformSignIn.h"
@@ -97,7 +97,8 @@ TEST_F(OptionsLink, AGuestLinksSignsOutAndSignsInAgainFromAnotherDataFolder) {
 
     options = OpenOptions();
     ASSERT_TRUE(options->socialStatus->activeInHierarchy());
-    EXPECT_EQ(options->socialAuthInfoText->text, LocalizationService::Instance()->Format("UI.Option.login_as_desktop", {guestPlayer, "desk_player"}));
+    EXPECT_EQ(options->socialAuthInfoText->text,
+              LocalizationService::Instance()->Format("UI.Option.login_as_desktop", {guestPlayer, "desk_player"}));
 
     // Signing out asks first, ends the session on the backend and goes back to the sign-in choice.
     ASSERT_TRUE(options->signOutButton->Click());

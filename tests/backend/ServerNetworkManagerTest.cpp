@@ -5,8 +5,8 @@
 #include "FakeBackendClient.h"
 #include "app/OptionManager.h"
 #include "backend/AppVersion.h"
-#include "backend/ServerNetworkManager.h"
 #include "backend/PendingResultReport.h"
+#include "backend/ServerNetworkManager.h"
 #include "data/StringCompressor.h"
 #include "data/UnitDataManager.h"
 #include "platform/Log.h"
@@ -46,10 +46,12 @@ struct ManagerFixture : ::testing::Test {
         units->SetCatalogue(catalogue);
         manager = managers->AddComponent<ServerNetworkManager>();
         manager->AuthKey = "device-secret-key-1234";
-        backend.titleData = {{"start_tier", R"({"items":[{"key":"CharacterHumanPeasant","value":1},{"key":"CharacterHumanKnight","value":3},)"
-                                            R"({"key":"CharacterOrcPeon","value":1},{"key":"CharacterEpicDragon","value":6}]})"}};
+        backend.titleData = {{"start_tier",
+                              R"({"items":[{"key":"CharacterHumanPeasant","value":1},{"key":"CharacterHumanKnight","value":3},)"
+                              R"({"key":"CharacterOrcPeon","value":1},{"key":"CharacterEpicDragon","value":6}]})"}};
         for (int t = 1; t <= 20; ++t) backend.titleData[fmt::format("price_tier_{:02}", t)] = std::to_string(t * 100);
-        backend.functions["rankOfPlayer"].functionResult = {{"rank", 12}, {"elo", 1500}, {"reset", "2024-03-18T00:00:00Z"}, {"version", 2828}};
+        backend.functions["rankOfPlayer"].functionResult = {
+            {"rank", 12}, {"elo", 1500}, {"reset", "2024-03-18T00:00:00Z"}, {"version", 2828}};
     }
     void TearDown() override {
         PreferenceStore::SetDefault(nullptr);
@@ -183,8 +185,8 @@ TEST_F(ManagerFixture, TheUnitPassWritesOwnershipLevelAndPriceFromTheReadOnlyDat
         bool possessed;
         int level, price;
     } cases[] = {
-        {units->HumanUnitList()[0], true, 1, 200},   // entry equal to its start tier: level 1, price of tier 2
-        {units->HumanUnitList()[1], true, 4, 700},   // three tiers above its start of 3: level 4, price of tier 7
+        {units->HumanUnitList()[0], true, 1, 200},    // entry equal to its start tier: level 1, price of tier 2
+        {units->HumanUnitList()[1], true, 4, 700},    // three tiers above its start of 3: level 4, price of tier 7
         {units->MonsterUnitList()[0], true, 1, 200},  // start-owned without an entry: level 1, price of start + 1
         {units->EpicUnitList()[0], true, 0, 600},     // not owned: level 0, price of its start tier
     };
@@ -225,8 +227,16 @@ TEST_F(ManagerFixture, EconomyCallsPassTheServersWordOn) {
         backend.functions["upgradeUnit"].functionResult = c.answer;
         std::optional<bool> ok;
         std::optional<std::string> reason;
-        manager->PurchaseOrLevelupUnit("CharacterHumanKnight", false, [&](const std::string& r) { ok = true; reason = r; },
-                                       [&](const std::optional<std::string>& r) { ok = false; reason = r; });
+        manager->PurchaseOrLevelupUnit(
+            "CharacterHumanKnight", false,
+            [&](const std::string& r) {
+                ok = true;
+                reason = r;
+            },
+            [&](const std::optional<std::string>& r) {
+                ok = false;
+                reason = r;
+            });
         Run();
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(reason, c.reason);
@@ -249,7 +259,8 @@ TEST_F(ManagerFixture, EconomyCallsPassTheServersWordOn) {
     EXPECT_EQ(manager->dailyCount, 0);
     int before = manager->coin;
     bool couponDone = false;
-    manager->RedeemCoupon(" Mixed Case Code ", [&] { couponDone = true; }, nullptr);
+    manager->RedeemCoupon(
+        " Mixed Case Code ", [&] { couponDone = true; }, nullptr);
     Run();
     EXPECT_TRUE(couponDone);
     EXPECT_EQ(backend.lastCoupon, " Mixed Case Code ");
@@ -260,10 +271,11 @@ TEST_F(ManagerFixture, GameStartLoadsTheOpponentOrABuiltInLog) {
     ASSERT_EQ(Login(), "");
     Random::InitState(3);
     // an empty handed-out log: a built-in one, then the opponent fields of the answer
-    backend.functions["gameStart"].functionResult = {{"previous_play_log", ""}, {"opponent_name", "Rival#4321"},
-                                                     {"opponent_elo", 1612}, {"opponent_rank", 8}, {"flag_id", 33}};
+    backend.functions["gameStart"].functionResult = {
+        {"previous_play_log", ""}, {"opponent_name", "Rival#4321"}, {"opponent_elo", 1612}, {"opponent_rank", 8}, {"flag_id", 33}};
     bool started = false;
-    manager->ReportGameStart(true, [&] { started = true; }, nullptr);
+    manager->ReportGameStart(
+        true, [&] { started = true; }, nullptr);
     Run();
     ASSERT_TRUE(started);
     ASSERT_TRUE(manager->enemyMultiplayLog);
@@ -293,7 +305,8 @@ TEST_F(ManagerFixture, GameStartLoadsTheOpponentOrABuiltInLog) {
     // a log that does not decode: a built-in one and an error in the log, and the match goes on
     backend.functions["gameStart"].functionResult = {{"previous_play_log", "%%% not base64"}};
     started = false;
-    manager->ReportGameStart(true, [&] { started = true; }, nullptr);
+    manager->ReportGameStart(
+        true, [&] { started = true; }, nullptr);
     Run();
     EXPECT_TRUE(started);
     EXPECT_FALSE(manager->enemyMultiplayLog->deploymentList.empty());
@@ -319,7 +332,11 @@ TEST_F(ManagerFixture, GameStartKeepsTheHandedOutSeedMapAndVersions) {
         int map;
         const char* simVersion;
     } cases[] = {
-        {"all handed out", {{"battle_seed", 2147483647}, {"battle_map", 3}, {"sim_version", "7"}, {"content_hash", "ab"}}, 2147483647, 3, "7"},
+        {"all handed out",
+         {{"battle_seed", 2147483647}, {"battle_map", 3}, {"sim_version", "7"}, {"content_hash", "ab"}},
+         2147483647,
+         3,
+         "7"},
         {"nothing handed out", json::object(), -1, 0, ""},
         {"out of range", {{"battle_seed", int64_t(1) << 31}, {"battle_map", 4}}, -1, 0, ""},
         {"negative seed, map 1", {{"battle_seed", -5}, {"battle_map", 1}}, -1, 1, ""},
@@ -432,7 +449,8 @@ TEST_F(ManagerFixture, WeeklyRewardAndLeaderboard) {
 TEST_F(ManagerFixture, NameFlagAndLinking) {
     ASSERT_EQ(Login(), "");
     bool named = false;
-    manager->SetPlayerName("Knight", [&] { named = true; }, nullptr);
+    manager->SetPlayerName(
+        "Knight", [&] { named = true; }, nullptr);
     ASSERT_TRUE(manager->nickName);
     std::string name = *manager->nickName;  // changed at once, before the answer
     ASSERT_EQ(name.size(), 11u);
@@ -474,7 +492,8 @@ TEST_F(ManagerFixture, NameFlagAndLinking) {
     EXPECT_EQ(*manager->AuthKey, "device-secret-key-1234");  // a refused link keeps the key
     backend.failures.erase("AttachCustomId");
     bool linked = false;
-    manager->LinkAccountWithCustomAuthkey("platform-user-secret", [&] { linked = true; }, nullptr);
+    manager->LinkAccountWithCustomAuthkey(
+        "platform-user-secret", [&] { linked = true; }, nullptr);
     Run();
     EXPECT_TRUE(linked);
     EXPECT_EQ(*manager->AuthKey, "platform-user-secret");

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "TempFolder.h"
 #include "FakePlatformTransport.h"
+#include "TempFolder.h"
 #include "backend/SocialPlatformManager.h"
 #include "platform/Log.h"
 #include "platform/SocialService.h"
@@ -26,9 +26,7 @@ struct SocialFixture : ::testing::Test {
         SocialService::SetCurrent(service.get());
         manager = world.CreateObject("Managers")->AddComponent<SocialPlatformManager>();
     }
-    void TearDown() override {
-        SocialService::SetCurrent(nullptr);
-    }
+    void TearDown() override { SocialService::SetCurrent(nullptr); }
     // "ok", "failed" or "none"
     std::string Login() {
         std::string outcome = "none";

@@ -8,9 +8,10 @@
 namespace {
 std::string Battle(const std::string& title, int enemies = 0) {
     std::string list;
-    for (int i = 0; i < enemies; ++i) list += std::string(i ? "," : "") + R"({"characterId":"CharacterOrcPeon","x":)" + std::to_string(i) + "}";
-    return R"({"campaignType":1,"campaignTitleId":")" + title + R"(","costLimit":30,"boardSize":{"x":20.0,"y":20.0},"enemyDataList":[)" + list +
-           "]}";
+    for (int i = 0; i < enemies; ++i)
+        list += std::string(i ? "," : "") + R"({"characterId":"CharacterOrcPeon","x":)" + std::to_string(i) + "}";
+    return R"({"campaignType":1,"campaignTitleId":")" + title + R"(","costLimit":30,"boardSize":{"x":20.0,"y":20.0},"enemyDataList":[)" +
+           list + "]}";
 }
 
 struct CampaignFixture : ::testing::Test {
@@ -38,9 +39,11 @@ TEST(CampaignDataManagerNames, BattleNumbersHaveAtLeastTwoDigits) {
 }
 
 TEST_F(CampaignFixture, EachCampaignEndsAtItsFirstGap) {
-    for (int n : {1, 2, 3, 5}) content.Write("campaigns/campaign_tutorial_0" + std::to_string(n) + ".json", Battle("t" + std::to_string(n)));
+    for (int n : {1, 2, 3, 5})
+        content.Write("campaigns/campaign_tutorial_0" + std::to_string(n) + ".json", Battle("t" + std::to_string(n)));
     for (int n = 1; n <= 100; ++n)
-        content.Write("campaigns/" + CampaignDataManager::ResourceName(CampaignType::ALLIANCE, n) + ".json", Battle("h" + std::to_string(n)));
+        content.Write("campaigns/" + CampaignDataManager::ResourceName(CampaignType::ALLIANCE, n) + ".json",
+                      Battle("h" + std::to_string(n)));
     for (int n = 1; n <= 3; ++n)
         content.Write("campaigns/campaign_monster_0" + std::to_string(n) + ".json", Battle("m" + std::to_string(n), n));
 
@@ -82,8 +85,9 @@ TEST_F(CampaignFixture, IndexOutsideTheCampaignGivesAnEmptyBattle) {
 TEST_F(CampaignFixture, BrokenFileKeepsItsIndexAndIsNamed) {
     content.Write("campaigns/campaign_human_01.json", Battle("h1"));
     content.Write("campaigns/campaign_human_02.json", "{\"costLimit\":");
-    content.Write("campaigns/campaign_human_03.json",
-                  R"({"campaignTitleId":"h3","enemyDataList":[{"characterId":"CharacterOrcPeon","level":"two"},{"characterId":"CharacterOrcPeon"}]})");
+    content.Write(
+        "campaigns/campaign_human_03.json",
+        R"({"campaignTitleId":"h3","enemyDataList":[{"characterId":"CharacterOrcPeon","level":"two"},{"characterId":"CharacterOrcPeon"}]})");
     content.Write("campaigns/campaign_human_04.json", Battle("h4", 2));
     CampaignDataManager* m = Manager();
     // Stored progress counts by index: the battles after the broken one keep theirs.

@@ -75,7 +75,8 @@ TEST(CampaignModel, BrokenFilesAndEntriesAreReported) {
         EXPECT_FALSE(error.empty()) << text;
     }
     std::vector<std::string> problems;
-    auto model = CampaignModel::FromJson(R"({"enemyDataList":[{"characterId":"A"},{"characterId":3},{"characterId":"C"}]})", nullptr, &problems);
+    auto model = CampaignModel::FromJson(R"({"enemyDataList":[{"characterId":"A"},{"characterId":3},{"characterId":"C"}]})", nullptr,
+                                         &problems);
     ASSERT_TRUE(model);
     ASSERT_EQ(model->enemyDataList.size(), 2u);
     EXPECT_EQ(model->enemyDataList[1].characterId, "C");

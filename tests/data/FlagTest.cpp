@@ -123,7 +123,8 @@ TEST_F(ShippedFlags, OldIndexesKeepTheirCountries) {
     struct Case {
         int idx;
         const char* picture;
-    } cases[] = {{0, "Flag/et"}, {1, "Flag/uz"}, {2, "Flag/ro"}, {7, "Flag/bd"}, {12, "Flag/kr"}, {100, "Flag/me"}, {194, "Flag/nz"}, {195, "Flag/none"}};
+    } cases[] = {{0, "Flag/et"},  {1, "Flag/uz"},   {2, "Flag/ro"},   {7, "Flag/bd"},
+                 {12, "Flag/kr"}, {100, "Flag/me"}, {194, "Flag/nz"}, {195, "Flag/none"}};
     for (const Case& c : cases) {
         const std::string picture = flags->GetFlagResource(c.idx);
         if (*c.picture) {

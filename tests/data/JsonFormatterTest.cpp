@@ -29,7 +29,8 @@ TEST(JsonFormatter, IndentsStructureAndCopiesStrings) {
 }
 
 TEST(JsonFormatter, OutputOfCompactJsonParsesToTheSameValue) {
-    const char* text = R"({"items":[{"key":"CharacterHumanPeasant","value":14},{"key":"x:{y}","value":-1.5e3}],"e":[],"o":{"n":null,"t":true}})";
+    const char* text =
+        R"({"items":[{"key":"CharacterHumanPeasant","value":14},{"key":"x:{y}","value":-1.5e3}],"e":[],"o":{"n":null,"t":true}})";
     auto original = nlohmann::json::parse(text);
     auto formatted = nlohmann::json::parse(JsonFormatter::FormatJson(text));
     EXPECT_EQ(formatted, original);

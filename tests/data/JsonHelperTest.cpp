@@ -14,7 +14,8 @@ TEST(JsonHelper, WrapsAndReadsArraysOfRecords) {
     auto bare = JsonHelper::FromJson<StartTier>(R"([{"key":"CharacterHumanPeasant","value":14},{"value":13,"key":"CharacterOrcPeon"}])");
     ASSERT_TRUE(bare);
     EXPECT_EQ(*bare, tiers);
-    auto wrapped = JsonHelper::FromJsonWrapped<StartTier>(R"({"items":[{"key":"CharacterHumanPeasant","value":14},{"key":"CharacterOrcPeon","value":13}]})");
+    auto wrapped = JsonHelper::FromJsonWrapped<StartTier>(
+        R"({"items":[{"key":"CharacterHumanPeasant","value":14},{"key":"CharacterOrcPeon","value":13}]})");
     ASSERT_TRUE(wrapped);
     EXPECT_EQ(*wrapped, tiers);
 

@@ -17,10 +17,12 @@ TEST(ShippedContent, CatalogueRecordsAllHaveTemplates) {
     ASSERT_TRUE(catalogue) << error;
     EXPECT_TRUE(problems.empty()) << problems.front();
     for (Camp camp : {Camp::ALLIANCE, Camp::HORDE, Camp::EPIC})
-        for (const UnitModel& model : *catalogue->List(camp)) EXPECT_NE(UnitTemplate::Find(model.characterId), nullptr) << model.characterId;
+        for (const UnitModel& model : *catalogue->List(camp))
+            EXPECT_NE(UnitTemplate::Find(model.characterId), nullptr) << model.characterId;
     for (const char* id : {"CharacterHumanPeasant", "CharacterHumanFootMan", "CharacterElfArcher", "CharacterHumanCavalry"})
         EXPECT_EQ(catalogue->CampOf(id), Camp::ALLIANCE) << id;
-    for (const char* id : {"CharacterOrcPeon", "CharacterOrcHogRider", "CharacterOrcJavelin"}) EXPECT_EQ(catalogue->CampOf(id), Camp::HORDE) << id;
+    for (const char* id : {"CharacterOrcPeon", "CharacterOrcHogRider", "CharacterOrcJavelin"})
+        EXPECT_EQ(catalogue->CampOf(id), Camp::HORDE) << id;
 }
 
 TEST(ShippedContent, CampaignFilesAndPlayLogsReadWithoutProblems) {
@@ -63,7 +65,8 @@ TEST(ShippedContent, RecordsAreWrittenBackAsStored) {
             auto model = UnitModel::FromJsonValue(nlohmann::json::parse(stored.dump()), list, problems);
             ASSERT_TRUE(model) << stored.dump();
             const nlohmann::ordered_json written = model->ToJsonValue();
-            for (const auto& [key, value] : stored.items()) EXPECT_EQ(written.value(key, nlohmann::ordered_json()), value) << list << " " << key;
+            for (const auto& [key, value] : stored.items())
+                EXPECT_EQ(written.value(key, nlohmann::ordered_json()), value) << list << " " << key;
             auto again = UnitModel::FromJsonValue(nlohmann::json::parse(written.dump()), list, problems);
             EXPECT_EQ(again->ToJsonValue().dump(), written.dump());
             ++records;

@@ -77,7 +77,7 @@ TEST_F(CatalogueFixture, MissingRecordsGiveNeutralResults) {
         Camp camp;
         const char* id;
     };
-    const Case cases[] = {{Camp::HORDE, "CharacterHumanPeasant"},  // listed, but under another camp
+    const Case cases[] = {{Camp::HORDE, "CharacterHumanPeasant"},     // listed, but under another camp
                           {Camp::ALLIANCE, "characterhumanpeasant"},  // identifiers compare exactly
                           {Camp::ALLIANCE, "CharacterNobody"},
                           {Camp(5), "CharacterHumanPeasant"}};
@@ -116,7 +116,8 @@ TEST(UnitDataManagerLoading, BrokenCatalogueLeavesEmptyListsOrDropsRecords) {
         EXPECT_TRUE(m->HumanUnitList().empty());
         EXPECT_TRUE(Log::Contains("UnitDataManager.LoadCatalogue: catalogue.json: cannot be read"));
     }
-    content.Write("catalogue.json", R"({"humanUnitList": [{"characterId": "A"}, {"isNew": true}, {"characterId": "B", "level": "one"}], "epicUnitList": 4})");
+    content.Write("catalogue.json",
+                  R"({"humanUnitList": [{"characterId": "A"}, {"isNew": true}, {"characterId": "B", "level": "one"}], "epicUnitList": 4})");
     {
         Log::Clear();
         World world;

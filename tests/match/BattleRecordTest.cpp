@@ -6,14 +6,14 @@
 
 #include "MatchFixture.h"
 #include "app/BattleArchive.h"
-#include "platform/DataFolder.h"
-#include "platform/Resources.h"
 #include "data/MultiplayLogModel.h"
 #include "match/BattleController.h"
 #include "match/BattleRecord.h"
 #include "match/BattleResimulator.h"
-#include "match/SimVersion.h"
 #include "match/MultiplayController.h"
+#include "match/SimVersion.h"
+#include "platform/DataFolder.h"
+#include "platform/Resources.h"
 
 namespace {
 
@@ -89,7 +89,8 @@ GameBattle FightInTheGame(BattleType type, float waitBefore, float waitAfter, co
     }
     f.spawn()->DeleteOnBoard(f.tile(1, 2, 7), 1);  // the spearman goes again
     if (type == BattleType::SANDBOX) {
-        const Placement team2[] = {{2, Camp::HORDE, "CharacterOrcGrunt", 4, 4}, {2, Camp::HORDE, "CharacterOrcJavelin", 6, 3},
+        const Placement team2[] = {{2, Camp::HORDE, "CharacterOrcGrunt", 4, 4},
+                                   {2, Camp::HORDE, "CharacterOrcJavelin", 6, 3},
                                    {2, Camp::HORDE, "CharacterUndeadAbomination", 3, 6}};
         for (const Placement& p : team2) {
             f.Select(p.camp, p.unit);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "match/HeadlessBattle.h"
 #include <unistd.h>
+#include "match/HeadlessBattle.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -87,7 +87,8 @@ TEST(HeadlessBattle, PlayLogsAreReplayedWithTheirTimingAndEmptyCampaignsFieldNob
         {"characterId": "CharacterHumanFootMan", "x": 4, "y": 8, "addTime": 1.0, "deleteTime": 0},
         {"characterId": "CharacterHumanKnight", "x": 6, "y": 8, "addTime": 0, "deleteTime": 0},
         {"characterId": "CharacterHumanKnight", "x": 2, "y": 8, "addTime": 1.0, "deleteTime": 3.0}]})");
-    const std::string nobody = (std::filesystem::temp_directory_path() / ("brelvak_nobody_" + std::to_string(::getpid()) + ".json")).string();
+    const std::string nobody =
+        (std::filesystem::temp_directory_path() / ("brelvak_nobody_" + std::to_string(::getpid()) + ".json")).string();
     WriteFileText(nobody, R"({"campaignType": 1, "costLimit": 100})");
     HeadlessBattleResult r = Fight(timed, nobody, 3, 30.0f);
     EXPECT_EQ(r.team1TotalCost, 10);  // the footman alone

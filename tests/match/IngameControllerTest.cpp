@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "match/BattleController.h"
 #include "MatchFixture.h"
-#include "match/CampaignController.h"
 #include "data/Flag.h"
+#include "match/BattleController.h"
+#include "match/CampaignController.h"
 #include "match/MapData.h"
 #include "match/MultiplayController.h"
-#include "units/CharacterState.h"
-#include "units/UnitTemplate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "ui/UIPopupAlert.h"
+#include "units/CharacterState.h"
+#include "units/UnitTemplate.h"
 
 namespace {
 constexpr const char* kFootMan = "CharacterHumanFootMan";
@@ -73,7 +73,8 @@ TEST(IngameController, SurrenderLosesOrDrawsAtOnce) {
         f.Load();
         f.phase()->CurrentGamePhase = GamePhaseType::IN_BATTLE;
         int reports = 0;
-        f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()> done, IngameController::ReportFailure) {
+        f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()> done,
+                                         IngameController::ReportFailure) {
             ++reports;
             done();
         };
@@ -190,7 +191,8 @@ TEST(IngameController, AFailingStartReportIsRetriedThenOffersRetryOrTheMainPage)
     bool answer = false;
     f.world->sceneLoaded.push_back([&](Scene& scene) {
         if (IngameController* match = f.world->Instance<IngameController>(); match && scene.name == "Ingame")
-            match->startReporter = [&](bool, std::function<void(const BattleStartInfo&)> onSuccess, IngameController::ReportFailure onFailure) {
+            match->startReporter = [&](bool, std::function<void(const BattleStartInfo&)> onSuccess,
+                                       IngameController::ReportFailure onFailure) {
                 ++attempts;
                 if (answer)
                     onSuccess(BattleStartInfo{});
@@ -222,7 +224,8 @@ TEST(IngameController, AResultAlertClosedWithTheBackKeyLeavesTheRetriesGoingOn) 
     f.world->RunFor(0.2f);
     int attempts = 0;
     bool answer = false;
-    f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()> done, IngameController::ReportFailure failed) {
+    f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()> done,
+                                     IngameController::ReportFailure failed) {
         ++attempts;
         if (answer)
             done();

@@ -2,13 +2,13 @@
 #include <memory>
 #include <string>
 
+#include "app/IngameController.h"
+#include "app/IngameScene.h"
 #include "data/CampaignDataManager.h"
 #include "data/UnitDataManager.h"
 #include "match/BattleSetup.h"
 #include "match/BattlefieldMap.h"
 #include "match/CharacterListModel.h"
-#include "app/IngameController.h"
-#include "app/IngameScene.h"
 #include "match/InterSceneDataManager.h"
 #include "match/PhaseController.h"
 #include "match/SpawnController.h"
@@ -18,9 +18,9 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/World.h"
+#include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupAlert.h"
-#include "platform/ui/Text.h"
 
 // The in-game scene with the application's managers, as the outgame leaves them.
 struct MatchFixture {

@@ -42,13 +42,14 @@ TEST(PlayLogReplay, TheEndDependsOnTheLogNotOnThePassTimes) {
     } cases[] = {
         {"same tile: A removed, B kept", {Entry(kA, 4, 4, 1.0f, 2.0f), Entry(kB, 4, 4, 2.5f, 0)}, {std::string(kB) + "@4,4"}},
         {"same tile: A kept after B went", {Entry(kB, 4, 4, 1.0f, 2.0f), Entry(kA, 4, 4, 2.5f, 0)}, {std::string(kA) + "@4,4"}},
-        {"a large unit's area freed, then taken again", {Entry(kLarge, 4, 4, 1.0f, 2.0f), Entry(kLarge, 5, 5, 2.5f, 0)}, {std::string(kLarge) + "@5,5"}},
+        {"a large unit's area freed, then taken again",
+         {Entry(kLarge, 4, 4, 1.0f, 2.0f), Entry(kLarge, 5, 5, 2.5f, 0)},
+         {std::string(kLarge) + "@5,5"}},
         {"addTime 0 is never placed", {Entry(kA, 2, 2, 0, 0), Entry(kB, 3, 3, 1.0f, 0)}, {std::string(kB) + "@3,3"}},
         {"placed and removed between two passes", {Entry(kA, 2, 2, 1.01f, 1.02f)}, {}},
     };
-    const std::vector<std::vector<float>> schedules = {{0.1f, 0.2f, 0.5f, 1.0f, 1.5f, 2.0f, 2.1f, 2.5f, 2.6f, 3.0f, 3.1f},
-                                                       {3.0f, 3.1f},
-                                                       {1.0f, 3.0f, 3.1f}};
+    const std::vector<std::vector<float>> schedules = {
+        {0.1f, 0.2f, 0.5f, 1.0f, 1.5f, 2.0f, 2.1f, 2.5f, 2.6f, 3.0f, 3.1f}, {3.0f, 3.1f}, {1.0f, 3.0f, 3.1f}};
     for (const auto& c : cases)
         for (const auto& passes : schedules) {
             SCOPED_TRACE(std::string(c.name) + ", first pass at " + std::to_string(passes.front()));

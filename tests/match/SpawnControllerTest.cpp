@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "match/BattleController.h"
 #include "MatchFixture.h"
-#include "units/CharacterState.h"
+#include "match/BattleController.h"
 #include "units/CharacterStat.h"
+#include "units/CharacterState.h"
 #include "units/UnitTemplate.h"
 
 namespace {
@@ -11,7 +11,9 @@ constexpr const char* kFootMan = "CharacterHumanFootMan";  // SMALL
 const char* LargeUnit(MatchFixture& f, Camp* camp) {
     for (Camp c : {Camp::ALLIANCE, Camp::HORDE, Camp::EPIC}) {
         UnitDataManager* units = f.world->Instance<UnitDataManager>();
-        const auto& list = c == Camp::ALLIANCE ? units->HumanUnitList() : c == Camp::HORDE ? units->MonsterUnitList() : units->EpicUnitList();
+        const auto& list = c == Camp::ALLIANCE ? units->HumanUnitList()
+                           : c == Camp::HORDE  ? units->MonsterUnitList()
+                                               : units->EpicUnitList();
         for (const auto& m : list)
             if (auto t = units->GetUnitTemplate(c, m.characterId); t && t->SizeType() == CharacterSizeType::LARGE) {
                 *camp = c;

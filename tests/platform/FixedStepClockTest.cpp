@@ -60,19 +60,19 @@ TEST(FixedStepClock, TenSecondsAtCommonRatesAreSixHundredStepsOnTheRightFrames) 
     // A world's step is a float: 1/60 rounded up by 9e-10 s must not cost a step either.
     const std::pair<const char*, double> steps[] = {{"double", kStep}, {"float", double(1.0f / 60.0f)}};
     for (const auto& [kind, step] : steps)
-    for (int hz : {24, 30, 50, 59, 60, 75, 90, 120, 144, 165, 240, 360}) {
-        SCOPED_TRACE(std::to_string(hz) + " Hz, step 1/60 as a " + kind);
-        FixedStepClock clock(step);
-        long total = 0;
-        for (long frame = 1; frame <= 10L * hz; ++frame) {
-            // Frame n ends at n/hz seconds: the steps due by then are floor(n * 60 / hz).
-            const int due = clock.Advance(1.0 / hz);
-            ASSERT_EQ(due, frame * 60 / hz - (frame - 1) * 60 / hz) << "frame " << frame;
-            ASSERT_NEAR(clock.alpha(), double(frame * 60 % hz) / hz, 1e-5) << "frame " << frame;
-            total += due;
+        for (int hz : {24, 30, 50, 59, 60, 75, 90, 120, 144, 165, 240, 360}) {
+            SCOPED_TRACE(std::to_string(hz) + " Hz, step 1/60 as a " + kind);
+            FixedStepClock clock(step);
+            long total = 0;
+            for (long frame = 1; frame <= 10L * hz; ++frame) {
+                // Frame n ends at n/hz seconds: the steps due by then are floor(n * 60 / hz).
+                const int due = clock.Advance(1.0 / hz);
+                ASSERT_EQ(due, frame * 60 / hz - (frame - 1) * 60 / hz) << "frame " << frame;
+                ASSERT_NEAR(clock.alpha(), double(frame * 60 % hz) / hz, 1e-5) << "frame " << frame;
+                total += due;
+            }
+            EXPECT_EQ(total, 600);
         }
-        EXPECT_EQ(total, 600);
-    }
 }
 
 TEST(FixedStepClock, JitteredFramesLoseNoTimeBelowTheCap) {

@@ -21,8 +21,8 @@ TEST(LocalizationService, ShippedTablesHoldTheSameKeysInEveryCulture) {
         EXPECT_EQ(table.size(), english.size()) << culture;
     }
     for (const char* key : {"UI.Message.cost_limit", "UI.Message.need_select_to_deploy", "UI.Message.deploy_team_1",
-                            "UI.Message.deploy_team_2", "UI.Message.ad_only_once", "UI.Message.no_ad_avail",
-                            "UI.Message.network", "UI.Message.below_min_version", "UI.Message.in_maintenence"})
+                            "UI.Message.deploy_team_2", "UI.Message.ad_only_once", "UI.Message.no_ad_avail", "UI.Message.network",
+                            "UI.Message.below_min_version", "UI.Message.in_maintenence"})
         EXPECT_TRUE(english.contains(key)) << key;
 }
 
@@ -84,9 +84,19 @@ TEST(LocalizationService, LocaleIdsMapToSupportedCultures) {
         const char* culture;  // "" for none
     };
     const Case cases[] = {
-        {"en_US.UTF-8", "en"}, {"en-GB", "en"}, {"ko_KR.UTF-8", "ko"}, {"ko", "ko"},
-        {"zh_CN.UTF-8", "zh-CHS"}, {"zh_TW.UTF-8", "zh-CHS"}, {"zh-Hant-HK", "zh-CHS"}, {"zh-Hans", "zh-CHS"},
-        {"fr_FR.UTF-8", ""}, {"ja_JP", ""}, {"C", ""}, {"POSIX", ""}, {"", ""},
+        {"en_US.UTF-8", "en"},
+        {"en-GB", "en"},
+        {"ko_KR.UTF-8", "ko"},
+        {"ko", "ko"},
+        {"zh_CN.UTF-8", "zh-CHS"},
+        {"zh_TW.UTF-8", "zh-CHS"},
+        {"zh-Hant-HK", "zh-CHS"},
+        {"zh-Hans", "zh-CHS"},
+        {"fr_FR.UTF-8", ""},
+        {"ja_JP", ""},
+        {"C", ""},
+        {"POSIX", ""},
+        {"", ""},
     };
     for (const auto& c : cases) {
         auto culture = LocalizationService::SupportedCultureFor(c.localeId);

@@ -144,7 +144,8 @@ TEST_F(PreferenceStoreTest, TheFileAndItsJournalsAreTheOwnersOnly) {
         store->SetInt("stat_play_count", 3);
         for (const char* suffix : {"", "-wal", "-shm"}) {
             ASSERT_TRUE(fs::exists(path + suffix)) << suffix;
-            EXPECT_EQ(fs::status(path + suffix).permissions() & fs::perms::mask, ownerOnly) << suffix << (existed ? " (old file)" : " (new file)");
+            EXPECT_EQ(fs::status(path + suffix).permissions() & fs::perms::mask, ownerOnly)
+                << suffix << (existed ? " (old file)" : " (new file)");
         }
         EXPECT_EQ(store->GetInt("stat_play_count"), 3);
     }

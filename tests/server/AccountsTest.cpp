@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ServerHarness.h"
 #include <fmt/format.h>
+#include "ServerHarness.h"
 
 #include "server/Credentials.h"
 
@@ -140,17 +140,21 @@ TEST(Accounts, AttachingACustomIdBindsTheGuestAccountAndRefusesAnIdBoundElsewher
     auto token = [&](const std::string& id) { return IdentityTokenFor(id, server.clock.Now()); };
 
     EXPECT_EQ(server.Call("AttachCustomId", {{"customId", "platform-1"}, {"forceLink", false}}, guest).status, 401);
-    ASSERT_EQ(server.Call("AttachCustomId", {{"customId", "platform-1"}, {"forceLink", false}, {"identityToken", token("platform-1")}}, guest)
-                  .status,
-              200);
+    ASSERT_EQ(
+        server.Call("AttachCustomId", {{"customId", "platform-1"}, {"forceLink", false}, {"identityToken", token("platform-1")}}, guest)
+            .status,
+        200);
     // binding again to the same account is fine; to another account it is a conflict
-    EXPECT_EQ(server.Call("AttachCustomId", {{"customId", "platform-1"}, {"forceLink", false}, {"identityToken", token("platform-1")}}, guest)
-                  .status,
-              200);
-    EXPECT_EQ(server.Call("AttachCustomId", {{"customId", "platform-1"}, {"forceLink", false}, {"identityToken", token("platform-1")}}, other)
-                  .status,
-              409);
-    Answer viaPlatform = server.Call("SignInWithCustomId", {{"customId", "platform-1"}, {"createAccount", true}, {"identityToken", token("platform-1")}});
+    EXPECT_EQ(
+        server.Call("AttachCustomId", {{"customId", "platform-1"}, {"forceLink", false}, {"identityToken", token("platform-1")}}, guest)
+            .status,
+        200);
+    EXPECT_EQ(
+        server.Call("AttachCustomId", {{"customId", "platform-1"}, {"forceLink", false}, {"identityToken", token("platform-1")}}, other)
+            .status,
+        409);
+    Answer viaPlatform = server.Call("SignInWithCustomId",
+                                     {{"customId", "platform-1"}, {"createAccount", true}, {"identityToken", token("platform-1")}});
     ASSERT_EQ(viaPlatform.status, 200);
     EXPECT_EQ(viaPlatform.data()["playerId"], guestPlayer);
     EXPECT_FALSE(viaPlatform.data()["newlyCreated"].get<bool>());

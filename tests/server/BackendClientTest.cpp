@@ -68,16 +68,17 @@ protected:
 
     void SignIn() {
         Await([&](auto answered) {
-            client->SignInWithDeviceId("device-1", "Desktop", "Linux", true, BackendInfoRequest{},
-                                       [&, answered](const BackendSignInResult& r) {
-                                           EXPECT_TRUE(client->IsSignedIn());
-                                           EXPECT_FALSE(r.playerId.empty());
-                                           answered();
-                                       },
-                                       [answered](const BackendError& e) {
-                                           ADD_FAILURE() << e.message;
-                                           answered();
-                                       });
+            client->SignInWithDeviceId(
+                "device-1", "Desktop", "Linux", true, BackendInfoRequest{},
+                [&, answered](const BackendSignInResult& r) {
+                    EXPECT_TRUE(client->IsSignedIn());
+                    EXPECT_FALSE(r.playerId.empty());
+                    answered();
+                },
+                [answered](const BackendError& e) {
+                    ADD_FAILURE() << e.message;
+                    answered();
+                });
         });
     }
 
@@ -106,97 +107,133 @@ TEST_P(BackendClientTest, EveryOperationAnswersOnceOnTheMainThread) {
     SignIn();
 
     Await([&](auto done) {
-        client->ReadInventory([=](const std::map<std::string, int>& b) {
-            EXPECT_EQ(b, (std::map<std::string, int>{{"CO", 1000}, {"AD", 5}, {"DR", 1}}));
-            done();
-        }, Unexpected(done));
+        client->ReadInventory(
+            [=](const std::map<std::string, int>& b) {
+                EXPECT_EQ(b, (std::map<std::string, int>{{"CO", 1000}, {"AD", 5}, {"DR", 1}}));
+                done();
+            },
+            Unexpected(done));
     });
     Await([&](auto done) {
-        client->ReadTitleData([=](const BackendClient::TextMap& t) {
-            EXPECT_EQ(t.at("price_tier_02"), "150");
-            EXPECT_TRUE(t.count("start_tier"));
-            done();
-        }, Unexpected(done));
+        client->ReadTitleData(
+            [=](const BackendClient::TextMap& t) {
+                EXPECT_EQ(t.at("price_tier_02"), "150");
+                EXPECT_TRUE(t.count("start_tier"));
+                done();
+            },
+            Unexpected(done));
     });
     Await([&](auto done) {
-        client->ReadCatalog([=](const std::vector<BackendCatalogItem>& items) {
-            ASSERT_EQ(items.size(), 1u);
-            EXPECT_EQ(items[0].itemId, "free_coin_bundle");
-            EXPECT_EQ(items[0].grants.at("CO"), 200);
-            done();
-        }, Unexpected(done));
+        client->ReadCatalog(
+            [=](const std::vector<BackendCatalogItem>& items) {
+                ASSERT_EQ(items.size(), 1u);
+                EXPECT_EQ(items[0].itemId, "free_coin_bundle");
+                EXPECT_EQ(items[0].grants.at("CO"), 200);
+                done();
+            },
+            Unexpected(done));
     });
     Await([&](auto done) { client->BuyItem("free_coin_bundle", 1, "AD", done, Unexpected(done)); });
     Await([&](auto done) { client->RedeemCouponCode("BRELVAK-WELCOME", done, Unexpected(done)); });
     Await([&](auto done) { client->SetDisplayName("Knight#1234", done, Unexpected(done)); });
     Await([&](auto done) { client->WritePlayerData({{"flag_id", "12"}}, done, Unexpected(done)); });
     Await([&](auto done) {
-        client->CallServerFunction("upgradeUnit", nlohmann::ordered_json{{"targetUnit", "CharacterOrcPeon"}, {"isFree", false}}, true,
-                                   [=](const BackendFunctionResult& r) {
-                                       EXPECT_EQ(r.functionResult["result"], true);
-                                       EXPECT_FALSE(r.logs.empty());
-                                       done();
-                                   },
-                                   Unexpected(done));
+        client->CallServerFunction(
+            "upgradeUnit", nlohmann::ordered_json{{"targetUnit", "CharacterOrcPeon"}, {"isFree", false}}, true,
+            [=](const BackendFunctionResult& r) {
+                EXPECT_EQ(r.functionResult["result"], true);
+                EXPECT_FALSE(r.logs.empty());
+                done();
+            },
+            Unexpected(done));
     });
     Await([&](auto done) {
-        client->ReadPlayerReadOnlyData([=](const BackendClient::TextMap& d) {
-            EXPECT_EQ(d.at("tier_CharacterOrcPeon"), "2");
-            done();
-        }, Unexpected(done));
+        client->ReadPlayerReadOnlyData(
+            [=](const BackendClient::TextMap& d) {
+                EXPECT_EQ(d.at("tier_CharacterOrcPeon"), "2");
+                done();
+            },
+            Unexpected(done));
     });
     Await([&](auto done) {
-        client->ReadInventory([=](const std::map<std::string, int>& b) {
-            EXPECT_EQ(b.at("CO"), 1000 + 200 + 1000 - 150);
-            EXPECT_EQ(b.at("AD"), 4);
-            done();
-        }, Unexpected(done));
+        client->ReadInventory(
+            [=](const std::map<std::string, int>& b) {
+                EXPECT_EQ(b.at("CO"), 1000 + 200 + 1000 - 150);
+                EXPECT_EQ(b.at("AD"), 4);
+                done();
+            },
+            Unexpected(done));
     });
     Await([&](auto done) {
-        client->CallServerFunction("rankOfPlayer", std::nullopt, true, [=](const BackendFunctionResult& r) {
-            EXPECT_EQ(r.functionResult["elo"], 1500);
-            done();
-        }, Unexpected(done));
+        client->CallServerFunction(
+            "rankOfPlayer", std::nullopt, true,
+            [=](const BackendFunctionResult& r) {
+                EXPECT_EQ(r.functionResult["elo"], 1500);
+                done();
+            },
+            Unexpected(done));
     });
     Await([&](auto done) {
-        client->ReadLeaderboard("mmr_elo", 0, 10, [=](const std::vector<BackendLeaderboardRow>& rows) {
-            ASSERT_EQ(rows.size(), 1u);
-            EXPECT_EQ(rows[0].position, 1);
-            EXPECT_EQ(rows[0].displayName, "Knight#1234");
-            EXPECT_EQ(rows[0].statValue, 1500);
-            done();
-        }, Unexpected(done));
+        client->ReadLeaderboard(
+            "mmr_elo", 0, 10,
+            [=](const std::vector<BackendLeaderboardRow>& rows) {
+                ASSERT_EQ(rows.size(), 1u);
+                EXPECT_EQ(rows[0].position, 1);
+                EXPECT_EQ(rows[0].displayName, "Knight#1234");
+                EXPECT_EQ(rows[0].statValue, 1500);
+                done();
+            },
+            Unexpected(done));
     });
     Await([&](auto done) {
-        client->ReadLeaderboardAroundPlayer("mmr_elo", 1, [=](const std::vector<BackendLeaderboardRow>& rows) {
-            ASSERT_EQ(rows.size(), 1u);
-            EXPECT_EQ(rows[0].position, 1);
-            done();
-        }, Unexpected(done));
+        client->ReadLeaderboardAroundPlayer(
+            "mmr_elo", 1,
+            [=](const std::vector<BackendLeaderboardRow>& rows) {
+                ASSERT_EQ(rows.size(), 1u);
+                EXPECT_EQ(rows[0].position, 1);
+                done();
+            },
+            Unexpected(done));
     });
 }
 
 TEST_P(BackendClientTest, RefusalsArriveAsErrorsWithTheServiceReason) {
     Await([&](auto done) {
-        client->ReadTitleData([=](const auto&) { ADD_FAILURE(); done(); }, [=](const BackendError& e) {
-            EXPECT_EQ(e.status, 401);  // not signed in
-            done();
-        });
+        client->ReadTitleData(
+            [=](const auto&) {
+                ADD_FAILURE();
+                done();
+            },
+            [=](const BackendError& e) {
+                EXPECT_EQ(e.status, 401);  // not signed in
+                done();
+            });
     });
     SignIn();
     Await([&](auto done) {
-        client->RedeemCouponCode("NOT-A-REAL-COUPON", [=] { ADD_FAILURE(); done(); }, [=](const BackendError& e) {
-            EXPECT_EQ(e.status, 400);
-            EXPECT_NE(e.message.find("RedeemCouponCode"), std::string::npos);
-            done();
-        });
+        client->RedeemCouponCode(
+            "NOT-A-REAL-COUPON",
+            [=] {
+                ADD_FAILURE();
+                done();
+            },
+            [=](const BackendError& e) {
+                EXPECT_EQ(e.status, 400);
+                EXPECT_NE(e.message.find("RedeemCouponCode"), std::string::npos);
+                done();
+            });
     });
     Await([&](auto done) {
-        client->CallServerFunction("noSuchFunction", std::nullopt, true, [=](const auto&) { ADD_FAILURE(); done(); },
-                                   [=](const BackendError& e) {
-                                       EXPECT_EQ(e.status, 404);
-                                       done();
-                                   });
+        client->CallServerFunction(
+            "noSuchFunction", std::nullopt, true,
+            [=](const auto&) {
+                ADD_FAILURE();
+                done();
+            },
+            [=](const BackendError& e) {
+                EXPECT_EQ(e.status, 404);
+                done();
+            });
     });
 }
 
@@ -205,12 +242,14 @@ namespace {
 std::unique_ptr<SocialService> PlatformOn(WireBackendClient& client, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     return std::make_unique<SocialService>(SocialService::Options{
-        folder.string(), [&client](const std::string& op, std::string body, std::string ticket, std::function<void(int, std::string)> done) {
+        folder.string(),
+        [&client](const std::string& op, std::string body, std::string ticket, std::function<void(int, std::string)> done) {
             client.SendOther(op, std::move(body), std::move(ticket), std::move(done));
         }});
 }
 void UseTokensOf(WireBackendClient& client, SocialService& social) {
-    client.SetIdentityTokenSource([&social](const std::string& id, BackendClient::TokenDone done) { social.RequestIdentityToken(id, done); });
+    client.SetIdentityTokenSource(
+        [&social](const std::string& id, BackendClient::TokenDone done) { social.RequestIdentityToken(id, done); });
 }
 }  // namespace
 
@@ -220,18 +259,26 @@ TEST_P(BackendClientTest, APasswordSignInOnASecondMachineReachesTheLinkedAccount
     UseTokensOf(*client, *first);
     // Before the platform has signed its user in there is no token, and the service refuses.
     Await([&](auto done) {
-        client->SignInWithCustomId("pa-0123", true, BackendInfoRequest{}, [=](const auto&) { ADD_FAILURE(); done(); },
-                                   [=](const BackendError& e) {
-                                       EXPECT_EQ(e.status, 401);
-                                       done();
-                                   });
+        client->SignInWithCustomId(
+            "pa-0123", true, BackendInfoRequest{},
+            [=](const auto&) {
+                ADD_FAILURE();
+                done();
+            },
+            [=](const BackendError& e) {
+                EXPECT_EQ(e.status, 401);
+                done();
+            });
     });
     std::string guestPlayer;
     Await([&](auto done) {
-        client->SignInWithDeviceId("device-1", "Desktop", "Linux", true, BackendInfoRequest{}, [&, done](const BackendSignInResult& r) {
-            guestPlayer = r.playerId;
-            done();
-        }, Unexpected(done));
+        client->SignInWithDeviceId(
+            "device-1", "Desktop", "Linux", true, BackendInfoRequest{},
+            [&, done](const BackendSignInResult& r) {
+                guestPlayer = r.playerId;
+                done();
+            },
+            Unexpected(done));
     });
     using R = SocialService::SignInResult;
     auto answer = [&](SocialService& social, bool create, const char* name, const char* password) {
@@ -241,8 +288,10 @@ TEST_P(BackendClientTest, APasswordSignInOnASecondMachineReachesTheLinkedAccount
                 result = r;
                 done();
             };
-            if (create) social.CreateAccount(name, password, finished);
-            else social.SignIn(name, password, finished);
+            if (create)
+                social.CreateAccount(name, password, finished);
+            else
+                social.SignIn(name, password, finished);
         });
         return result;
     };
@@ -258,11 +307,14 @@ TEST_P(BackendClientTest, APasswordSignInOnASecondMachineReachesTheLinkedAccount
     EXPECT_EQ(second->UserId(), first->UserId());
     UseTokensOf(*client, *second);
     Await([&](auto done) {
-        client->SignInWithCustomId(second->UserId(), true, BackendInfoRequest{}, [&, done](const BackendSignInResult& r) {
-            EXPECT_FALSE(r.newlyCreated);
-            EXPECT_EQ(r.playerId, guestPlayer);  // the guest account, reached through the platform
-            done();
-        }, Unexpected(done));
+        client->SignInWithCustomId(
+            second->UserId(), true, BackendInfoRequest{},
+            [&, done](const BackendSignInResult& r) {
+                EXPECT_FALSE(r.newlyCreated);
+                EXPECT_EQ(r.playerId, guestPlayer);  // the guest account, reached through the platform
+                done();
+            },
+            Unexpected(done));
     });
     // A token is only ever made for the platform's own user.
     std::optional<std::optional<std::string>> other;
@@ -277,12 +329,22 @@ TEST_P(BackendClientTest, APasswordSignInOnASecondMachineReachesTheLinkedAccount
               std::filesystem::perms::none);
     EXPECT_EQ(ReadFileText(kept.string()).value_or("").find("password"), std::string::npos);
     auto nextRun = PlatformOn(*client, dir.Path() / "machine-2");
-    Await([&](auto done) { nextRun->Authenticate([=](bool ok) { EXPECT_TRUE(ok); done(); }); });
+    Await([&](auto done) {
+        nextRun->Authenticate([=](bool ok) {
+            EXPECT_TRUE(ok);
+            done();
+        });
+    });
     Await([&](auto done) { nextRun->SignOut(done); });
     EXPECT_FALSE(std::filesystem::exists(kept));
     // The first machine's ticket is still good, the second's ended: a run there must sign in again.
     auto afterSignOut = PlatformOn(*client, dir.Path() / "machine-2");
-    Await([&](auto done) { afterSignOut->Authenticate([=](bool ok) { EXPECT_FALSE(ok); done(); }); });
+    Await([&](auto done) {
+        afterSignOut->Authenticate([=](bool ok) {
+            EXPECT_FALSE(ok);
+            done();
+        });
+    });
 }
 
 TEST_P(BackendClientTest, LogoutEndsTheSessionOnTheService) {
@@ -290,10 +352,15 @@ TEST_P(BackendClientTest, LogoutEndsTheSessionOnTheService) {
     Await([&](auto done) { client->Logout(done, Unexpected(done)); });
     EXPECT_FALSE(client->IsSignedIn());
     Await([&](auto done) {
-        client->ReadInventory([=](const auto&) { ADD_FAILURE(); done(); }, [=](const BackendError& e) {
-            EXPECT_EQ(e.status, 401);
-            done();
-        });
+        client->ReadInventory(
+            [=](const auto&) {
+                ADD_FAILURE();
+                done();
+            },
+            [=](const BackendError& e) {
+                EXPECT_EQ(e.status, 401);
+                done();
+            });
     });
 }
 
@@ -318,13 +385,16 @@ TEST(HttpBackendClient, AnUnreachableServerAndAStoppedClientStillAnswerEveryCall
             close(s);
         }
         HttpBackendClient client("http://127.0.0.1:" + std::to_string(port), {1, 2, 2});
-        client.SignInWithDeviceId("d", "m", "o", true, {}, [&](const auto&) { ++successes; }, [&](const BackendError& e) {
-            EXPECT_EQ(e.status, 0);
-            ++errors;
-        });
+        client.SignInWithDeviceId(
+            "d", "m", "o", true, {}, [&](const auto&) { ++successes; },
+            [&](const BackendError& e) {
+                EXPECT_EQ(e.status, 0);
+                ++errors;
+            });
         ASSERT_TRUE(StepUntil(world, [&] { return errors == 1; }));
         for (int i = 0; i < 20; ++i)
-            client.SignInWithDeviceId("d", "m", "o", true, {}, [&](const auto&) { ++successes; }, [&](const BackendError&) { ++errors; });
+            client.SignInWithDeviceId(
+                "d", "m", "o", true, {}, [&](const auto&) { ++successes; }, [&](const BackendError&) { ++errors; });
     }  // destroyed with calls still queued
     StepUntil(world, [&] { return errors == 21; });
     for (int i = 0; i < 3; ++i) world.Step();
@@ -337,7 +407,8 @@ TEST(HttpBackendClient, AnExpiredSessionSignsTheClientOut) {
     ServerHarness server;
     HttpBackendClient client("http://127.0.0.1:" + std::to_string(server.Port()));
     bool signedIn = false, failed = false;
-    client.SignInWithDeviceId("d", "m", "o", true, {}, [&](const auto&) { signedIn = true; }, [&](const auto&) { failed = true; });
+    client.SignInWithDeviceId(
+        "d", "m", "o", true, {}, [&](const auto&) { signedIn = true; }, [&](const auto&) { failed = true; });
     ASSERT_TRUE(StepUntil(world, [&] { return signedIn || failed; }));
     ASSERT_TRUE(client.IsSignedIn());
     server.clock.Advance(25 * 3600);

@@ -143,13 +143,28 @@ TEST(BadInput, DeeplyNestedJsonIsRefusedWithoutHarm) {
 // without a session the game's operations past the sign-ins ask for one.
 TEST(BadInput, EveryOperationOfTheWireIsKnown) {
     ServerHarness server;
-    const std::set<std::string> withoutSession = {"SignInWithDeviceId", "SignInWithCustomId", "PlatformCreateAccount",
-                                                  "PlatformSignIn", "PlatformIdentityToken", "PlatformSignOut"};
-    for (const char* op : {"SignInWithDeviceId", "SignInWithCustomId", "ReadTitleData", "ReadCatalog", "ReadInventory",
-                           "ReadPlayerReadOnlyData", "WritePlayerData", "CallServerFunction", "BuyItem", "RedeemCouponCode",
-                           "SetDisplayName", "AttachCustomId", "AttachPlatformAccount", "ReadLeaderboard",
-                           "ReadLeaderboardAroundPlayer", "Logout", "PlatformCreateAccount", "PlatformSignIn",
-                           "PlatformIdentityToken", "PlatformSignOut"}) {
+    const std::set<std::string> withoutSession = {"SignInWithDeviceId", "SignInWithCustomId",    "PlatformCreateAccount",
+                                                  "PlatformSignIn",     "PlatformIdentityToken", "PlatformSignOut"};
+    for (const char* op : {"SignInWithDeviceId",
+                           "SignInWithCustomId",
+                           "ReadTitleData",
+                           "ReadCatalog",
+                           "ReadInventory",
+                           "ReadPlayerReadOnlyData",
+                           "WritePlayerData",
+                           "CallServerFunction",
+                           "BuyItem",
+                           "RedeemCouponCode",
+                           "SetDisplayName",
+                           "AttachCustomId",
+                           "AttachPlatformAccount",
+                           "ReadLeaderboard",
+                           "ReadLeaderboardAroundPlayer",
+                           "Logout",
+                           "PlatformCreateAccount",
+                           "PlatformSignIn",
+                           "PlatformIdentityToken",
+                           "PlatformSignOut"}) {
         Answer a = server.Call(op, json::object());
         EXPECT_NE(a.body.value("error", ""), "operation_not_found") << op;
         if (!withoutSession.count(op)) {

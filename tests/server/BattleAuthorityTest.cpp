@@ -147,10 +147,14 @@ TEST(BattleAuthority, ForgedDeploymentsAreRefusedAndNothingChanges) {
         {"an epic unit never bought", entries({Unit("CharacterHumanGladiator", 1, 1)})},
         {"a level above the player's", entries({Unit("CharacterHumanPeasant", 1, 1, 2)})},
         {"a level below an upgraded unit's", entries({Unit("CharacterHumanFootMan", 1, 1, 1)})},
-        {"a removed entry at a wrong level", entries({Unit("CharacterHumanPeasant", 1, 1, 3, 2.0f, 4.0f), Unit("CharacterHumanPeasant", 1, 1)})},
+        {"a removed entry at a wrong level",
+         entries({Unit("CharacterHumanPeasant", 1, 1, 3, 2.0f, 4.0f), Unit("CharacterHumanPeasant", 1, 1)})},
         {"over the cost limit", entries(Cavalry(66))},
-        {"over the limit even with the bonus", [](BattleRecord& b) { b.deploymentList = Cavalry(67);
-             b.bonusCost = 30; }},
+        {"over the limit even with the bonus",
+         [](BattleRecord& b) {
+             b.deploymentList = Cavalry(67);
+             b.bonusCost = 30;
+         }},
         {"a bonus that is not the extra-cost bonus", [](BattleRecord& b) { b.bonusCost = 60; }},
         {"a tile right of the board", entries({Unit("CharacterHumanPeasant", 10, 1)})},
         {"a tile beyond the board's far row", entries({Unit("CharacterHumanPeasant", 1, 10)})},
@@ -163,8 +167,11 @@ TEST(BattleAuthority, ForgedDeploymentsAreRefusedAndNothingChanges) {
         {"another seed", [](BattleRecord& b) { b.seed = (b.seed + 1) % (int64_t(1) << 31); }},
         {"another map", [](BattleRecord& b) { b.map = b.map % 3 + 1; }},
         {"another battle type", [](BattleRecord& b) { b.battleType = BattleType::CAMPAIGN; }},
-        {"a campaign stage in a multiplayer record", [](BattleRecord& b) { b.campaignType = 1;
-             b.campaignIdx = 0; }},
+        {"a campaign stage in a multiplayer record",
+         [](BattleRecord& b) {
+             b.campaignType = 1;
+             b.campaignIdx = 0;
+         }},
         {"a second army", [](BattleRecord& b) { b.team2DeploymentList = {Unit("CharacterOrcPeon", 1, 1)}; }},
     };
     json r = StartResult(server.Fn(t, "gameStart", {{"shouldReturnJson", true}}));
@@ -240,13 +247,15 @@ TEST(BattleAuthority, TheKeptPlayLogIsTheRecordsDeploymentWhateverLogWasSent) {
     } cases[] = {
         {"no log", [](const MultiplayLogModel&) { return std::string(); }},
         {"the normal form", [](const MultiplayLogModel& n) { return StringCompressor::CompressString(n.ToJson()); }},
-        {"player fields filled", [](const MultiplayLogModel& n) {
+        {"player fields filled",
+         [](const MultiplayLogModel& n) {
              MultiplayLogModel named = n;
              named.playerName = "Someone Else#1234";
              named.playerElo = 3000;
              return StringCompressor::CompressString(named.ToJson());
          }},
-        {"another deployment", [](const MultiplayLogModel& n) {
+        {"another deployment",
+         [](const MultiplayLogModel& n) {
              MultiplayLogModel other = n;
              other.deploymentList.push_back(other.deploymentList.front());
              other.deploymentList.back().x = 1;

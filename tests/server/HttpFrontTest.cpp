@@ -139,12 +139,13 @@ TEST(HttpFront, OversizedRequestsGet413AndTheConnectionEnds) {
     } cases[] = {
         {"declared body over the limit, never sent", "POST /v1/WritePlayerData HTTP/1.1\r\nHost: t\r\nContent-Length: 10000000\r\n\r\n"},
         {"header over the limit", "POST /v1/ReadInventory HTTP/1.1\r\nHost: t\r\nX-Padding: " + std::string(64 * 1024, 'p') + "\r\n\r\n"},
-        {"chunked body growing over the limit",
-         "POST /v1/WritePlayerData HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n" + [] {
-             std::string chunks;
-             for (int i = 0; i < 40; ++i) chunks += "2000\r\n" + std::string(0x2000, 'x') + "\r\n";
-             return chunks;
-         }()},
+        {"chunked body growing over the limit", "POST /v1/WritePlayerData HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                                    [] {
+                                                        std::string chunks;
+                                                        for (int i = 0; i < 40; ++i)
+                                                            chunks += "2000\r\n" + std::string(0x2000, 'x') + "\r\n";
+                                                        return chunks;
+                                                    }()},
     };
     for (const Case& c : cases) {
         RawConnection raw(server.Port());

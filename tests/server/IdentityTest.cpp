@@ -76,7 +76,8 @@ TEST(Identity, ForgedExpiredOrReplayedTokensAreRefusedOverHttp) {
     // The same token again, for a sign-in or for a link, is a replay.
     EXPECT_EQ(server.Call("SignInWithCustomId", CustomSignIn("platform-user-7", good)).status, 401);
     std::string guest = server.SignIn("replay-guest");
-    EXPECT_EQ(server.Call("AttachCustomId", {{"customId", "platform-user-7"}, {"forceLink", true}, {"identityToken", good}}, guest).status, 401);
+    EXPECT_EQ(server.Call("AttachCustomId", {{"customId", "platform-user-7"}, {"forceLink", true}, {"identityToken", good}}, guest).status,
+              401);
     Answer fresh = server.Call("SignInWithCustomId", CustomSignIn("platform-user-7", IdentityTokenFor("platform-user-7", now)));
     ASSERT_EQ(fresh.status, 200);
     EXPECT_EQ(fresh.data()["playerId"], first.data()["playerId"]);
@@ -156,7 +157,8 @@ TEST(Identity, PasswordAccountsSignInAnywhereAndAWrongPasswordSaysNothingOfTheUs
     ASSERT_EQ(created.status, 200) << created.body;
     const std::string userId = created.data()["userId"];
     // Names are unique without regard to case; poor names and passwords are refused.
-    EXPECT_EQ(server.Call("PlatformCreateAccount", {{"userName", "knight_7"}, {"password", "another one"}}).body["error"], "user_name_taken");
+    EXPECT_EQ(server.Call("PlatformCreateAccount", {{"userName", "knight_7"}, {"password", "another one"}}).body["error"],
+              "user_name_taken");
     EXPECT_EQ(server.Call("PlatformCreateAccount", {{"userName", "a b"}, {"password", "long enough"}}).body["error"], "bad_user_name");
     EXPECT_EQ(server.Call("PlatformCreateAccount", {{"userName", "shorty"}, {"password", "short"}}).body["error"], "weak_password");
 
@@ -220,8 +222,7 @@ TEST(Identity, LoginKeysAreStoredAsKeyedHashesAndAnOldClearTextStoreIsMigrated) 
     auto storage = SqliteStorage::Open(db, &error);
     GameService service(*storage, title, clock, TestSettings());
     auto signIn = [&](const std::string& device) {
-        ServiceResponse r = service.Handle(
-            {"SignInWithDeviceId", json{{"deviceId", device}, {"createAccount", true}}.dump(), "", "core"});
+        ServiceResponse r = service.Handle({"SignInWithDeviceId", json{{"deviceId", device}, {"createAccount", true}}.dump(), "", "core"});
         return json::parse(r.body)["data"];
     };
     json old = signIn("old-device");

@@ -38,9 +38,9 @@ json Around(ServerHarness& s, const std::string& ticket, int count) {
 TEST(Ladder, TierFollowsTheEloTable) {
     struct Case {
         int elo, tier;
-    } cases[] = {{0, 14},    {1424, 14}, {1425, 13}, {1474, 13}, {1475, 12}, {1524, 12}, {1525, 11}, {1550, 10},
-                 {1575, 9},  {1599, 9},  {1600, 8},  {1650, 7},  {1700, 6},  {1750, 5},  {1899, 5},  {1900, 4},
-                 {2050, 3},  {2200, 2},  {2499, 2},  {2500, 1},  {2749, 1},  {2750, 0},  {9000, 0}};
+    } cases[] = {{0, 14},   {1424, 14}, {1425, 13}, {1474, 13}, {1475, 12}, {1524, 12}, {1525, 11}, {1550, 10},
+                 {1575, 9}, {1599, 9},  {1600, 8},  {1650, 7},  {1700, 6},  {1750, 5},  {1899, 5},  {1900, 4},
+                 {2050, 3}, {2200, 2},  {2499, 2},  {2500, 1},  {2749, 1},  {2750, 0},  {9000, 0}};
     for (const Case& c : cases) EXPECT_EQ(EloRating::TierOfElo(c.elo), c.tier) << c.elo;
 }
 
@@ -75,7 +75,8 @@ TEST(Ladder, OneOrderForTheTopAndAroundThePlayer) {
     EXPECT_EQ(top[0]["statValue"], top[1]["statValue"]);
     EXPECT_EQ(top[5]["displayName"], "P0#1000");
     // the 1500 players keep the order in which they reached 1500: account creation
-    EXPECT_EQ((std::vector<std::string>(names.begin() + 2, names.begin() + 5)), (std::vector<std::string>{"P1#1000", "P2#1000", "P4#1000"}));
+    EXPECT_EQ((std::vector<std::string>(names.begin() + 2, names.begin() + 5)),
+              (std::vector<std::string>{"P1#1000", "P2#1000", "P4#1000"}));
 
     // a window from a position, and the rows around each player, agree with the top list
     EXPECT_EQ(Board(server, tickets[0], 2, 2), json::array({top[2], top[3]}));
@@ -122,8 +123,10 @@ TEST(Ladder, ANewSeasonResetsRatingsAndPaysLastSeasonsRewardOnce) {
     int64_t coinsBefore = server.Balances(winner)["CO"];
     json paid = server.Fn(winner, "receiveWeeklyReward").data()["functionResult"];
     int tier = EloRating::TierOfElo(finalElo);
-    EXPECT_EQ(paid, (json{{"did_receive", true}, {"received_coin", server.title.economy.weeklyRewardByTier[tier]},
-                          {"previous_elo", finalElo}, {"previous_rank", tier}}));
+    EXPECT_EQ(paid, (json{{"did_receive", true},
+                          {"received_coin", server.title.economy.weeklyRewardByTier[tier]},
+                          {"previous_elo", finalElo},
+                          {"previous_rank", tier}}));
     EXPECT_EQ(server.Balances(winner)["CO"], coinsBefore + server.title.economy.weeklyRewardByTier[tier]);
     json again = server.Fn(winner, "receiveWeeklyReward").data()["functionResult"];
     EXPECT_EQ(again["did_receive"], false);

@@ -48,7 +48,10 @@ BattleRecord Multiplayer(ServerHarness& s, const std::string& ticket, const std:
 }
 
 json SandboxReport() {
-    return {{"fightResultMode", 1}, {"fightCampaignType", -1}, {"fightCurrentCampaignIdx", -1}, {"fightResultDidWin", false},
+    return {{"fightResultMode", 1},
+            {"fightCampaignType", -1},
+            {"fightCurrentCampaignIdx", -1},
+            {"fightResultDidWin", false},
             {"fightResultPlayLog", ""}};
 }
 
@@ -64,7 +67,7 @@ TEST(Match, CampaignProgressAdvancesOnlyForAReSimulatedWinOfTheNextStage) {
         int coins;
         const char* progressAfter;  // human campaign (type 1); nullptr = absent
     } steps[] = {
-        {1, true, true, 0, nullptr},    // stage 1 is not open before stage 0 is cleared
+        {1, true, true, 0, nullptr},     // stage 1 is not open before stage 0 is cleared
         {0, false, false, 10, nullptr},  // a loss
         {0, false, true, 10, nullptr},   // a loss claimed as a win
         {0, true, false, 200, "0"},      // a win claimed as a loss: the battle decides
@@ -132,8 +135,9 @@ TEST(Match, MultiplayerHandsOutTheClosestStoredLogAndRatesAgainstItsRealRating) 
     // "weak" loses to "strong" once
     std::string dummy = server.SignIn("dummy");
     server.StoreOpponentLog(dummy, R"({"deploymentList":[]})", 1500);
-    const std::vector<DeployModel> strongArmy = {Unit("CharacterHumanFootMan", 4, 1, 1, 2.5f), Unit("CharacterElfArcher", 5, 1, 1, 3.25f, 9.5f),
-                                                 Unit("CharacterHumanFootMan", 5, 2, 1, 4.0f), Unit("CharacterHumanFootMan", 6, 2, 1, 4.5f)};
+    const std::vector<DeployModel> strongArmy = {
+        Unit("CharacterHumanFootMan", 4, 1, 1, 2.5f), Unit("CharacterElfArcher", 5, 1, 1, 3.25f, 9.5f),
+        Unit("CharacterHumanFootMan", 5, 2, 1, 4.0f), Unit("CharacterHumanFootMan", 6, 2, 1, 4.5f)};
     std::string forgedLog = StringCompressor::CompressString(R"({"deploymentList":[{"characterId":"CharacterHumanKnight","level":9}]})");
     for (int i = 0; i < 2; ++i) {
         BattleRecord won = Multiplayer(server, strong, strongArmy);
@@ -215,8 +219,8 @@ TEST(Match, BadRecordTextsAreRefusedAndTheMatchStaysOpen) {
         {"not gzip", withText(StringCompressor::Base64Encode(std::string("\x10\x00\x00\x00", 4) + "plain text, no gzip"))},
         {"not json", withText(StringCompressor::CompressString("not json"))},
         {"not a record", withText(StringCompressor::CompressString("{\"deploymentList\":5}"))},
-        {"nested too deeply", withText(StringCompressor::CompressString("{\"deploymentList\":" + std::string(50000, '[') +
-                                                                        std::string(50000, ']') + "}"))},
+        {"nested too deeply",
+         withText(StringCompressor::CompressString("{\"deploymentList\":" + std::string(50000, '[') + std::string(50000, ']') + "}"))},
         {"unknown unit", withEntries({Unit("CharacterSpaceMarine", 1, 1)})},
         {"a unit without a template", withEntries({Unit("CharacterOrcOgre", 1, 1)})},
         {"level 0", withEntries({Unit("CharacterOrcPeon", 1, 1, 0)})},

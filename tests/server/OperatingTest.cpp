@@ -264,12 +264,12 @@ TEST(Operating, TrustedProxiesWalkTheChainBackToTheFirstUntrustedHop) {
         const char* forwardedFor;
         const char* client;
     } cases[] = {
-        {"10.0.0.1", "", "10.0.0.1"},                           // the proxy itself
+        {"10.0.0.1", "", "10.0.0.1"},  // the proxy itself
         {"10.0.0.1", "1.2.3.4", "1.2.3.4"},
-        {"10.0.0.1", "9.9.9.9, 1.2.3.4", "1.2.3.4"},            // earlier entries are the client's claims
-        {"10.0.0.1", "1.2.3.4, 10.0.0.2", "1.2.3.4"},           // two trusted hops
+        {"10.0.0.1", "9.9.9.9, 1.2.3.4", "1.2.3.4"},   // earlier entries are the client's claims
+        {"10.0.0.1", "1.2.3.4, 10.0.0.2", "1.2.3.4"},  // two trusted hops
         {"::1", "2001:db8::1", "2001:db8::1"},
-        {"10.0.0.1", "nonsense", "10.0.0.1"},                   // a malformed entry: the proxy
+        {"10.0.0.1", "nonsense", "10.0.0.1"},  // a malformed entry: the proxy
         {"10.0.0.1", "1.2.3.4,", "10.0.0.1"},
         {"5.5.5.5", "1.2.3.4", "5.5.5.5"},                      // not a proxy: its claim is ignored
         {"192.168.7.9", "1.2.3.4", "1.2.3.4"},                  // in a trusted IPv4 range
@@ -277,7 +277,7 @@ TEST(Operating, TrustedProxiesWalkTheChainBackToTheFirstUntrustedHop) {
         {"::ffff:192.168.0.1", "1.2.3.4", "1.2.3.4"},           // the same range, IPv4-mapped
         {"2001:db8:ab::5", "1.2.3.4, 192.168.1.1", "1.2.3.4"},  // an IPv6 range, then an IPv4 one
         {"2001:db9::5", "1.2.3.4", "2001:db9::5"},
-        {"172.16.0.1", "1.2.3.4", "1.2.3.4"},                   // a /12 cut inside a byte
+        {"172.16.0.1", "1.2.3.4", "1.2.3.4"},  // a /12 cut inside a byte
         {"172.32.0.1", "1.2.3.4", "172.32.0.1"},
     };
     ASSERT_TRUE(proxies.Add({"192.168.0.0/16", "2001:db8::/32", "172.16.0.0/12"}, &error)) << error;

@@ -83,7 +83,8 @@ TEST(PostgresStore, ServersStartingTogetherCreateTheSchemaOnce) {
 }
 
 TEST(PostgresStore, APasswordInTheUrlIsRefusedWithoutShowingIt) {
-    for (const std::string url : {"postgresql://player:s3cret-word@127.0.0.1:1/db", "postgresql://player@127.0.0.1:1/db?password=s3cret-word"}) {
+    for (const std::string url :
+         {"postgresql://player:s3cret-word@127.0.0.1:1/db", "postgresql://player@127.0.0.1:1/db?password=s3cret-word"}) {
         std::string error;
         EXPECT_FALSE(PostgresStorage::Open(url, &error, 1)) << url;
         EXPECT_NE(error.find("PGPASSWORD"), std::string::npos) << error;
@@ -103,9 +104,11 @@ TEST(Postgres, AnyServerAnswersAnyRequest) {
     // a battle started on one server is reported on the other, once
     Answer start = a.Fn(ticket, "gameStart", {{"shouldReturnJson", false}});
     ASSERT_EQ(start.status, 200) << start.body;
-    json sandbox = {{"fightResultMode", 1},          {"fightCampaignType", -1},        {"fightCurrentCampaignIdx", -1},
-                    {"fightResultProgressTutorial", 0}, {"fightResultProgressHuman", 0}, {"fightResultProgressMonster", 0},
-                    {"fightResultDidWin", false},    {"fightResultEnemyElo", 0},      {"fightResultPlayLog", ""}};
+    json sandbox = {{"fightResultMode", 1},          {"fightCampaignType", -1},
+                    {"fightCurrentCampaignIdx", -1}, {"fightResultProgressTutorial", 0},
+                    {"fightResultProgressHuman", 0}, {"fightResultProgressMonster", 0},
+                    {"fightResultDidWin", false},    {"fightResultEnemyElo", 0},
+                    {"fightResultPlayLog", ""}};
     EXPECT_EQ(b.Fn(ticket, "gameComplete", sandbox).status, 200);
     EXPECT_EQ(a.Fn(ticket, "gameComplete", sandbox).status, 409) << "the match was closed by the other server";
 
@@ -123,7 +126,8 @@ TEST(Postgres, RateLimitsAreSharedByTheServers) {
     std::string ticket = a.SignIn("limited");
     std::vector<int> statuses;
     for (int i = 0; i < 8; ++i)
-        statuses.push_back((i % 2 ? b.Call("ReadInventory", json::object(), ticket) : a.Call("ReadInventory", json::object(), ticket)).status);
+        statuses.push_back(
+            (i % 2 ? b.Call("ReadInventory", json::object(), ticket) : a.Call("ReadInventory", json::object(), ticket)).status);
     EXPECT_EQ(Count(statuses, 200), 4) << "one bucket of 4 over both servers, not 4 on each";
     EXPECT_EQ(Count(statuses, 429), 4);
 }
@@ -144,7 +148,9 @@ TEST(Postgres, TwoServersRacingOnOneAccountPayExactlyOnce) {
     auto coupon = Together(16, [&](int i) { return either(i, "RedeemCouponCode", {{"couponCode", "BRELVAK-WELCOME"}}).status; });
     EXPECT_EQ(Count(coupon, 200), 1);
     EXPECT_EQ(Count(coupon, 409), 15);
-    auto ads = Together(24, [&](int i) { return either(i, "BuyItem", {{"itemId", "free_coin_bundle"}, {"price", 1}, {"currency", "AD"}}).status; });
+    auto ads = Together(24, [&](int i) {
+        return either(i, "BuyItem", {{"itemId", "free_coin_bundle"}, {"price", 1}, {"currency", "AD"}}).status;
+    });
     EXPECT_EQ(Count(ads, 200), 5);
     EXPECT_EQ(Count(ads, 409), 19);
     // 3100 coins: tiers 2..7 cost 150+220+300+400+550+750 = 2370, tier 8 (1000) is too dear

@@ -7,22 +7,22 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
+#include "TempFolder.h"
+#include "TestStore.h"
 #include "data/StringCompressor.h"
 #include "server/AccountServiceHost.h"
 #include "server/Credentials.h"
-#include "server/IdentityTokenIssuer.h"
-#include "server/IdentityTokenVerifier.h"
 #include "server/GameService.h"
 #include "server/HttpFront.h"
+#include "server/IdentityTokenIssuer.h"
+#include "server/IdentityTokenVerifier.h"
 #include "server/ServiceClock.h"
 #include "server/SqliteStorage.h"
 #include "server/TitleConfig.h"
-#include "TempFolder.h"
-#include "TestStore.h"
 
 namespace harness {
 
@@ -159,8 +159,7 @@ public:
         return a.data()["sessionTicket"];
     }
     Answer Fn(const std::string& ticket, const std::string& name, const json& args = json::object()) {
-        return Call("CallServerFunction", {{"functionName", name}, {"functionParameter", args}, {"generatePlayStreamEvent", true}},
-                    ticket);
+        return Call("CallServerFunction", {{"functionName", name}, {"functionParameter", args}, {"generatePlayStreamEvent", true}}, ticket);
     }
     // The same server function through the service core in this thread, without HTTP.
     Answer CoreFn(const std::string& ticket, const std::string& name, const json& args = json::object()) {
@@ -182,9 +181,7 @@ public:
         });
     }
     json Balances(const std::string& ticket) { return Call("ReadInventory", json::object(), ticket).data()["virtualCurrency"]; }
-    json ReadOnly(const std::string& ticket) {
-        return Call("ReadPlayerReadOnlyData", json::object(), ticket).data()["readOnlyData"];
-    }
+    json ReadOnly(const std::string& ticket) { return Call("ReadPlayerReadOnlyData", json::object(), ticket).data()["readOnlyData"]; }
     // The store's own view of one account, by its public id.
     int64_t AccountIdOf(const std::string& ticket) {
         int64_t id = 0;

@@ -30,8 +30,8 @@ public:
     ServerProcess(const std::string& db, std::vector<std::string> extra = {}, rlim_t fileSizeLimit = 0) {
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("pipe");
-        std::vector<std::string> args = {std::string(BRELVAK_BUILD_DIR) + "/brelvak-server", "--db", db, "--listen", "127.0.0.1:0",
-                                         "--title", FixtureTitle()};
+        std::vector<std::string> args = {
+            std::string(BRELVAK_BUILD_DIR) + "/brelvak-server", "--db", db, "--listen", "127.0.0.1:0", "--title", FixtureTitle()};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
         if (pid_ == 0) {
@@ -39,7 +39,9 @@ public:
             close(fds[0]);
             close(fds[1]);
             if (fileSizeLimit) {
-                struct rlimit limit {fileSizeLimit, fileSizeLimit};
+                struct rlimit limit {
+                    fileSizeLimit, fileSizeLimit
+                };
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
             std::vector<char*> argv;
@@ -57,7 +59,8 @@ public:
             while ((n = read(fd, buffer, sizeof buffer)) > 0) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 partial.append(buffer, size_t(n));
-                for (size_t nl; (nl = partial.find('\n')) != std::string::npos; partial.erase(0, nl + 1)) lines_.push_back(partial.substr(0, nl));
+                for (size_t nl; (nl = partial.find('\n')) != std::string::npos; partial.erase(0, nl + 1))
+                    lines_.push_back(partial.substr(0, nl));
                 changed_.notify_all();
             }
             close(fd);
@@ -221,7 +224,8 @@ TEST(ServerProcess, NoAcknowledgedWriteIsLostOnSigkill) {
                 for (int i = 1; !ticket.empty() && !stop; ++i) {
                     bool ok;
                     if (w % 2 == 0) {
-                        ok = Post(port, "/v1/SetDisplayName", json{{"displayName", "n" + std::to_string(i) + "#1000"}}.dump(), ticket).status == 200;
+                        ok = Post(port, "/v1/SetDisplayName", json{{"displayName", "n" + std::to_string(i) + "#1000"}}.dump(), ticket)
+                                 .status == 200;
                     } else {  // a lost campaign battle (nobody deployed) pays 10 coins
                         Answer start = Fn(port, ticket, "gameStart", {{"shouldReturnJson", false}});
                         ok = start.status == 200;

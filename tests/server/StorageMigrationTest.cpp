@@ -41,8 +41,9 @@ TEST(StorageMigration, AMatchOpenedBeforeSeedsWereHandedOutReadsWithoutThem) {
         });
     }
     // what a database of schema version 1 looked like: the matches without what gameStart handed out
-    Exec(path, "ALTER TABLE matches DROP COLUMN battle_seed; ALTER TABLE matches DROP COLUMN battle_map; "
-               "ALTER TABLE matches DROP COLUMN handed_out_log; UPDATE meta SET value = 1 WHERE key = 'schema_version';");
+    Exec(path,
+         "ALTER TABLE matches DROP COLUMN battle_seed; ALTER TABLE matches DROP COLUMN battle_map; "
+         "ALTER TABLE matches DROP COLUMN handed_out_log; UPDATE meta SET value = 1 WHERE key = 'schema_version';");
 
     auto storage = SqliteStorage::Open(path, &error);
     ASSERT_TRUE(storage) << error;

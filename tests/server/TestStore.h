@@ -3,6 +3,7 @@
 // PostgreSQL server (BRELVAK_TEST_POSTGRES_FILE: a file holding its URL, written by
 // postgres-fixture.sh for ctest's PostgreSQL runs), a fresh database of its own on that server,
 // dropped again at the end.
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -10,7 +11,6 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 #include "server/StorageUrl.h"
 #if BRELVAK_HAS_POSTGRES
@@ -27,7 +27,8 @@ inline std::string PostgresServerUrl() {
     std::ifstream in(file);
     std::string url;
     if (!in || !std::getline(in, url) || url.empty())
-        throw std::runtime_error(std::string("BRELVAK_TEST_POSTGRES_FILE names ") + file + ", which holds no URL: the PostgreSQL fixture did not start");
+        throw std::runtime_error(std::string("BRELVAK_TEST_POSTGRES_FILE names ") + file +
+                                 ", which holds no URL: the PostgreSQL fixture did not start");
     return url;
 }
 
@@ -45,8 +46,7 @@ public:
     ~TestDatabase() {
         try {
             Admin("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     // The URL of this database ("/postgres?" of the server's URL replaced by its name).
     std::string Url() const {

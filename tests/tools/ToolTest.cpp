@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "TempFolder.h"
 #include "data/JsonFormatter.h"
@@ -61,9 +61,19 @@ std::vector<std::string> Lines(const std::string& text) {
 }  // namespace
 
 TEST(Tool, UsageErrorsExitTwoWithOneLine) {
-    const char* cases[] = {"", "playlog", "json", "bogus", "playlog bogus", "unit stats", "unit stats CharacterTestFootMan --level 0",
-                           "unit stats CharacterTestFootMan --level x", "campaign check", "sim --team1 a.json",
-                           "sim --team1 a --team2 b --map 0", "sim --team1 a --team2 b --max-seconds -5", "playlog encode extra"};
+    const char* cases[] = {"",
+                           "playlog",
+                           "json",
+                           "bogus",
+                           "playlog bogus",
+                           "unit stats",
+                           "unit stats CharacterTestFootMan --level 0",
+                           "unit stats CharacterTestFootMan --level x",
+                           "campaign check",
+                           "sim --team1 a.json",
+                           "sim --team1 a --team2 b --map 0",
+                           "sim --team1 a --team2 b --max-seconds -5",
+                           "playlog encode extra"};
     for (const char* args : cases) {
         ToolRun run = RunTool(args);
         EXPECT_EQ(run.code, 2) << args;
@@ -93,7 +103,8 @@ TEST(Tool, PlaylogEncodeAndDecodeAreInverse) {
 }
 
 TEST(Tool, PlaylogDecodeRefusesBrokenInput) {
-    const std::string cases[] = {"", "not base64 at all", "eAAAAB+LC===", StringCompressor::Base64Encode(std::string("\x05\0\0\0hello", 9))};
+    const std::string cases[] = {"", "not base64 at all",
+                                 "eAAAAB+LC===", StringCompressor::Base64Encode(std::string("\x05\0\0\0hello", 9))};
     for (const std::string& input : cases) {
         ToolRun run = RunTool("playlog decode", input);
         EXPECT_EQ(run.code, 1) << input;
@@ -104,7 +115,8 @@ TEST(Tool, PlaylogDecodeRefusesBrokenInput) {
 }
 
 TEST(Tool, JsonFormatIndentsValidJsonOnly) {
-    const std::string compact = R"({"campaignType":1,"boardSize":{"x":20.0,"y":20.0},"enemyDataList":[{"characterId":"A,B:{C}","level":2}]})";
+    const std::string compact =
+        R"({"campaignType":1,"boardSize":{"x":20.0,"y":20.0},"enemyDataList":[{"characterId":"A,B:{C}","level":2}]})";
     ToolRun run = RunTool("json format", compact);
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, JsonFormatter::FormatJson(compact) + "\n");
@@ -134,8 +146,12 @@ TEST(Tool, CampaignCheckReportsEveryProblemWithFileAndEntry) {
         file + ": enemyDataList[1] (CharacterTestFootMen): unknown unit: no template units/CharacterTestFootMen.json",
         file + ": enemyDataList[2] (CharacterTestFootMan): tile (10, 0) is outside the 10x10 board",
         file + ": enemyDataList[3] (CharacterTestFootMan): tile (0, -1) is outside the 10x10 board",
-        file + ": enemyDataList[4] (CharacterTestGiant): a LARGE unit at (0, 5) needs its 3x3 block inside the 10x10 board, off the outer ring",
-        file + ": enemyDataList[5] (CharacterTestGiant): a LARGE unit at (8, 9) needs its 3x3 block inside the 10x10 board, off the outer ring",
+        file +
+            ": enemyDataList[4] (CharacterTestGiant): a LARGE unit at (0, 5) needs its 3x3 block inside the 10x10 board, off the outer "
+            "ring",
+        file +
+            ": enemyDataList[5] (CharacterTestGiant): a LARGE unit at (8, 9) needs its 3x3 block inside the 10x10 board, off the outer "
+            "ring",
         file + ": enemyDataList[6] (CharacterTestGiant): overlaps enemyDataList[0] (CharacterTestFootMan) at tile (2, 2)",
         file + ": enemyDataList[7] (CharacterTestFootMan): overlaps enemyDataList[0] (CharacterTestFootMan) at tile (2, 2)",
         file + ": enemyDataList[9] (CharacterTestBroken): unknown unit: units/CharacterTestBroken.json: \"stat\" must be an object",
@@ -155,7 +171,8 @@ TEST(Tool, CampaignCheckReportsUnreadableFilesAndGoesOn) {
     ASSERT_EQ(lines.size(), 5u) << run.out;
     EXPECT_EQ(lines[0].rfind(CampaignPath("bad_json.json") + ": not valid JSON (parse error at line 2", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1], CampaignPath("bad_fields.json") + ": campaign: \"campaignType\" must be an integer");
-    EXPECT_EQ(lines[2], CampaignPath("bad_fields.json") + ": enemyDataList[0] (CharacterNobody): unknown unit: no template units/CharacterNobody.json");
+    EXPECT_EQ(lines[2], CampaignPath("bad_fields.json") +
+                            ": enemyDataList[0] (CharacterNobody): unknown unit: no template units/CharacterNobody.json");
     EXPECT_EQ(lines[3], missing + ": cannot read the file");
     EXPECT_EQ(lines[4], CampaignPath("good.json") + ": ok");
 }
@@ -165,15 +182,18 @@ TEST(Tool, CampaignCheckSizesTheBoardByTheScenesNodeRadius) {
     const std::string wide = kFixtures + "/wide_tiles";
     ToolRun small = RunTool("campaign check " + Quote(CampaignPath("small_board.json")), "", wide);
     EXPECT_EQ(small.code, 1);
-    EXPECT_EQ(Lines(small.out), (std::vector<std::string>{CampaignPath("small_board.json") +
-                                                          ": enemyDataList[1] (CharacterTestFootMan): tile (2, 0) is outside the 2x2 board"}));
+    EXPECT_EQ(Lines(small.out),
+              (std::vector<std::string>{CampaignPath("small_board.json") +
+                                        ": enemyDataList[1] (CharacterTestFootMan): tile (2, 0) is outside the 2x2 board"}));
     ToolRun good = RunTool("campaign check " + Quote(CampaignPath("good.json")), "", wide);
-    EXPECT_NE(good.out.find("enemyDataList[2] (CharacterTestFootMan): tile (9, 9) is outside the 5x5 board"), std::string::npos) << good.out;
+    EXPECT_NE(good.out.find("enemyDataList[2] (CharacterTestFootMan): tile (9, 9) is outside the 5x5 board"), std::string::npos)
+        << good.out;
 
     // without an in-game scene the node radius is 1
     const fs::path bare = fs::temp_directory_path() / ("brelvak_tool_bare_" + std::to_string(::getpid()));
     fs::create_directories(bare / "units");
-    fs::copy_file(kContent + "/units/CharacterTestFootMan.json", bare / "units/CharacterTestFootMan.json", fs::copy_options::overwrite_existing);
+    fs::copy_file(kContent + "/units/CharacterTestFootMan.json", bare / "units/CharacterTestFootMan.json",
+                  fs::copy_options::overwrite_existing);
     ToolRun noScene = RunTool("campaign check " + Quote(CampaignPath("small_board.json")), "", bare.string());
     EXPECT_EQ(noScene.code, 0) << noScene.out << noScene.err;
     fs::remove_all(bare);
@@ -185,8 +205,8 @@ TEST(Tool, UnitStatsWritesTheLevelledStats) {
     auto stats = nlohmann::json::parse(run.out, nullptr, false);
     ASSERT_TRUE(stats.is_object()) << run.out;
     EXPECT_EQ(stats["level"], 3);
-    EXPECT_EQ(stats["attack"], 12);   // 11 + trunc(0.08 * 11 * 2)
-    EXPECT_EQ(stats["maxHP"], 150);   // 130 + trunc(0.08 * 130 * 2)
+    EXPECT_EQ(stats["attack"], 12);  // 11 + trunc(0.08 * 11 * 2)
+    EXPECT_EQ(stats["maxHP"], 150);  // 130 + trunc(0.08 * 130 * 2)
     EXPECT_EQ(stats["cost"], 10);
     EXPECT_EQ(run.out.find("\"coolTime\": 1.1,") != std::string::npos, true) << run.out;
 
@@ -219,7 +239,8 @@ TEST(Tool, SimFightsStoredRecordsAsStored) {
         ToolRun run = RunTool(args, "", BRELVAK_CONTENT_DIR);
         ASSERT_EQ(run.code, 0) << name << ": " << run.err;
         const auto got = nlohmann::json::parse(run.out);
-        for (const char* key : {"result", "team1CurrentCost", "team2CurrentCost", "frames", "positionsHash"}) EXPECT_EQ(got[key], want[key]) << name << " " << key;
+        for (const char* key : {"result", "team1CurrentCost", "team2CurrentCost", "frames", "positionsHash"})
+            EXPECT_EQ(got[key], want[key]) << name << " " << key;
         // The battle's time is printed to the frame, three decimals at most.
         std::smatch seconds;
         ASSERT_TRUE(std::regex_search(run.out, seconds, std::regex(R"("battleSeconds":\s*([0-9]+(\.[0-9]{1,3})?)[,}])"))) << run.out;
@@ -282,9 +303,10 @@ TEST(Tool, BalanceWritesTheEqualCostMatrix) {
     const fs::path out = fs::temp_directory_path() / ("brelvak_balance_" + std::to_string(::getpid()));
     fs::remove_all(out);
     const std::vector<std::string> ids = {"CharacterHumanCavalry", "CharacterOrcHogRider", "CharacterHumanSpearman"};
-    ToolRun run = RunTool("balance --units CharacterHumanCavalry,CharacterOrcHogRider,CharacterHumanSpearman --cost 180 --seeds 2 --jobs 2 --out " +
-                              Quote(out.string()),
-                          "", BRELVAK_CONTENT_DIR);
+    ToolRun run = RunTool(
+        "balance --units CharacterHumanCavalry,CharacterOrcHogRider,CharacterHumanSpearman --cost 180 --seeds 2 --jobs 2 --out " +
+            Quote(out.string()),
+        "", BRELVAK_CONTENT_DIR);
     ASSERT_EQ(run.code, 0) << run.err;
     const auto lines = Lines(run.out);
     ASSERT_EQ(lines.size(), ids.size()) << run.out;
@@ -325,8 +347,9 @@ TEST(Tool, BalanceWritesTheEqualCostMatrix) {
 // A battle that cannot end within the limit is counted as unfinished, not waited for.
 TEST(Tool, BalanceReportsBattlesThatDoNotEndAsUnfinished) {
     const fs::path out = fs::temp_directory_path() / ("brelvak_balance_open_" + std::to_string(::getpid()));
-    ToolRun run = RunTool("balance --units CharacterOrcPeon,CharacterHumanPeasant --cost 20 --seeds 1 --max-seconds 0.5 --out " + Quote(out.string()),
-                          "", BRELVAK_CONTENT_DIR);
+    ToolRun run = RunTool(
+        "balance --units CharacterOrcPeon,CharacterHumanPeasant --cost 20 --seeds 1 --max-seconds 0.5 --out " + Quote(out.string()), "",
+        BRELVAK_CONTENT_DIR);
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("2 of 2 battles unfinished"), std::string::npos) << run.out;
     const auto m = nlohmann::json::parse(ReadFileText((out / "matrix.json").string()).value());

@@ -24,7 +24,8 @@ TEST_F(UIFixture, CanvasesShowHideAndWarnWhenMissing) {
 
 TEST_F(UIFixture, AlertWithCancelHasTwoButtonsAndAcceptCallsOnceThenGoes) {
     int accepted = 0, cancelled = 0;
-    UIPopupAlert* alert = ui->ShowAlert("Buy?", [&] { ++accepted; }, [&] { ++cancelled; });
+    UIPopupAlert* alert = ui->ShowAlert(
+        "Buy?", [&] { ++accepted; }, [&] { ++cancelled; });
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->gameObject()->name, "Alert Popup 2");
     EXPECT_EQ(alert->gameObject()->parentObject(), canvases.popupCanvas->gameObject());
@@ -44,7 +45,8 @@ TEST_F(UIFixture, AlertWithCancelHasTwoButtonsAndAcceptCallsOnceThenGoes) {
 TEST_F(UIFixture, AlertWithoutCancelHasOneButtonAndIsTopmost) {
     world.CreateObject("Page", canvases.popupCanvas->gameObject());
     int accepted = 0;
-    UIPopupAlert* alert = ui->ShowAlert("Done", [&] { ++accepted; }, nullptr);
+    UIPopupAlert* alert = ui->ShowAlert(
+        "Done", [&] { ++accepted; }, nullptr);
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->gameObject()->name, "Alert Popup 1");
     EXPECT_EQ(alert->cancelButton, nullptr);
@@ -60,7 +62,8 @@ TEST_F(UIFixture, AlertWithoutCancelHasOneButtonAndIsTopmost) {
 
 TEST_F(UIFixture, AnswerDuringTheOpeningClosesWhenItEnds) {
     int accepted = 0;
-    UIPopupAlert* alert = ui->ShowAlert("Fast", [&] { ++accepted; }, nullptr);
+    UIPopupAlert* alert = ui->ShowAlert(
+        "Fast", [&] { ++accepted; }, nullptr);
     alert->acceptButton->Click();
     alert->acceptButton->Click();
     EXPECT_EQ(accepted, 1);
@@ -73,7 +76,8 @@ TEST_F(UIFixture, AnswerDuringTheOpeningClosesWhenItEnds) {
 
 TEST_F(UIFixture, BackKeyClosesAnAlertWithoutCallbacks) {
     int calls = 0;
-    ui->ShowAlert("Quit?", [&] { ++calls; }, [&] { ++calls; });
+    ui->ShowAlert(
+        "Quit?", [&] { ++calls; }, [&] { ++calls; });
     Steps(2);
     PressBack();
     Steps(2);
@@ -87,7 +91,9 @@ TEST_F(UIFixture, AlertsNeedTheirCanvas) {
     EXPECT_EQ(over->gameObject()->parentObject(), canvases.popupCanvasOverFade->gameObject());
     world.DestroyImmediate(canvases.popupCanvasOverFade->gameObject());
     int calls = 0;
-    EXPECT_EQ(ui->ShowAlert("Lost", [&] { ++calls; }, nullptr, true), nullptr);
+    EXPECT_EQ(ui->ShowAlert(
+                  "Lost", [&] { ++calls; }, nullptr, true),
+              nullptr);
     Steps(5);
     EXPECT_EQ(calls, 0);
 }

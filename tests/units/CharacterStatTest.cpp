@@ -25,10 +25,10 @@ TEST(CharacterStat, LevelGrowthIsLinearAndTruncatesEachIntegerStat) {
     };
     const Case cases[] = {
         {10, 100, 0.8f, 0.1f, 5, 14, 140, 0.8f + 0.1f * 0.8f * 4},
-        {10, 95, 1.0f, 0.1f, 2, 11, 104, 1.1f},  // 95 + trunc(9.5) = 104
+        {10, 95, 1.0f, 0.1f, 2, 11, 104, 1.1f},   // 95 + trunc(9.5) = 104
         {-10, 50, 1.0f, 0.1f, 3, -12, 60, 1.2f},  // a healer's negative attack grows away from 0
-        {10, 95, 0.8f, 0.0f, 2, 10, 95, 0.8f},   // no growth: unchanged
-        {10, 95, 0.8f, 0.5f, 1, 10, 95, 0.8f},   // level 1: unchanged
+        {10, 95, 0.8f, 0.0f, 2, 10, 95, 0.8f},    // no growth: unchanged
+        {10, 95, 0.8f, 0.5f, 1, 10, 95, 0.8f},    // level 1: unchanged
     };
     for (const auto& c : cases) {
         CharacterStat s = Make(c.attack, 0, c.maxHP, 1.0f, c.accuracy, c.growth);
@@ -50,8 +50,8 @@ TEST(CharacterStat, DamageRuleReducesByAttackerSizeClass) {
     d.reduceDamageFromLarge = 0.5f;
     EXPECT_EQ(d.ReducedDamage(CharacterSizeType::SMALL, 25), 20);
     EXPECT_EQ(d.ReducedDamage(CharacterSizeType::MEDIUM, 33), 23);
-    EXPECT_EQ(d.ReducedDamage(CharacterSizeType::LARGE, 1), 0);  // trunc(0.5)
-    EXPECT_EQ(d.ReducedDamage(CharacterSizeType::NONE, 33), 33);  // never reduced
+    EXPECT_EQ(d.ReducedDamage(CharacterSizeType::LARGE, 1), 0);     // trunc(0.5)
+    EXPECT_EQ(d.ReducedDamage(CharacterSizeType::NONE, 33), 33);    // never reduced
     EXPECT_EQ(d.ReducedDamage(CharacterSizeType::SMALL, -10), -8);  // heals are reduced too
     d.reduceDamageFromSmall = 1.5f;
     EXPECT_EQ(d.ReducedDamage(CharacterSizeType::SMALL, 10), -5);  // above 1 a hit turns into a heal

@@ -18,7 +18,7 @@ TEST(CharacterState, HitsHealsAndTheDeathSequence) {
     EXPECT_EQ(f.roster->Team1CurrentCost(), 0);  // the cost falls at the moment of dying
 
     a->ReceiveDamage(CharacterSizeType::SMALL, -30);  // down units take nothing, heals included
-    a->ReceiveDeadlyDamage();                          // and die only once
+    a->ReceiveDeadlyDamage();                         // and die only once
     EXPECT_EQ(a->CurrentHP(), 0);
     EXPECT_EQ(f.roster->Team1CurrentCost(), 0);
     EXPECT_EQ(f.roster->Team2CurrentCost(), 20);

@@ -40,7 +40,7 @@ TEST(CharacterWeapon, SplashRollsPerUnitAroundTheTargetInclusiveOfRange) {
     UnitFixture f;
     auto* a = f.Add({.team = 1, .attack = 10, .range = 2.0f, .splash = true});
     auto* target = f.Add({.team = 2, .position = {1, 0, 0}, .hp = 100});
-    auto* edge = f.Add({.team = 2, .position = {3, 0, 0}, .hp = 100});     // exactly Range from the target
+    auto* edge = f.Add({.team = 2, .position = {3, 0, 0}, .hp = 100});  // exactly Range from the target
     auto* outside = f.Add({.team = 2, .position = {3.1f, 0, 0}, .hp = 100});
     auto* own = f.Add({.team = 1, .position = {1.5f, 0, 0}, .hp = 100});
     f.Ready();
@@ -105,8 +105,8 @@ TEST(Projectile, ShortAndLongArcsEndOnTheGroundAtTheEndPoint) {
         float distance, speed, g, startHeight;
     };
     const Case cases[] = {
-        {2, 25, 10, 0.8f},  {5, 25, 10, 0.8f},   {7, 25, 10, 0.8f},  {12, 25, 10, 0.8f}, {40, 25, 10, 0.8f},
-        {4, 60, 4, 0.7f},   {12, 60, 4, 0.7f},   {6, 24, 25, 0.9f},  {18, 15, 14, 1.2f},
+        {2, 25, 10, 0.8f}, {5, 25, 10, 0.8f}, {7, 25, 10, 0.8f}, {12, 25, 10, 0.8f}, {40, 25, 10, 0.8f},
+        {4, 60, 4, 0.7f},  {12, 60, 4, 0.7f}, {6, 24, 25, 0.9f}, {18, 15, 14, 1.2f},
     };
     for (const Case& c : cases) {
         ProjectileFixture f;

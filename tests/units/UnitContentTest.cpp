@@ -3,8 +3,8 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
-#include "units/CharacterState.h"
 #include "units/CharacterStat.h"
+#include "units/CharacterState.h"
 #include "units/UnitTemplate.h"
 
 // Every authored unit template reads without error and builds a whole unit.

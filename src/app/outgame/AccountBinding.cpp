@@ -59,17 +59,16 @@ void AccountBinding::OnBindingPlatformSignInFailed() {
 
 void AccountBinding::LinkAccountWithCurrentAuthKey() {
     const std::string platformUserId = SocialPlatformManager::Instance()->LocalUserId();
-    ServerNetworkManager::Instance()->LinkCustomId(
-        platformUserId,
-        guard_([this] {
-            OutgameUI::HideLoading(host_.world());
-            OptionManager::Instance()->SaveLoginMode(LoginModeType::PLATFORM_DEFAULT);
-            if (SceneChangeManager* scenes = SceneChangeManager::Instance()) scenes->LoadOutGame(true);
-        }),
-        guard_([this](const std::string& reason) {
-            OutgameUI::HideLoading(host_.world());
-            Log::Info("OutgameController.OnLinkAccountWithCurrentAuthKeyFailed");
-            // The real reason: the server could not be reached, or it refused the link.
-            OutgameUI::AlertLocalized(reason.empty() ? "UI.Message.binding_failure" : reason);
-        }));
+    ServerNetworkManager::Instance()->LinkCustomId(platformUserId, guard_([this] {
+                                                       OutgameUI::HideLoading(host_.world());
+                                                       OptionManager::Instance()->SaveLoginMode(LoginModeType::PLATFORM_DEFAULT);
+                                                       if (SceneChangeManager* scenes = SceneChangeManager::Instance())
+                                                           scenes->LoadOutGame(true);
+                                                   }),
+                                                   guard_([this](const std::string& reason) {
+                                                       OutgameUI::HideLoading(host_.world());
+                                                       Log::Info("OutgameController.OnLinkAccountWithCurrentAuthKeyFailed");
+                                                       // The real reason: the server could not be reached, or it refused the link.
+                                                       OutgameUI::AlertLocalized(reason.empty() ? "UI.Message.binding_failure" : reason);
+                                                   }));
 }

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "app/IngameController.h"
-#include "app/SceneChangeManager.h"
 #include "app/OptionManager.h"
+#include "app/SceneChangeManager.h"
 #include "app/SoundManager.h"
 #include "app/outgame/AccountBinding.h"
 #include "app/outgame/AfterSignInQueue.h"

@@ -15,8 +15,7 @@
 
 using LoginModeType = OptionManager::LoginModeType;
 
-OutgameSignIn::OutgameSignIn(Component& host, const CallbackGuard& guard, const OutgamePopups& popups,
-                             std::function<void()> onSignedIn)
+OutgameSignIn::OutgameSignIn(Component& host, const CallbackGuard& guard, const OutgamePopups& popups, std::function<void()> onSignedIn)
     : host_(host), guard_(guard), popups_(popups), onSignedIn_(std::move(onSignedIn)) {}
 
 void OutgameSignIn::RetrieveAuthKey() {
@@ -103,5 +102,6 @@ void OutgameSignIn::OnLogInFailure(const std::string& reason) {
             [] {}, true);
         return;
     }
-    OutgameUI::Alert(text, [] { Device::Quit(); }, {}, true);
+    OutgameUI::Alert(
+        text, [] { Device::Quit(); }, {}, true);
 }

@@ -151,7 +151,8 @@ void Animator::ApplyPose(const AnimationClip& clip, float t) {
         const PartBinding& bind = *trackBindings_[i];
         Transform* part = bind.transform;
         if (!part) continue;
-        if (!track.rotationKeys.empty()) part->localRotation = bind.baseRotation * EulerToQuat(AnimationClip::Sample(track.rotationKeys, t));
+        if (!track.rotationKeys.empty())
+            part->localRotation = bind.baseRotation * EulerToQuat(AnimationClip::Sample(track.rotationKeys, t));
         if (!track.positionKeys.empty()) part->localPosition = bind.basePosition + AnimationClip::Sample(track.positionKeys, t);
     }
 }

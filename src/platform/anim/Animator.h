@@ -48,7 +48,7 @@ private:
     static ClipKind KindOf(const std::string& clip);
 
     std::map<std::string, int> ints_;
-    std::map<std::string, bool> bools_;     // parameters the graph does not read
+    std::map<std::string, bool> bools_;  // parameters the graph does not read
     std::map<std::string, bool> triggers_;
     // The parameters the graph reads every frame.
     bool moving_ = false, leftAttack_ = false, attackTrigger_ = false, deathTrigger_ = false;

@@ -21,7 +21,7 @@ public:
     // Starts clip once over whatever plays, without changing isPlaying (counts in the back-end only).
     void PlayOneShot(AudioClip* oneShotClip);
     bool isPlaying() const { return playing_; }
-    float time() const { return position_; }  // seconds since the current play started
+    float time() const { return position_; }      // seconds since the current play started
     int playCount() const { return playCount_; }  // plays started so far (Play only)
     // volume times the gain of the mixer group in the world's mixer.
     float EffectiveVolume() const;

@@ -9,7 +9,7 @@ namespace {
 // Per thread: only the thread that installed a device back-end plays through it; worlds on other
 // threads (battles fought again on a server) play silently.
 thread_local AudioBackend* installed = nullptr;
-}
+}  // namespace
 
 AudioBackend& AudioBackend::Current() { return installed ? *installed : SilentAudioBackend::Shared(); }
 
@@ -23,13 +23,11 @@ SilentAudioBackend& SilentAudioBackend::Shared() {
 void SilentAudioBackend::OnPlay(const AudioSource& source, const AudioClip& clip, bool oneShot) {
     if (starts_.size() >= kKeptStarts) starts_.erase(starts_.begin(), starts_.begin() + kKeptStarts / 2);
     World* world = World::CurrentOrNull();
-    starts_.push_back({clip.name(), source.mixerGroup, source.gameObject() ? source.gameObject()->name : "", oneShot,
-                       world ? world->Time() : 0.0});
+    starts_.push_back(
+        {clip.name(), source.mixerGroup, source.gameObject() ? source.gameObject()->name : "", oneShot, world ? world->Time() : 0.0});
 }
 
-void SilentAudioBackend::OnLevelChanged(const AudioMixer&, const std::string& parameter, float decibels) {
-    levels_[parameter] = decibels;
-}
+void SilentAudioBackend::OnLevelChanged(const AudioMixer&, const std::string& parameter, float decibels) { levels_[parameter] = decibels; }
 
 int SilentAudioBackend::CountStarts(const std::string& clipName) const {
     int n = 0;

@@ -11,10 +11,10 @@ class SilentAudioBackend : public AudioBackend {
 public:
     struct Start {
         std::string clip;
-        std::string group;  // mixer group of the source, "" for none
-        std::string object; // name of the source's object
+        std::string group;   // mixer group of the source, "" for none
+        std::string object;  // name of the source's object
         bool oneShot = false;
-        double time = 0;    // game time of the start
+        double time = 0;  // game time of the start
     };
 
     static SilentAudioBackend& Shared();

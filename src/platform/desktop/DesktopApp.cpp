@@ -1,8 +1,8 @@
 #include "platform/desktop/DesktopApp.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <cstdio>
 #include <ctime>

@@ -7,8 +7,8 @@
 
 #include "platform/FixedStepClock.h"
 #include "platform/desktop/DesktopInput.h"
-#include "platform/desktop/InterfaceKeyQueue.h"
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/InterfaceKeyQueue.h"
 
 class SceneRenderer;
 class SdlAudioBackend;

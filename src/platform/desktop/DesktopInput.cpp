@@ -6,9 +6,11 @@
 
 std::optional<KeyCode> DesktopInput::KeyOf(int sdlKeycode) {
     switch (sdlKeycode) {
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Escape;
         case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Return;
         case SDLK_LEFT: return KeyCode::Left;
         case SDLK_RIGHT: return KeyCode::Right;
         case SDLK_UP: return KeyCode::Up;
@@ -19,8 +21,11 @@ std::optional<KeyCode> DesktopInput::KeyOf(int sdlKeycode) {
         case SDLK_d: return KeyCode::D;
         case SDLK_q: return KeyCode::Q;
         case SDLK_e: return KeyCode::E;
-        case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: return KeyCode::Plus;
-        case SDLK_MINUS: case SDLK_KP_MINUS: return KeyCode::Minus;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS: return KeyCode::Plus;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS: return KeyCode::Minus;
         default: return std::nullopt;
     }
 }
@@ -34,8 +39,7 @@ glm::vec2 DesktopInput::ToScreen(int x, int y) const { return {float(x) * scale_
 
 bool DesktopInput::Handle(const SDL_Event& e, Input& input, UIRenderer& ui, bool imguiWantsKeyboard) {
     switch (e.type) {
-        case SDL_QUIT:
-            return true;
+        case SDL_QUIT: return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (imguiWantsKeyboard || ui.IsEditingText()) return false;
@@ -74,8 +78,7 @@ bool DesktopInput::Handle(const SDL_Event& e, Input& input, UIRenderer& ui, bool
             // is the change of the fingers' distance over the pad's size (about 0.01 per event).
             if (e.mgesture.numFingers == 2 && !ui.PointerOverUI(pointer_)) input.AddScroll(e.mgesture.dDist * 40.0f);
             return false;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include "platform/Log.h"
 
@@ -34,7 +34,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const Options& options, std::
     const bool anyDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || (asked && *asked);
     if (!anyDisplay) return fail("no display available (DISPLAY is not set; use xvfb-run or SDL_VIDEODRIVER=offscreen without one)");
     if (!sdlVideoStarted) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display available (") + SDL_GetError() + ")");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            return fail(std::string("no display available (") + SDL_GetError() + ")");
         sdlVideoStarted = true;
     }
     if (!OnScreenOrAskedFor()) return fail("no display available (use xvfb-run or SDL_VIDEODRIVER=offscreen without one)");
@@ -50,12 +51,14 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const Options& options, std::
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                  flags);
     if (!w->window_) {
         // Some drivers offer no multisampling: try once more without it.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                      flags);
     }
     if (!w->window_) return fail(std::string("cannot open a window (") + SDL_GetError() + ")");
     w->context_ = SDL_GL_CreateContext(w->window_);

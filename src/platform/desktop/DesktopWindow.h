@@ -16,7 +16,7 @@ public:
         std::string title = "Brelvak";
         int width = 1280;
         int height = 720;
-        bool hidden = false;   // for tests and screenshots
+        bool hidden = false;  // for tests and screenshots
         bool resizable = true;
     };
 

@@ -1,7 +1,7 @@
 #include "platform/desktop/FontAtlas.h"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include <cstdlib>
 #include <filesystem>

@@ -18,7 +18,7 @@ void InterfaceKeyQueue::Deliver(bool editorWaiting, const EditingKey& isEditingK
         SDL_Event& e = pending_.front();
         if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && isEditingKey(e.key)) {
             const SDL_Scancode key = e.key.keysym.scancode;
-            if (changed.count(key)) break;                // its first change must be seen first
+            if (changed.count(key)) break;              // its first change must be seen first
             if (e.type == SDL_KEYDOWN && typed) break;  // the text typed before it is applied first
             changed.insert(key);
             if (e.type == SDL_KEYDOWN && e.key.repeat) {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <typeinfo>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <typeinfo>
 
 #include "platform/GameObject.h"
 #include "platform/ParticleEffect.h"
@@ -529,8 +529,7 @@ void SceneRenderer::ColourPass(const View& view, const glm::mat4& light, glm::iv
     }
     glUniform1i(litProgram_.Uniform("uBlended"), 0);
     glUniform1i(litProgram_.Uniform("uGlow"), 1);
-    for (int s = 0; s < kShapes; ++s)
-        DrawRange(s, batches_.solid[s].size() + batches_.blended[s].size(), batches_.glowing[s].size());
+    for (int s = 0; s < kShapes; ++s) DrawRange(s, batches_.solid[s].size() + batches_.blended[s].size(), batches_.glowing[s].size());
     // Overlay marks over everything, in the order they were added.
     glDisable(GL_DEPTH_TEST);
     glUniform1i(litProgram_.Uniform("uGlow"), 2);

@@ -33,7 +33,8 @@ void QuietAlsa() {
 }
 
 int MixVolume(const AudioSource& source) {
-    return std::clamp(int(std::lround(source.EffectiveVolume() * SdlAudioBackend::kMasterVolume * float(MIX_MAX_VOLUME))), 0, MIX_MAX_VOLUME);
+    return std::clamp(int(std::lround(source.EffectiveVolume() * SdlAudioBackend::kMasterVolume * float(MIX_MAX_VOLUME))), 0,
+                      MIX_MAX_VOLUME);
 }
 }  // namespace
 

@@ -98,7 +98,8 @@ Signal Effect(const std::string& name, int rate) {
     }
     if (Has(name, {"magic", "heal", "holy", "spirit"})) {
         Signal s(rate, 0.5f, h);
-        for (int i = 0; i < 3; ++i) AddTone(s, 0.04f * float(i), 0.42f, 660.0f * pitch * (1.0f + 0.25f * float(i)), 0.09f, 0.03f, 0.14f, 0.15f);
+        for (int i = 0; i < 3; ++i)
+            AddTone(s, 0.04f * float(i), 0.42f, 660.0f * pitch * (1.0f + 0.25f * float(i)), 0.09f, 0.03f, 0.14f, 0.15f);
         return s;
     }
     if (Has(name, {"sword", "dagger", "axe", "spear", "claw", "club", "slash", "hit"})) {

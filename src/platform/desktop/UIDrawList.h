@@ -23,7 +23,7 @@ struct UIDrawItem {
     const GameObject* object = nullptr;
     glm::vec2 min{0.0f}, max{0.0f};  // screen pixels, bottom left origin
     glm::vec2 clipMin{-1e9f}, clipMax{1e9f};
-    Color color = Colors::kWhite;    // alpha includes the CanvasGroups above
+    Color color = Colors::kWhite;  // alpha includes the CanvasGroups above
     // Image
     std::string sprite;
     // Text, and the shown text of a Dropdown or InputField
@@ -36,12 +36,12 @@ struct UIDrawItem {
     float fraction = 0.0f;
     // The widget that receives the pointer over this item (its own or the nearest above it), if any.
     Selectable* selectable = nullptr;
-    bool interactable = false;  // that widget takes input now
-    bool raycastTarget = false; // the pointer stops here (images and widgets, not texts)
+    bool interactable = false;   // that widget takes input now
+    bool raycastTarget = false;  // the pointer stops here (images and widgets, not texts)
 
     bool Contains(glm::vec2 p) const {
-        return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y && p.x >= clipMin.x && p.y >= clipMin.y &&
-               p.x <= clipMax.x && p.y <= clipMax.y;
+        return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y && p.x >= clipMin.x && p.y >= clipMin.y && p.x <= clipMax.x &&
+               p.y <= clipMax.y;
     }
 };
 

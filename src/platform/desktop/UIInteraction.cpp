@@ -48,9 +48,7 @@ void UIInteraction::Forget(const UIDrawList& list) {
     if (handler_ && !list.ItemOf(handlerObject_)) handler_ = nullptr, handlerObject_ = nullptr;
 }
 
-bool UIInteraction::PointerOverUI(const UIDrawList& list, glm::vec2 p) const {
-    return openDropdown_ || list.HitTest(p) != nullptr;
-}
+bool UIInteraction::PointerOverUI(const UIDrawList& list, glm::vec2 p) const { return openDropdown_ || list.HitTest(p) != nullptr; }
 
 const Selectable* UIInteraction::Hovered(const UIDrawList& list, glm::vec2 p) const { return WidgetAt(list, p); }
 

@@ -17,8 +17,8 @@ class Slider;
 // a release on a drop-down opens its list (the next press picks an entry or closes it); a release
 // on an input field starts editing it, finished by FinishEditing. A press on an object with a
 // PointerDragHandler (or under one) hands that handler the press, the held pointer and the
-// release, whether or not the press is also a button's. The wheel scrolls the scroll view under the pointer. Widgets that left the interface are forgotten. Positions are screen
-// pixels with the origin at the bottom left.
+// release, whether or not the press is also a button's. The wheel scrolls the scroll view under the pointer. Widgets that left the
+// interface are forgotten. Positions are screen pixels with the origin at the bottom left.
 class UIInteraction {
 public:
     static constexpr float kWheelStep = 0.1f;  // normalized scroll per wheel notch

@@ -143,7 +143,8 @@ void UIRenderer::DrawImage(ImDrawList* draw, const UIDrawItem& item) {
     if (!item.sprite.empty()) {
         const Picture& picture = PictureOf(item.sprite);
         if (!picture.missing) {
-            draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(picture.texture)), a, b, ImVec2(0, 0), ImVec2(1, 1), Colour(color));
+            draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(picture.texture)), a, b, ImVec2(0, 0), ImVec2(1, 1),
+                           Colour(color));
             return;
         }
     }
@@ -254,7 +255,9 @@ void UIRenderer::DrawOpenList(ImDrawList* draw) {
         const glm::vec2 lo = Top({e.min.x, e.max.y}), hi = Top({e.max.x, e.min.y});
         const bool hovered = mouse_.x >= e.min.x && mouse_.x <= e.max.x && mouse_.y >= e.min.y && mouse_.y <= e.max.y;
         const bool chosen = e.index == dropdown->value();
-        Color back = hovered ? Color{0.30f, 0.45f, 0.70f, 0.98f} : chosen ? Color{0.22f, 0.26f, 0.34f, 0.98f} : Color{0.14f, 0.16f, 0.21f, 0.98f};
+        Color back = hovered  ? Color{0.30f, 0.45f, 0.70f, 0.98f}
+                     : chosen ? Color{0.22f, 0.26f, 0.34f, 0.98f}
+                              : Color{0.14f, 0.16f, 0.21f, 0.98f};
         draw->AddRectFilled(ImVec2(lo.x, lo.y), ImVec2(hi.x, hi.y), Colour(back));
         UIDrawItem text;
         text.text = dropdown->options[size_t(e.index)].text;
@@ -287,8 +290,9 @@ void UIRenderer::DrawEditor() {
     ImGui::SetNextWindowSize(ImVec2(item->max.x - item->min.x - h * 0.3f, h * 0.7f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::Begin("##text editor", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove);
+    ImGui::Begin(
+        "##text editor", nullptr,
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove);
     if (fonts_.font()) ImGui::PushFont(fonts_.font());
     ImGui::SetWindowFontScale(std::min(item->fontPixels, h * 0.55f) / FontAtlas::kBasePixels);
     ImGui::SetNextItemWidth(-1.0f);

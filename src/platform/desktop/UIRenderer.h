@@ -1,9 +1,9 @@
 #pragma once
 #include <glm/glm.hpp>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
-#include <string>
 
 #include "platform/desktop/FontAtlas.h"
 #include "platform/desktop/UIDrawList.h"

@@ -29,8 +29,7 @@ void NavAgent::TryJoin() {
     if (!system || system->Join(*this)) return;
     if (!joinFailureLogged_) {
         glm::vec3 p = transform().position();
-        Log::Warning(fmt::format("NavAgent.Join: {} at ({}, {}, {}) is not near the navigation mesh",
-                                 gameObject()->name, p.x, p.y, p.z));
+        Log::Warning(fmt::format("NavAgent.Join: {} at ({}, {}, {}) is not near the navigation mesh", gameObject()->name, p.x, p.y, p.z));
         joinFailureLogged_ = true;
     }
 }

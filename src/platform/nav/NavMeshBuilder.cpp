@@ -24,11 +24,21 @@ const char* ToString(NavMeshBuildStatus status) {
 
 namespace {
 
-struct HeightfieldDeleter { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct ContourDeleter { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct PolyMeshDeleter { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct DetailDeleter { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
 
 NavMeshBuildResult Fail(NavMeshBuildStatus status, const std::string& message) {
     NavMeshBuildResult result;
@@ -40,17 +50,16 @@ NavMeshBuildResult Fail(NavMeshBuildStatus status, const std::string& message) {
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 std::string CheckInput(const NavMeshInput& in, const NavMeshSettings& s) {
-    if (!Finite(in.groundCenter) || !std::isfinite(in.groundSize.x) || !std::isfinite(in.groundSize.y) ||
-        in.groundSize.x <= 0 || in.groundSize.y <= 0)
+    if (!Finite(in.groundCenter) || !std::isfinite(in.groundSize.x) || !std::isfinite(in.groundSize.y) || in.groundSize.x <= 0 ||
+        in.groundSize.y <= 0)
         return fmt::format("ground size ({}, {}) must be positive and finite", in.groundSize.x, in.groundSize.y);
-    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentRadius >= 0) || !(s.agentHeight > 0) ||
-        !(s.agentMaxClimb >= 0) || !(s.agentMaxSlope >= 0 && s.agentMaxSlope < 90) || s.vertsPerPoly < 3 ||
-        s.vertsPerPoly > DT_VERTS_PER_POLYGON || s.regionMinSize < 0 || s.regionMergeSize < 0)
+    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentRadius >= 0) || !(s.agentHeight > 0) || !(s.agentMaxClimb >= 0) ||
+        !(s.agentMaxSlope >= 0 && s.agentMaxSlope < 90) || s.vertsPerPoly < 3 || s.vertsPerPoly > DT_VERTS_PER_POLYGON ||
+        s.regionMinSize < 0 || s.regionMergeSize < 0)
         return "settings out of range (cell sizes and agent height must be positive, 3..6 vertices per polygon)";
     for (size_t i = 0; i < in.obstacles.size(); ++i) {
         const NavObstacle& o = in.obstacles[i];
-        if (!Finite(o.center) || !Finite(o.size) || !std::isfinite(o.yaw) || o.size.x < 0 || o.size.y < 0 ||
-            o.size.z < 0)
+        if (!Finite(o.center) || !Finite(o.size) || !std::isfinite(o.yaw) || o.size.x < 0 || o.size.y < 0 || o.size.z < 0)
             return fmt::format("obstacle {} has a negative or non-finite size or position", i);
     }
     return {};
@@ -115,12 +124,10 @@ void CutObstacle(rcContext& ctx, const NavObstacle& o, const NavMeshSettings& s,
 }
 
 void MarkWalkableFlags(rcPolyMesh& mesh) {
-    for (int i = 0; i < mesh.npolys; ++i)
-        mesh.flags[i] = mesh.areas[i] == RC_WALKABLE_AREA ? NavMeshBuilder::kWalkableFlag : 0;
+    for (int i = 0; i < mesh.npolys; ++i) mesh.flags[i] = mesh.areas[i] == RC_WALKABLE_AREA ? NavMeshBuilder::kWalkableFlag : 0;
 }
 
-NavMeshBuildResult MakeDetourMesh(const rcPolyMesh& pmesh, const rcPolyMeshDetail& dmesh, const rcConfig& cfg,
-                                  const NavMeshSettings& s) {
+NavMeshBuildResult MakeDetourMesh(const rcPolyMesh& pmesh, const rcPolyMeshDetail& dmesh, const rcConfig& cfg, const NavMeshSettings& s) {
     dtNavMeshCreateParams p{};
     p.verts = pmesh.verts;
     p.vertCount = pmesh.nverts;
@@ -168,8 +175,8 @@ NavMeshBuildResult NavMeshBuilder::Build(const NavMeshInput& input, const NavMes
     if (std::string bad = CheckInput(input, s); !bad.empty()) return Fail(NavMeshBuildStatus::InvalidInput, bad);
     rcConfig cfg = MakeConfig(input, s);
     if (cfg.width > kMaxCellsPerSide || cfg.height > kMaxCellsPerSide)
-        return Fail(NavMeshBuildStatus::TooLarge, fmt::format("ground of {} x {} cells exceeds {} per side",
-                                                              cfg.width, cfg.height, kMaxCellsPerSide));
+        return Fail(NavMeshBuildStatus::TooLarge,
+                    fmt::format("ground of {} x {} cells exceeds {} per side", cfg.width, cfg.height, kMaxCellsPerSide));
     rcContext ctx(false);
 
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf(rcAllocHeightfield());
@@ -188,8 +195,7 @@ NavMeshBuildResult NavMeshBuilder::Build(const NavMeshInput& input, const NavMes
     for (const NavObstacle& o : input.obstacles) CutObstacle(ctx, o, s, *chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
         return Fail(NavMeshBuildStatus::RecastFailed, "could not erode the walkable area");
-    if (!rcBuildDistanceField(&ctx, *chf))
-        return Fail(NavMeshBuildStatus::RecastFailed, "could not build the distance field");
+    if (!rcBuildDistanceField(&ctx, *chf)) return Fail(NavMeshBuildStatus::RecastFailed, "could not build the distance field");
     if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
         return Fail(NavMeshBuildStatus::RecastFailed, "could not build regions");
 
@@ -199,8 +205,7 @@ NavMeshBuildResult NavMeshBuilder::Build(const NavMeshInput& input, const NavMes
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
         return Fail(NavMeshBuildStatus::RecastFailed, "could not build the polygon mesh");
-    if (pmesh->npolys == 0)
-        return Fail(NavMeshBuildStatus::EmptyMesh, "no walkable polygon left (ground too small or fully covered)");
+    if (pmesh->npolys == 0) return Fail(NavMeshBuildStatus::EmptyMesh, "no walkable polygon left (ground too small or fully covered)");
     MarkWalkableFlags(*pmesh);
 
     std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());

@@ -46,11 +46,11 @@ using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
 
 enum class NavMeshBuildStatus {
     Ok,
-    InvalidInput,   // sizes not positive or not finite, or settings out of range
-    TooLarge,       // the ground needs more cells than the builder allows
-    EmptyMesh,      // obstacles or erosion left no walkable polygon
-    RecastFailed,   // a Recast step ran out of memory or failed
-    DetourFailed,   // the Detour tile data or mesh could not be made
+    InvalidInput,  // sizes not positive or not finite, or settings out of range
+    TooLarge,      // the ground needs more cells than the builder allows
+    EmptyMesh,     // obstacles or erosion left no walkable polygon
+    RecastFailed,  // a Recast step ran out of memory or failed
+    DetourFailed,  // the Detour tile data or mesh could not be made
 };
 
 // Outcome of a build: the mesh on success, otherwise the status and a message naming the step and value.

@@ -20,7 +20,7 @@ namespace {
 constexpr int kQueryNodes = 2048;
 // How far from a requested point the nearest walkable point is searched (half extents, world units).
 const glm::vec3 kSnapHalfExtents{10.0f, 10.0f, 10.0f};
-constexpr float kMinTurnSpeed = 0.1f;  // world units per second
+constexpr float kMinTurnSpeed = 0.1f;   // world units per second
 constexpr float kMinAgentSize = 0.01f;  // world units
 
 std::vector<NavigationSystem*>& Registry() {
@@ -52,14 +52,12 @@ float PathDistance(const dtCrowdAgent& ag) {
         d += glm::distance(p, c);
         p = c;
     }
-    if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
-        d += glm::distance(p, ToVec(ag.corridor.getTarget()));
+    if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) d += glm::distance(p, ToVec(ag.corridor.getTarget()));
     return d;
 }
 
 bool Planning(const dtCrowdAgent& ag) {
-    return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
-           ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+    return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING || ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
            ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
@@ -109,7 +107,9 @@ NavMeshBuildResult NavigationSystem::Build(const NavMeshInput& input) {
 
 bool NavigationSystem::InitCrowd(dtCrowd& crowd, int capacity, float maxAgentRadius, dtNavMesh* mesh) {
     if (!crowd.init(capacity, maxAgentRadius, mesh)) return false;
-    struct Preset { unsigned char divs, rings, depth; };
+    struct Preset {
+        unsigned char divs, rings, depth;
+    };
     const Preset presets[4] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};  // AvoidanceQuality order
     dtObstacleAvoidanceParams params;
     std::memcpy(&params, crowd.getObstacleAvoidanceParams(0), sizeof(params));
@@ -194,8 +194,8 @@ dtCrowdAgentParams NavigationSystem::AgentParams(const NavAgent& agent, const Na
     p.collisionQueryRange = p.radius * atLeast(s.collisionQueryFactor, 1.0f);
     p.pathOptimizationRange = p.radius * atLeast(s.pathOptimizationFactor, 1.0f);
     p.separationWeight = s.separationWeight;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS |
-                    DT_CROWD_OPTIMIZE_TOPO | (s.separation ? DT_CROWD_SEPARATION : 0);
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    (s.separation ? DT_CROWD_SEPARATION : 0);
     p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(int(s.avoidance), 0, 3));
     p.queryFilterType = 0;
     p.userData = nullptr;
@@ -335,8 +335,8 @@ void NavigationSystem::SendMotion(NavAgent& agent) {
 
 void NavigationSystem::SendAgentState(NavAgent& agent) {
     if (agent.transform().position() != agent.lastWritten_) WarpAgent(agent, agent.transform().position());
-    if (agent.speed != agent.appliedSpeed_ || agent.acceleration != agent.appliedAcceleration_ ||
-        agent.radius != agent.appliedRadius_ || agent.height != agent.appliedHeight_) {
+    if (agent.speed != agent.appliedSpeed_ || agent.acceleration != agent.appliedAcceleration_ || agent.radius != agent.appliedRadius_ ||
+        agent.height != agent.appliedHeight_) {
         if (agent.radius > maxAgentRadius_) Recreate(capacity_, agent.radius);
         dtCrowdAgentParams params = AgentParams(agent);
         crowd_->updateAgentParameters(agent.crowdIndex_, &params);

@@ -26,8 +26,8 @@ class World;
 // Same inputs and the same frame steps give the same positions bit for bit on the same build.
 class NavigationSystem : public Component {
 public:
-    NavMeshSettings meshSettings;   // used by Build
-    NavCrowdSettings crowdSettings; // read when the crowd is made; set before Build or Init
+    NavMeshSettings meshSettings;    // used by Build
+    NavCrowdSettings crowdSettings;  // read when the crowd is made; set before Build or Init
 
     NavigationSystem();
     ~NavigationSystem() override;
@@ -76,8 +76,12 @@ public:
 
 private:
     friend class NavAgent;
-    struct CrowdDeleter { void operator()(dtCrowd* c) const { dtFreeCrowd(c); } };
-    struct QueryDeleter { void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); } };
+    struct CrowdDeleter {
+        void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+    };
+    struct QueryDeleter {
+        void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+    };
 
     // ---- agents joining and leaving (called by NavAgent)
     bool Join(NavAgent& agent);
@@ -107,6 +111,6 @@ private:
     int capacity_ = 0;
     double lastCrowdUpdateMs_ = 0;
     float maxAgentRadius_ = 0;
-    std::vector<NavAgent*> agents_;  // in joining order; the crowd index is stored in each agent
+    std::vector<NavAgent*> agents_;               // in joining order; the crowd index is stored in each agent
     const dtCrowdAgent* crowdEntries_ = nullptr;  // the crowd's first entry, for the memory hints
 };

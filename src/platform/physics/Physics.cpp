@@ -67,8 +67,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const World& world, const Ray& ray, 
         if (!c->isActiveAndEnabled() || !OnLayers(*c, layerMask)) continue;
         if (auto hit = Intersect(*c, unit, maxDistance)) hits.push_back(*hit);
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 
@@ -78,8 +77,7 @@ std::optional<RaycastHit> Physics::Raycast(const World& world, const Ray& ray, f
     return hits.front();
 }
 
-std::optional<RaycastHit> Physics::Raycast(const World& world, glm::vec3 origin, glm::vec3 direction,
-                                           float maxDistance, int layerMask) {
+std::optional<RaycastHit> Physics::Raycast(const World& world, glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask) {
     return Raycast(world, Ray{origin, direction}, maxDistance, layerMask);
 }
 

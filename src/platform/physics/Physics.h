@@ -32,10 +32,9 @@ public:
 
     // The nearest hit within maxDistance on the given layers; equal distances go to the collider
     // that woke first. A zero direction hits nothing.
-    static std::optional<RaycastHit> Raycast(const World& world, glm::vec3 origin, glm::vec3 direction,
-                                             float maxDistance = kInfinity, int layerMask = kAllLayers);
-    static std::optional<RaycastHit> Raycast(const World& world, const Ray& ray, float maxDistance = kInfinity,
+    static std::optional<RaycastHit> Raycast(const World& world, glm::vec3 origin, glm::vec3 direction, float maxDistance = kInfinity,
                                              int layerMask = kAllLayers);
+    static std::optional<RaycastHit> Raycast(const World& world, const Ray& ray, float maxDistance = kInfinity, int layerMask = kAllLayers);
     // In the current world.
     static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = kInfinity, int layerMask = kAllLayers);
     static std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = kInfinity,

@@ -30,9 +30,7 @@ void Dropdown::AddOptions(const std::vector<std::string>& texts) {
     for (const auto& t : texts) options.push_back({t, ""});
 }
 
-void Dropdown::RefreshShownValue() {
-    captionText = options.empty() ? std::string() : options[size_t(Constrain(value_))].text;
-}
+void Dropdown::RefreshShownValue() { captionText = options.empty() ? std::string() : options[size_t(Constrain(value_))].text; }
 
 bool Dropdown::Select(int index) {
     if (!IsInteractable() || index < 0 || index >= int(options.size())) return false;

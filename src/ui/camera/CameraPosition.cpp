@@ -10,8 +10,8 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
-#include "platform/physics/Camera.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/physics/Camera.h"
 #include "ui/camera/UIViewIngameJoystick.h"
 #include "units/CharacterState.h"
 
@@ -60,9 +60,7 @@ bool CameraPosition::InBattle() const {
     return phase && phase->CurrentGamePhase != GamePhaseType::IN_DEPLOY;
 }
 
-void CameraPosition::Follow(const CharacterState* unit) {
-    followed_ = unit && !unit->IsDown() ? unit : nullptr;
-}
+void CameraPosition::Follow(const CharacterState* unit) { followed_ = unit && !unit->IsDown() ? unit : nullptr; }
 
 namespace {
 bool Living(const CharacterState* unit) { return unit && !unit->IsDown() && unit->gameObject()->activeInHierarchy(); }

@@ -27,21 +27,21 @@ class CameraPosition : public Component {
 public:
     static constexpr float kMinFieldOfView = 10.0f;  // degrees
     static constexpr float kMaxFieldOfView = 60.0f;
-    static constexpr float kWheelZoomStep = 4.0f;     // degrees of field of view per wheel notch
-    static constexpr float kPickRadius = 48.0f;       // pixels around a unit that a click picks it by
-    static constexpr float kClickSlop = 10.0f;        // pixels a press may move and still be a click
-    static constexpr float kFollowDistance = 16.0f;   // world units from a followed unit
+    static constexpr float kWheelZoomStep = 4.0f;    // degrees of field of view per wheel notch
+    static constexpr float kPickRadius = 48.0f;      // pixels around a unit that a click picks it by
+    static constexpr float kClickSlop = 10.0f;       // pixels a press may move and still be a click
+    static constexpr float kFollowDistance = 16.0f;  // world units from a followed unit
     static constexpr float kMinFramingDistance = 18.0f;
-    static constexpr float kFramingMargin = 4.0f;     // world units around the outermost units
-    static constexpr float kGlideRate = 3.0f;         // per second: how fast framing and following catch up
+    static constexpr float kFramingMargin = 4.0f;  // world units around the outermost units
+    static constexpr float kGlideRate = 3.0f;      // per second: how fast framing and following catch up
 
     UIViewIngameJoystick* virtualJoystick = nullptr;
-    float cameraMoveSensivity = 0.25f;  // joystick pan factor (keyboard steps are not scaled)
-    float perspectiveZoomSpeed = 1.5f;  // degrees of field of view per pixel and second
+    float cameraMoveSensivity = 0.25f;         // joystick pan factor (keyboard steps are not scaled)
+    float perspectiveZoomSpeed = 1.5f;         // degrees of field of view per pixel and second
     glm::vec3 maxScreen{30.0f, 30.0f, 70.0f};  // half-extents of the pan box; the map's range once loaded
-    float camearaZOffset = -45.0f;  // distance behind the point looked at, along the preset's depth axis
-    float cameraYOffset = 50.0f;    // height above the point looked at
-    glm::vec3 inputDirection{0.0f};  // this frame's pan step
+    float camearaZOffset = -45.0f;             // distance behind the point looked at, along the preset's depth axis
+    float cameraYOffset = 50.0f;               // height above the point looked at
+    glm::vec3 inputDirection{0.0f};            // this frame's pan step
     std::vector<glm::vec3> cameraViewPosition;
     std::vector<glm::vec3> cameraViewRotation;  // Euler angles, degrees
     std::vector<glm::quat> directionRefs;       // the pan axes of each preset

@@ -12,7 +12,7 @@ public:
     static constexpr glm::vec2 kReferenceSize{1280.0f, 720.0f};
 
     struct Rect {
-        glm::vec2 min{0.0f};   // bottom left corner
+        glm::vec2 min{0.0f};  // bottom left corner
         glm::vec2 size{0.0f};
         glm::vec2 pivot{0.0f};  // the pivot point
         bool Contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y; }

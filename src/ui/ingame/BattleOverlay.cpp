@@ -7,10 +7,10 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/nav/NavAgent.h"
+#include "ui/camera/CameraPosition.h"
 #include "units/CharacterStat.h"
 #include "units/CharacterState.h"
 #include "units/Projectile.h"
-#include "ui/camera/CameraPosition.h"
 
 namespace {
 // A box spanning right * size.x, up * size.y around centre, facing the eye.

@@ -31,7 +31,7 @@ public:
     Button* button = nullptr;
     std::function<void(ButtonInfoUnitSelect*, glm::vec2)> onCardDrag;  // screen point of the pointer
     std::function<void(ButtonInfoUnitSelect*)> onCardDrop;
-    Text* unitCostText = nullptr;  // the unit's cost on the card: "★" and the cost
+    Text* unitCostText = nullptr;            // the unit's cost on the card: "★" and the cost
     SelectionMark* selectionMark = nullptr;  // shown while this is the chosen unit
 
     ButtonInfoUnitSelect() { receivesUpdates_ = false; }

@@ -26,12 +26,9 @@
 namespace {
 const char* SpawnModeKey(int mode) {
     switch (SpawnMode(mode)) {
-        case SpawnMode::DEPLOY:
-            return "UI.Ingame.DeployMode";
-        case SpawnMode::CLEAR:
-            return "UI.Ingame.ClearMode";
-        default:
-            return "UI.Ingame.AutoMode";
+        case SpawnMode::DEPLOY: return "UI.Ingame.DeployMode";
+        case SpawnMode::CLEAR: return "UI.Ingame.ClearMode";
+        default: return "UI.Ingame.AutoMode";
     }
 }
 
@@ -78,14 +75,9 @@ void HudBoardControls::HandleTouches() {
     const Touch& touch = input.GetTouch(0);
     switch (touch.phase) {
         case TouchPhase::Began:
-        case TouchPhase::Moved:
-            HandleTouchPoint(touch.position);
-            break;
-        case TouchPhase::Ended:
-            ForgetTouchedTiles();
-            break;
-        default:
-            break;
+        case TouchPhase::Moved: HandleTouchPoint(touch.position); break;
+        case TouchPhase::Ended: ForgetTouchedTiles(); break;
+        default: break;
     }
 }
 

@@ -83,6 +83,6 @@ void HudMatchStatus::UpdateOpponentWait() {
     const bool show = deploying && (waitingForOpponent_ || (timeUp && !opponentDone));
     HudScene::SetShown(waitingPanel, show);
     if (show && waitingText)
-        waitingText->text =
-            UIServices::LocalizedFormat("UI.Ingame.WaitingForOpponent", {std::to_string(int(std::ceil(OpponentDeployRemaining())))});
+        waitingText->text = UIServices::LocalizedFormat("UI.Ingame.WaitingForOpponent",
+                                                        {std::to_string(int(std::ceil(OpponentDeployRemaining())))});
 }

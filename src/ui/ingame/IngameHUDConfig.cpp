@@ -43,7 +43,8 @@ void ReadCampGroups(JsonFields& groupsFields, const std::vector<std::string>& cl
         return camp.Problem("must be an object by class or at most one list per class");
     for (size_t i = 0; i < groups.size(); ++i) {
         const int cls = ClassIndex(classOrder[i], camp);
-        const bool texts = groups[i].is_array() && std::all_of(groups[i].begin(), groups[i].end(), [](const auto& id) { return id.is_string(); });
+        const bool texts = groups[i].is_array() &&
+                           std::all_of(groups[i].begin(), groups[i].end(), [](const auto& id) { return id.is_string(); });
         if (!texts) camp.Problem("list " + std::to_string(i) + " must be an array of strings");
         if (cls >= 0 && texts) out[size_t(cls)] = groups[i].get<std::vector<std::string>>();
     }
@@ -57,10 +58,12 @@ void ReadGroups(JsonFields& root, std::vector<std::string>& problems, IngameHUDC
     if (!groups->is_object()) return root.Problem("\"unitGroups\" must be an object");
     JsonFields groupsFields(*groups, root.Where() + ": unitGroups", problems);
     for (int camp = 0; camp < IngameHUDConfig::kCampCount; ++camp)
-        if (groupsFields.Member(kCampKeys[camp])) ReadCampGroups(groupsFields, order, kCampKeys[camp], problems, c.unitGroups[size_t(camp)]);
+        if (groupsFields.Member(kCampKeys[camp]))
+            ReadCampGroups(groupsFields, order, kCampKeys[camp], problems, c.unitGroups[size_t(camp)]);
 }
 
-void ReadView(const nlohmann::json& entry, const std::string& where, std::vector<std::string>& problems, IngameHUDConfig::CameraView& view) {
+void ReadView(const nlohmann::json& entry, const std::string& where, std::vector<std::string>& problems,
+              IngameHUDConfig::CameraView& view) {
     JsonFields fields(entry, where, problems);
     if (!entry.is_object()) return fields.Problem("must be an object");
     for (const char* required : {"position", "rotation"})
@@ -84,7 +87,8 @@ void ReadCamera(JsonFields& root, std::vector<std::string>& problems, IngameHUDC
     if (!views) return;
     if (!views->is_array() || views->empty()) return root.Problem("\"camera.views\" must be a non-empty array");
     c.views.assign(views->size(), IngameHUDConfig::CameraView{});
-    for (size_t i = 0; i < views->size(); ++i) ReadView((*views)[i], fields.Where() + ".views[" + std::to_string(i) + "]", problems, c.views[i]);
+    for (size_t i = 0; i < views->size(); ++i)
+        ReadView((*views)[i], fields.Where() + ".views[" + std::to_string(i) + "]", problems, c.views[i]);
 }
 }  // namespace
 

@@ -58,8 +58,8 @@ GameObject* BuildUnitButton(World& world, GameObject* parent) {
     auto* info = root->AddComponent<ButtonInfoUnitSelect>();
     info->button = root->AddComponent<Button>();
     info->unitThumbnail = W::Node(world, "Thumbnail", root, {88.0f, 80.0f}, {0.0f, 14.0f})->AddComponent<Image>();
-    info->unitClassName =
-        W::Label(world, root, "Name", "", 16, {108.0f, 26.0f}, {0.0f, 4.0f}, TextAlignment::Center, Colors::kWhite, W::kBottom);
+    info->unitClassName = W::Label(world, root, "Name", "", 16, {108.0f, 26.0f}, {0.0f, 4.0f}, TextAlignment::Center, Colors::kWhite,
+                                   W::kBottom);
     GameObject* chip = W::Node(world, "Cost", root, {46.0f, 24.0f}, {-3.0f, -3.0f}, W::kTopRight);
     chip->AddComponent<Image>("", P::kCostChip);
     info->unitCostText = W::Label(world, chip, "Cost Text", "", 17, {46.0f, 24.0f}, {0.0f, 0.0f}, TextAlignment::Center, P::kGold);
@@ -144,16 +144,16 @@ void BuildStatPanel(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
     GameObject* panel = W::Node(world, "Unit Stat Panel", canvas, {230.0f, 210.0f}, {10.0f, -215.0f}, W::kTopLeft);
     panel->AddComponent<Image>("", P::kPanel);
     auto* menu = panel->AddComponent<UIUnitStatMenu>();
-    const std::pair<const char*, Text**> rows[] = {{"UI.Ingame.Stat.Cost", &menu->costText},      {"UI.Ingame.Stat.Level", &menu->lvText},
-                                                   {"UI.Ingame.Stat.Attack", &menu->atkText},     {"UI.Ingame.Stat.HP", &menu->hpText},
-                                                   {"UI.Ingame.Stat.Accuracy", &menu->accText},   {"UI.Ingame.Stat.Speed", &menu->speedText}};
+    const std::pair<const char*, Text**> rows[] = {{"UI.Ingame.Stat.Cost", &menu->costText},    {"UI.Ingame.Stat.Level", &menu->lvText},
+                                                   {"UI.Ingame.Stat.Attack", &menu->atkText},   {"UI.Ingame.Stat.HP", &menu->hpText},
+                                                   {"UI.Ingame.Stat.Accuracy", &menu->accText}, {"UI.Ingame.Stat.Speed", &menu->speedText}};
     for (size_t i = 0; i < 6; ++i) {
         const float y = -10.0f - 32.0f * float(i);
-        Text* caption =
-            W::Label(world, panel, "Caption", "", 20, {120.0f, 30.0f}, {12.0f, y}, TextAlignment::Left, Colors::kWhite, W::kTopLeft);
+        Text* caption = W::Label(world, panel, "Caption", "", 20, {120.0f, 30.0f}, {12.0f, y}, TextAlignment::Left, Colors::kWhite,
+                                 W::kTopLeft);
         hud->labels.push_back({caption, rows[i].first});
-        *rows[i].second =
-            W::Label(world, panel, "Value", "", 20, {90.0f, 30.0f}, {-12.0f, y}, TextAlignment::Right, Colors::kWhite, W::kTopRight);
+        *rows[i].second = W::Label(world, panel, "Value", "", 20, {90.0f, 30.0f}, {-12.0f, y}, TextAlignment::Right, Colors::kWhite,
+                                   W::kTopRight);
     }
     hud->deployment->uiUnitStatMenu = menu;
     panel->SetActive(false);
@@ -298,10 +298,10 @@ void BuildTutorialHint(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
     auto* hint = root->AddComponent<UIViewTutorialHint>();
     hint->panel = W::Node(world, "Tutorial Hint Panel", root, {360.0f, 176.0f}, {-10.0f, -210.0f}, W::kTopRight);
     hint->panel->AddComponent<Image>("", P::kHint);
-    hint->stepText =
-        W::Label(world, hint->panel, "Step", "", 20, {330.0f, 28.0f}, {14.0f, -8.0f}, TextAlignment::Left, P::kGold, W::kTopLeft);
-    hint->hintText =
-        W::Label(world, hint->panel, "Hint", "", 21, {332.0f, 126.0f}, {0.0f, 10.0f}, TextAlignment::Left, Colors::kWhite, W::kBottom);
+    hint->stepText = W::Label(world, hint->panel, "Step", "", 20, {330.0f, 28.0f}, {14.0f, -8.0f}, TextAlignment::Left, P::kGold,
+                              W::kTopLeft);
+    hint->hintText = W::Label(world, hint->panel, "Hint", "", 21, {332.0f, 126.0f}, {0.0f, 10.0f}, TextAlignment::Left, Colors::kWhite,
+                              W::kBottom);
     hint->panel->SetActive(false);
     hud->tutorialHint = hint;
 }
@@ -390,7 +390,8 @@ UIViewIngameJoystick* IngameHUDLayout::BuildJoystick(World& world, GameObject* p
     return joystick;
 }
 
-CameraPosition* IngameHUDLayout::BuildCamera(World& world, const IngameHUDConfig::CameraSettings& settings, UIViewIngameJoystick* joystick) {
+CameraPosition* IngameHUDLayout::BuildCamera(World& world, const IngameHUDConfig::CameraSettings& settings,
+                                             UIViewIngameJoystick* joystick) {
     GameObject* object = world.CreateObject(kMainCamera);
     object->AddComponent<Camera>()->fieldOfView = settings.fieldOfView;
     auto* camera = object->AddComponent<CameraPosition>();

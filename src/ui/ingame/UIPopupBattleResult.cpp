@@ -1,8 +1,8 @@
 #include "ui/ingame/UIPopupBattleResult.h"
 
+#include "app/IngameController.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
-#include "app/IngameController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -28,8 +28,8 @@ void UIPopupBattleResult::SettingReultIcons(BattleResultType resultType) {
     if (GameObject* icon = ResultIconList[size_t(index)]) icon->SetActive(true);
 }
 
-void UIPopupBattleResult::SettingWinnerResult(const std::string& name, const std::optional<std::string>& badge, int totalCost,
-                                              int lostCost, int killedCost) {
+void UIPopupBattleResult::SettingWinnerResult(const std::string& name, const std::optional<std::string>& badge, int totalCost, int lostCost,
+                                              int killedCost) {
     Put(winnerName, name);
     PutBadge(winnerBadge, badge);
     Put(winnerTotalCost, std::to_string(totalCost));
@@ -37,8 +37,8 @@ void UIPopupBattleResult::SettingWinnerResult(const std::string& name, const std
     Put(winnerKillCost, std::to_string(killedCost));
 }
 
-void UIPopupBattleResult::SettingLoserResult(const std::string& name, const std::optional<std::string>& badge, int totalCost,
-                                             int lostCost, int killedCost) {
+void UIPopupBattleResult::SettingLoserResult(const std::string& name, const std::optional<std::string>& badge, int totalCost, int lostCost,
+                                             int killedCost) {
     Put(loserName, name);
     PutBadge(loserBadge, badge);
     Put(loserTotalCost, std::to_string(totalCost));

@@ -38,10 +38,8 @@ public:
     // Shows the icon of that result; the other two keep their state.
     void SettingReultIcons(BattleResultType resultType);
     // No badge switches the badge picture off. killedCost: what the other side lost.
-    void SettingWinnerResult(const std::string& name, const std::optional<std::string>& badge, int totalCost, int lostCost,
-                             int killedCost);
-    void SettingLoserResult(const std::string& name, const std::optional<std::string>& badge, int totalCost, int lostCost,
-                            int killedCost);
+    void SettingWinnerResult(const std::string& name, const std::optional<std::string>& badge, int totalCost, int lostCost, int killedCost);
+    void SettingLoserResult(const std::string& name, const std::optional<std::string>& badge, int totalCost, int lostCost, int killedCost);
     void SettingRewardText(const std::string& coinCnt, const std::string& elo);
     void OnOkButtonClick();
     void OnWatchAgainButtonClick();

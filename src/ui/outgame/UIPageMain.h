@@ -33,7 +33,6 @@ public:
     std::vector<UIPopup*> outGamePopupList;  // options, coupon, shop, campaign selection, leaderboard
     OutgameController* outgameController = nullptr;
 
-
     void Awake() override;  // finds the scene's OutgameController
     void Start() override;  // Refresh, then the four localised labels
     void Refresh();

@@ -82,9 +82,7 @@ void UIPageMain::OnBonusCoinButtonClick() {
     if (OutgameController* controller = Controller()) controller->ShowFreeCoinAds();
 }
 
-bool UIPageMain::IsWebAddress(const std::string& link) {
-    return link.rfind("https://", 0) == 0 || link.rfind("http://", 0) == 0;
-}
+bool UIPageMain::IsWebAddress(const std::string& link) { return link.rfind("https://", 0) == 0 || link.rfind("http://", 0) == 0; }
 
 void UIPageMain::OnCrossPromotionButtonClick() {
     ServerNetworkManager* server = ServerNetworkManager::Instance();
@@ -105,7 +103,9 @@ UIPageMain* UIPageMain::Build(World& world, GameObject* pageCanvas) {
     rect->anchoredPosition = {0.0f, -42.0f};
     auto* page = root->AddComponent<UIPageMain>();
 
-    auto bind = [page](Button* button, void (UIPageMain::*handler)()) { button->onClick.Subscribe([page, handler] { (page->*handler)(); }); };
+    auto bind = [page](Button* button, void (UIPageMain::*handler)()) {
+        button->onClick.Subscribe([page, handler] { (page->*handler)(); });
+    };
     const glm::vec2 big{360.0f, 150.0f};
     bind(W::MakeButton(world, root, "Campaign Button", "", big, {-190.0f, 110.0f}, UIPalette::kBlue, &page->campaignButtonText, 40),
          &UIPageMain::OnCampaignSelectButtonClick);

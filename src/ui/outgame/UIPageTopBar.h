@@ -22,7 +22,6 @@ public:
     Text* elo = nullptr;
     Text* coinCount = nullptr;
 
-
     void Start() override;
     void Refresh();
 

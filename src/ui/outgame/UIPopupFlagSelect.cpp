@@ -21,8 +21,9 @@
 namespace {
 // The flag picture is the button; the country's name sits under it.
 GameObject* BuildFlagButton(World& world, GameObject* parent) {
-    GameObject* object = UIWidgets::Node(world, "Flag Button", parent, {UIPopupFlagSelect::kPictureWidth, UIPopupFlagSelect::kPictureHeight},
-                                         {0.0f, 0.0f}, UIWidgets::kTopLeft);
+    GameObject* object = UIWidgets::Node(world, "Flag Button", parent,
+                                         {UIPopupFlagSelect::kPictureWidth, UIPopupFlagSelect::kPictureHeight}, {0.0f, 0.0f},
+                                         UIWidgets::kTopLeft);
     object->AddComponent<Image>("", Colors::kWhite);
     object->AddComponent<Button>();
     auto* item = object->AddComponent<ListItemFlag>();
@@ -105,20 +106,18 @@ void UIPopupFlagSelect::OnFlagButtonClick(int32_t flagIdx) {
         return;
     }
     OutgameUI::ShowLoading(world());
-    server->SetPlayerFlag(
-        flagIdx,
-        guard_([this, flagIdx] {
-            Log::Info("UIPopupFlagSelect.OnFlagButtonClick: flag " + std::to_string(flagIdx) + " saved");
-            OutgameUI::HideLoading(world());
-            OptionManager::Instance()->SetCurrentFlagIdx(flagIdx);
-            OutgameUI::RefreshOptionPopupIfOpen(world());
-            OutgameUI::RefreshTopBar(world());
-            CloseWithoutCheck();
-        }),
-        guard_([this] {
-            OutgameUI::HideLoading(world());
-            CloseWithoutCheck();
-        }));
+    server->SetPlayerFlag(flagIdx, guard_([this, flagIdx] {
+                              Log::Info("UIPopupFlagSelect.OnFlagButtonClick: flag " + std::to_string(flagIdx) + " saved");
+                              OutgameUI::HideLoading(world());
+                              OptionManager::Instance()->SetCurrentFlagIdx(flagIdx);
+                              OutgameUI::RefreshOptionPopupIfOpen(world());
+                              OutgameUI::RefreshTopBar(world());
+                              CloseWithoutCheck();
+                          }),
+                          guard_([this] {
+                              OutgameUI::HideLoading(world());
+                              CloseWithoutCheck();
+                          }));
 }
 
 void UIPopupFlagSelect::OnDestroy() {
@@ -128,8 +127,8 @@ void UIPopupFlagSelect::OnDestroy() {
 
 UIPopupFlagSelect* UIPopupFlagSelect::Build(World& world, GameObject* popupCanvas) {
     using W = UIWidgets;
-    GameObject* frame =
-        W::PopupFrame(world, "Popup Flag Select", popupCanvas, {980.0f, 640.0f}, OutgameUI::Localized("UI.Flag.Title"), Colors::kWhite);
+    GameObject* frame = W::PopupFrame(world, "Popup Flag Select", popupCanvas, {980.0f, 640.0f}, OutgameUI::Localized("UI.Flag.Title"),
+                                      Colors::kWhite);
     auto* popup = frame->AddComponent<UIPopupFlagSelect>();
     W::CloseButton(world, frame, popup);
 

@@ -21,8 +21,8 @@ public:
     static constexpr float kPictureWidth = 96.0f;
     static constexpr float kPictureHeight = 64.0f;
 
-    GameObject* flagParent = nullptr;       // the buttons' container
-    ObjectTemplatePtr flagButtonTemplate;   // an object with an Image, a Button and a ListItemFlag
+    GameObject* flagParent = nullptr;      // the buttons' container
+    ObjectTemplatePtr flagButtonTemplate;  // an object with an Image, a Button and a ListItemFlag
     bool isInited = false;
 
     void Start() override;  // Init

@@ -54,18 +54,16 @@ void UIPopupNickname::OnChangeButton() {
         return;
     }
     OutgameUI::ShowLoading(world());
-    server->SetPlayerName(
-        text,
-        guard_([this] {
-            OutgameUI::HideLoading(world());
-            OutgameUI::RefreshTopBar(world());
-            OutgameUI::RefreshOptionPopupIfOpen(world());
-            CloseAfterChange();
-        }),
-        guard_([this] {
-            OutgameUI::HideLoading(world());
-            OutgameUI::AlertLocalized("UI.Message.nickname_change_failed");
-        }));
+    server->SetPlayerName(text, guard_([this] {
+                              OutgameUI::HideLoading(world());
+                              OutgameUI::RefreshTopBar(world());
+                              OutgameUI::RefreshOptionPopupIfOpen(world());
+                              CloseAfterChange();
+                          }),
+                          guard_([this] {
+                              OutgameUI::HideLoading(world());
+                              OutgameUI::AlertLocalized("UI.Message.nickname_change_failed");
+                          }));
 }
 
 void UIPopupNickname::OnDestroy() {
@@ -75,8 +73,8 @@ void UIPopupNickname::OnDestroy() {
 
 UIPopupNickname* UIPopupNickname::Build(World& world, GameObject* popupCanvas) {
     using W = UIWidgets;
-    GameObject* frame =
-        W::PopupFrame(world, "Popup Nickname", popupCanvas, {640.0f, 340.0f}, OutgameUI::Localized("UI.Nickname.Title"), Colors::kWhite);
+    GameObject* frame = W::PopupFrame(world, "Popup Nickname", popupCanvas, {640.0f, 340.0f}, OutgameUI::Localized("UI.Nickname.Title"),
+                                      Colors::kWhite);
     auto* popup = frame->AddComponent<UIPopupNickname>();
     W::CloseButton(world, frame, popup);
     W::Label(world, frame, "Hint", OutgameUI::Localized("UI.Nickname.Hint"), 20, {580.0f, 40.0f}, {0.0f, 60.0f}, TextAlignment::Center,

@@ -63,13 +63,15 @@ void UIPopupOption::Refresh() {
     RefreshSignInPanel();
     if (nickName) nickName->text = server->NickNameWithoutTail();
     if (versionInfoText)
-        versionInfoText->text = OutgameUI::LocalizedFormat("UI.Option.Version", {server->applicationVersion, options->BuildNumberOrUnknown()});
+        versionInfoText->text = OutgameUI::LocalizedFormat("UI.Option.Version",
+                                                           {server->applicationVersion, options->BuildNumberOrUnknown()});
     if (soundToggle) soundToggle->SetIsOnWithoutNotify(options->IsSoundOn());
     if (bgmToggle) bgmToggle->SetIsOnWithoutNotify(options->IsBGMOn());
     if (vibrationToggle) vibrationToggle->SetIsOnWithoutNotify(options->IsVibrationOn());
     RefreshLanguageList();
     RefreshGraphicsList();
-    if (FlagDataManager* flags = FlagDataManager::Instance(); flags && flag) flag->sprite = flags->GetFlagResource(options->CurrentFlagIdx());
+    if (FlagDataManager* flags = FlagDataManager::Instance(); flags && flag)
+        flag->sprite = flags->GetFlagResource(options->CurrentFlagIdx());
 }
 
 void UIPopupOption::RefreshSignInPanel() {
@@ -180,17 +182,16 @@ void UIPopupOption::BindAccount() {
 
 UIPopupOption* UIPopupOption::Build(World& world, GameObject* popupCanvas) {
     using W = UIWidgets;
-    GameObject* frame =
-        W::PopupFrame(world, "Popup Option", popupCanvas, {920.0f, 620.0f}, OutgameUI::Localized("UI.Option.Title"), Colors::kWhite);
+    GameObject* frame = W::PopupFrame(world, "Popup Option", popupCanvas, {920.0f, 620.0f}, OutgameUI::Localized("UI.Option.Title"),
+                                      Colors::kWhite);
     auto* popup = frame->AddComponent<UIPopupOption>();
     W::CloseButton(world, frame, popup);
 
     // Sign-in panels: the guest warning with the bind buttons, or the platform account.
     Image* guest = W::Panel(world, "Guest Warning", frame, {860.0f, 130.0f}, {0.0f, 175.0f}, UIPalette::kPanelLight);
     popup->guestWarning = guest->gameObject();
-    popup->socialUnauthedWarningText =
-        W::Label(world, popup->guestWarning, "Warning Text", "", 20, {560.0f, 120.0f}, {16.0f, 0.0f}, TextAlignment::Left, Colors::kWhite,
-                 {0.0f, 0.5f});
+    popup->socialUnauthedWarningText = W::Label(world, popup->guestWarning, "Warning Text", "", 20, {560.0f, 120.0f}, {16.0f, 0.0f},
+                                                TextAlignment::Left, Colors::kWhite, {0.0f, 0.5f});
     const bool desktop = Device::Platform() == DevicePlatform::DesktopDevelopment;
     const std::string bind = OutgameUI::Localized(desktop ? "UI.Option.BindDesktop" : "UI.Option.Bind");
     popup->socialLoginButtonGoogle = W::MakeButton(world, popup->guestWarning, "Bind Button Google", bind, {250.0f, 56.0f}, {-16.0f, 30.0f},
@@ -223,10 +224,12 @@ UIPopupOption* UIPopupOption::Build(World& world, GameObject* popupCanvas) {
         ->onClick.Subscribe([popup] { popup->OnFlagChangeButton(); });
 
     // Switches on the left, the language on the right.
-    popup->soundToggle = W::MakeToggle(world, frame, "Sound Toggle", OutgameUI::Localized("UI.Option.Sound"), {380.0f, 48.0f}, {-225.0f, -70.0f});
-    popup->bgmToggle = W::MakeToggle(world, frame, "BGM Toggle", OutgameUI::Localized("UI.Option.Music"), {380.0f, 48.0f}, {-225.0f, -125.0f});
-    popup->vibrationToggle =
-        W::MakeToggle(world, frame, "Vibration Toggle", OutgameUI::Localized("UI.Option.Vibration"), {380.0f, 48.0f}, {-225.0f, -180.0f});
+    popup->soundToggle = W::MakeToggle(world, frame, "Sound Toggle", OutgameUI::Localized("UI.Option.Sound"), {380.0f, 48.0f},
+                                       {-225.0f, -70.0f});
+    popup->bgmToggle = W::MakeToggle(world, frame, "BGM Toggle", OutgameUI::Localized("UI.Option.Music"), {380.0f, 48.0f},
+                                     {-225.0f, -125.0f});
+    popup->vibrationToggle = W::MakeToggle(world, frame, "Vibration Toggle", OutgameUI::Localized("UI.Option.Vibration"), {380.0f, 48.0f},
+                                           {-225.0f, -180.0f});
     popup->soundToggle->onValueChanged.Subscribe([popup](bool) { popup->OnSoundToggle(); });
     popup->bgmToggle->onValueChanged.Subscribe([popup](bool) { popup->OnBGMToggle(); });
     popup->vibrationToggle->onValueChanged.Subscribe([popup](bool) { popup->OnVibrationToggle(); });

@@ -33,10 +33,10 @@ UIPopupSelectAuthMethod* UIPopupSelectAuthMethod::Build(World& world, GameObject
     W::Label(world, frame, "Hint", OutgameUI::Localized("UI.AuthMethod.Hint"), 22, {580.0f, 70.0f}, {0.0f, 70.0f}, TextAlignment::Center,
              UIPalette::kMuted);
     const std::string platform = OutgameUI::Localized("UI.AuthMethod.Platform");
-    popup->socialLoginButtonGoogle =
-        W::MakeButton(world, frame, "Platform Button Google", platform, {420.0f, 68.0f}, {0.0f, -20.0f}, UIPalette::kAccept);
-    popup->socialLoginButtoniOS =
-        W::MakeButton(world, frame, "Platform Button iOS", platform, {420.0f, 68.0f}, {0.0f, -20.0f}, UIPalette::kBlue);
+    popup->socialLoginButtonGoogle = W::MakeButton(world, frame, "Platform Button Google", platform, {420.0f, 68.0f}, {0.0f, -20.0f},
+                                                   UIPalette::kAccept);
+    popup->socialLoginButtoniOS = W::MakeButton(world, frame, "Platform Button iOS", platform, {420.0f, 68.0f}, {0.0f, -20.0f},
+                                                UIPalette::kBlue);
     popup->guestLoginButton = W::MakeButton(world, frame, "Guest Button", OutgameUI::Localized("UI.AuthMethod.Guest"), {420.0f, 68.0f},
                                             {0.0f, -110.0f}, UIPalette::kGrey);
     popup->socialLoginButtonGoogle->onClick.Subscribe([popup] { popup->OnPlatformDefaultSocialButton(); });

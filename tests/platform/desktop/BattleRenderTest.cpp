@@ -4,12 +4,12 @@
 
 #include "BattleScene.h"
 #include "DesktopFixture.h"
+#include "platform/desktop/SceneRenderer.h"
 #include "platform/physics/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/desktop/SceneRenderer.h"
 #include "ui/UICanvasSet.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "match/BattleSetup.h"
-#include "match/BattlefieldMap.h"
 #include "app/IngameController.h"
 #include "app/IngameScene.h"
+#include "match/BattleSetup.h"
+#include "match/BattlefieldMap.h"
 #include "match/InterSceneDataManager.h"
 #include "match/PhaseController.h"
 #include "match/SpawnController.h"
@@ -48,10 +48,12 @@ struct BattleScene {
         TileMaker* board2 = BattleSetup::Board(*world, BattleSetup::kTeam2Untouchable);
         if (board2 && !board2->IsBuilt()) board2->Init();
         if (TileMaker* sandbox2 = BattleSetup::Board(*world, BattleSetup::kTeam2Touchable)) sandbox2->gameObject()->SetActive(false);
-        Fill(board1, 1, {"CharacterHumanFootMan", "CharacterHumanSpearman", "CharacterElfArcher", "CharacterHumanKnight",
-                         "CharacterHumanPriest", "CharacterDwarfRifleman", "CharacterDwarfWarrior", "CharacterElfHuntress"});
-        Fill(board2, 2, {"CharacterOrcGrunt", "CharacterOrcJavelin", "CharacterUndeadZombie", "CharacterGoblinCutthroat",
-                         "CharacterTrollShaman", "CharacterTrollBrute", "CharacterOrcPeon", "CharacterUndeadNecromancer"});
+        Fill(board1, 1,
+             {"CharacterHumanFootMan", "CharacterHumanSpearman", "CharacterElfArcher", "CharacterHumanKnight", "CharacterHumanPriest",
+              "CharacterDwarfRifleman", "CharacterDwarfWarrior", "CharacterElfHuntress"});
+        Fill(board2, 2,
+             {"CharacterOrcGrunt", "CharacterOrcJavelin", "CharacterUndeadZombie", "CharacterGoblinCutthroat", "CharacterTrollShaman",
+              "CharacterTrollBrute", "CharacterOrcPeon", "CharacterUndeadNecromancer"});
         world->Step();
         // Nothing reports this battle's start, so reveal the screen here.
         UIManager::SetCanvasShowingIn(*world, UIManager::kFadeCanvas, false);

@@ -8,11 +8,11 @@
 
 #include "DesktopFixture.h"
 #include "WindowEvents.h"
-#include "ui/ingame/HudFixture.h"
 #include "platform/Device.h"
 #include "platform/ui/Image.h"
 #include "ui/camera/UIRectLayout.h"
 #include "ui/camera/UIViewIngameJoystick.h"
+#include "ui/ingame/HudFixture.h"
 
 namespace {
 constexpr const char* kFootMan = "CharacterHumanFootMan";

@@ -4,9 +4,9 @@
 
 #include "DesktopFixture.h"
 #include "WindowEvents.h"
-#include "ui/ingame/HudFixture.h"
 #include "platform/ui/Image.h"
 #include "ui/camera/UIRectLayout.h"
+#include "ui/ingame/HudFixture.h"
 
 namespace {
 constexpr const char* kFootMan = "CharacterHumanFootMan";

@@ -41,7 +41,7 @@ private:
     static inline std::string why_;
 };
 
-#define REQUIRE_WINDOW()                                                                    \
-    do {                                                                                    \
+#define REQUIRE_WINDOW()                                                                            \
+    do {                                                                                            \
         if (!DesktopEnvironment::App()) GTEST_SKIP() << "no window: " << DesktopEnvironment::Why(); \
     } while (0)

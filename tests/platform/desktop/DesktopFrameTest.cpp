@@ -73,33 +73,33 @@ TEST(DesktopFrame, StepsOnlyWhenDueAndEveryPressReachesExactlyOneStep) {
     };
     // Each case by the plain frame and by a frame whose owner runs the steps.
     for (const bool owned : {false, true})
-    for (const LoopCase& c : cases) {
-        SCOPED_TRACE(c.name + (owned ? ", steps run by the owner" : ""));
-        World world(1.0f / 60.0f);
-        size_t ownerSteps = 0;
-        const auto step = [&] {
-            ++ownerSteps;
-            world.Step();
-        };
-        std::vector<PressRecorder::Seen> seen;
-        world.CreateObject("Recorder")->AddComponent<PressRecorder>(&seen);
-        app.Attach(world);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        for (size_t f = 0; f < c.frames.size(); ++f) {
-            if (f == c.pressBefore) PushClickAndSpace();
-            ASSERT_TRUE(owned ? app.Frame(world, c.frames[f], step) : app.Frame(world, c.frames[f]));
+        for (const LoopCase& c : cases) {
+            SCOPED_TRACE(c.name + (owned ? ", steps run by the owner" : ""));
+            World world(1.0f / 60.0f);
+            size_t ownerSteps = 0;
+            const auto step = [&] {
+                ++ownerSteps;
+                world.Step();
+            };
+            std::vector<PressRecorder::Seen> seen;
+            world.CreateObject("Recorder")->AddComponent<PressRecorder>(&seen);
+            app.Attach(world);
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            for (size_t f = 0; f < c.frames.size(); ++f) {
+                if (f == c.pressBefore) PushClickAndSpace();
+                ASSERT_TRUE(owned ? app.Frame(world, c.frames[f], step) : app.Frame(world, c.frames[f]));
+            }
+            EXPECT_EQ(ownerSteps, owned ? c.steps : 0);
+            ASSERT_EQ(seen.size(), c.steps);
+            EXPECT_EQ(world.FrameCount(), c.steps);
+            for (size_t s = 0; s < seen.size(); ++s) {
+                SCOPED_TRACE("step " + std::to_string(s));
+                EXPECT_EQ(seen[s].deltaTime, world.fixedStep);
+                EXPECT_EQ(seen[s].click, s == c.seenBy);
+                EXPECT_EQ(seen[s].space, s == c.seenBy);
+            }
+            EXPECT_GE(app.clock().alpha(), 0.0);
+            EXPECT_LT(app.clock().alpha(), 1.0);
         }
-        EXPECT_EQ(ownerSteps, owned ? c.steps : 0);
-        ASSERT_EQ(seen.size(), c.steps);
-        EXPECT_EQ(world.FrameCount(), c.steps);
-        for (size_t s = 0; s < seen.size(); ++s) {
-            SCOPED_TRACE("step " + std::to_string(s));
-            EXPECT_EQ(seen[s].deltaTime, world.fixedStep);
-            EXPECT_EQ(seen[s].click, s == c.seenBy);
-            EXPECT_EQ(seen[s].space, s == c.seenBy);
-        }
-        EXPECT_GE(app.clock().alpha(), 0.0);
-        EXPECT_LT(app.clock().alpha(), 1.0);
-    }
 }

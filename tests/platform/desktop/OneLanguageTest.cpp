@@ -7,11 +7,11 @@
 #include <map>
 #include <set>
 
-#include "ui/outgame/OutgameFixture.h"
 #include "platform/GameObject.h"
 #include "platform/desktop/UIDrawList.h"
 #include "platform/ui/InputField.h"
 #include "ui/outgame/ListItemFlag.h"
+#include "ui/outgame/OutgameFixture.h"
 #include "ui/outgame/UIPageMain.h"
 #include "ui/outgame/UIPopupFlagSelect.h"
 #include "ui/outgame/UIPopupNickname.h"
@@ -33,8 +33,8 @@ using Screen = std::map<std::string, std::string>;
 using Screens = std::vector<std::pair<std::string, Screen>>;
 
 // The names players, platforms and languages go by are the same in every language.
-const std::set<std::string> kProperNames = {"Knight#1234", "Knight", "Rival#0001", "Rival", "Google Play Games", "Game Center",
-                                            "English", "한국어", "简体中文"};
+const std::set<std::string> kProperNames = {"Knight#1234", "Knight",  "Rival#0001", "Rival",   "Google Play Games",
+                                            "Game Center", "English", "한국어",     "简体中文"};
 
 bool HasLetters(const std::string& text) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);

@@ -7,18 +7,18 @@
 #include "WindowEvents.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/desktop/UIRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
-#include "platform/desktop/UIRenderer.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
 // How the keys of one typed word reach the window.
 enum class Pace {
-    AllAtOnce,      // every key-down, text and key-up of the word in one batch
-    KeyPerFrame,    // one key's instant down, text and up per frame
-    WithTheClick,   // the click that starts the edit and the whole word in one batch
+    AllAtOnce,     // every key-down, text and key-up of the word in one batch
+    KeyPerFrame,   // one key's instant down, text and up per frame
+    WithTheClick,  // the click that starts the edit and the whole word in one batch
 };
 
 struct TypingCase {

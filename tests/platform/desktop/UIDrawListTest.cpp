@@ -93,7 +93,7 @@ TEST_F(UIDrawFixture, ScaleShrinksAWidgetAndItsChildrenAboutItsPivot) {
     EXPECT_EQ(p->min, glm::vec2(1280 - 200, 720 - 100));
     EXPECT_EQ(p->max, glm::vec2(1280 + 200, 720 + 100));
     EXPECT_EQ((c->min + c->max) * 0.5f, glm::vec2(1280 + 100, 720));  // 100 reference px right, halved, doubled
-    EXPECT_FLOAT_EQ(c->fontPixels, 20.0f);                              // 20 x 2 (screen) x 0.5 (scale)
+    EXPECT_FLOAT_EQ(c->fontPixels, 20.0f);                            // 20 x 2 (screen) x 0.5 (scale)
 }
 
 TEST_F(UIDrawFixture, CanvasesDrawInSortingOrderAndHiddenOnesNotAtAll) {

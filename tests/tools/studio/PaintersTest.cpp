@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <unistd.h>
 
 #include "PngFile.h"
 #include "tools/BadgePainter.h"
@@ -126,4 +126,3 @@ TEST(StudioPictures, BadgeTiersReadAsMetalAndStars) {
     EXPECT_EQ(BadgePainter::ResourceName(14), "Badge/Rank 14");
     EXPECT_EQ(BadgePainter::Paint(-3).Rgba8(), BadgePainter::Paint(0).Rgba8());
 }
-

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <set>
-#include <unistd.h>
 
 #include "PngFile.h"
 #include "app/GameScenes.h"
@@ -15,9 +15,9 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
+#include "platform/ui/Image.h"
 #include "tools/BadgePainter.h"
 #include "tools/PictureSet.h"
-#include "platform/ui/Image.h"
 
 // The pictures kept in the content folder: what the interface asks for is there, and it is what
 // the studio makes (`brelvak tool studio --pictures` paints them again, `brelvak tool studio` the
@@ -26,8 +26,8 @@ namespace {
 constexpr const char* kRepaint = " (paint the pictures again with: brelvak tool studio --pictures)";
 
 // The pictures the interface names in its widgets, besides the unit portraits, badges and flags.
-const char* const kInterfacePictures[] = {"Lock", "Clear", "Check", "Ready Check", "Coin", "Icon/Coin", "Cup", "News", "Joystick Back", "Joystick Knob",
-                                           "Result/Win", "Result/Lose", "Result/Draw"};
+const char* const kInterfacePictures[] = {"Lock", "Clear",         "Check",         "Ready Check", "Coin",        "Icon/Coin",  "Cup",
+                                          "News", "Joystick Back", "Joystick Knob", "Result/Win",  "Result/Lose", "Result/Draw"};
 
 std::set<std::string> UnitIds() {
     std::set<std::string> ids;
@@ -81,7 +81,8 @@ TEST(ShippedPictures, TheFirstSceneNamesOnlyPicturesThatAreThere) {
         for (const auto& object : world.Objects())
             if (object)
                 for (const auto& component : object->components())
-                    if (auto* image = dynamic_cast<const Image*>(component.get()); image && !image->sprite.empty()) named.insert(image->sprite);
+                    if (auto* image = dynamic_cast<const Image*>(component.get()); image && !image->sprite.empty())
+                        named.insert(image->sprite);
     }
     PreferenceStore::SetDefault(nullptr);
     SetDataFolder("");

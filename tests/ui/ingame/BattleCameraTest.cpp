@@ -21,7 +21,8 @@ struct BattleCamera : ::testing::Test {
     glm::vec3 Position() { return cam->transform().position(); }
     // The point looked at, as the camera's placement works it out.
     glm::vec3 Focus() {
-        return Position() - glm::vec3(0, cam->cameraYOffset, 0) - CameraPosition::InLocalAxes(cam->currentDirectionRef, {0, 0, cam->camearaZOffset});
+        return Position() - glm::vec3(0, cam->cameraYOffset, 0) -
+               CameraPosition::InLocalAxes(cam->currentDirectionRef, {0, 0, cam->camearaZOffset});
     }
     UIRectLayout::Rect StickRect() { return UIRectLayout::ScreenRect(stick->bgImg->gameObject(), f.world->screenSize); }
     glm::vec2 StickCentre() { return StickRect().min + StickRect().size * 0.5f; }

@@ -207,4 +207,3 @@ TEST(UIViewIngameHUD, CampaignLocksUnownedUnitsAndTheCampItDoesNotAllow) {
         }
     }
 }
-

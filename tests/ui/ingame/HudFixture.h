@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "match/MatchFixture.h"
 #include "data/MultiplayLogModel.h"
+#include "match/MatchFixture.h"
 #include "match/MultiplayController.h"
 #include "platform/GameObject.h"
 #include "platform/physics/Camera.h"

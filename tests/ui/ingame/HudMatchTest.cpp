@@ -1,6 +1,6 @@
-#include "match/BattleController.h"
 #include "HudFixture.h"
 #include "data/MultiplayLogModel.h"
+#include "match/BattleController.h"
 #include "match/MultiplayController.h"
 #include "platform/ui/Image.h"
 

@@ -1,17 +1,17 @@
-#include "match/BattleController.h"
 #include "HudFixture.h"
+#include "match/BattleController.h"
 
 #include <filesystem>
 
+#include "FakePlatformTransport.h"
 #include "app/SceneChangeManager.h"
 #include "backend/SocialPlatformManager.h"
-#include "FakePlatformTransport.h"
-#include "platform/SocialService.h"
 #include "data/CampaignDataManager.h"
 #include "data/MultiplayLogModel.h"
 #include "match/CampaignController.h"
 #include "match/MultiplayController.h"
 #include "platform/Device.h"
+#include "platform/SocialService.h"
 #include "platform/ui/Image.h"
 
 namespace {
@@ -132,7 +132,8 @@ TEST(UIPopupBattleResult, ASurrenderOpensItAfterTheReportAndOkReturnsToTheOutgam
     f.Load();
     f.world->RunFor(0.2f);
     std::function<void()> answer;
-    f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()> done, IngameController::ReportFailure) { answer = done; };
+    f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()> done,
+                                     IngameController::ReportFailure) { answer = done; };
     ASSERT_TRUE(f.ingame()->TryStartBattle());
     f.hud()->SetIngameHUDForBattle();
     f.hud()->buttons->surrenderButton->Click();
@@ -167,7 +168,9 @@ TEST(UIViewIngameHUD, BackLeavesForTheOutgameWithoutAReport) {
     f.world->RegisterScene("Outgame", [](World& w, Scene&) { w.CreateObject("Outgame Root"); });
     f.Load();
     int reports = 0;
-    f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()>, IngameController::ReportFailure) { ++reports; };
+    f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()>, IngameController::ReportFailure) {
+        ++reports;
+    };
     ASSERT_TRUE(f.hud()->buttons->backButton->Click());
     f.world->Step();
     EXPECT_EQ(f.world->ActiveScene()->name, "Outgame");

@@ -25,8 +25,8 @@ struct Tutorial {
     // The step the panel shows now, with its texts checked against the step.
     Step ShownStep() {
         EXPECT_EQ(hint->hintText->text, f.Localized(UIViewTutorialHint::KeyOf(hint->CurrentStep())));
-        EXPECT_EQ(hint->stepText->text, LocalizationService::Instance()->Format(
-                                            "UI.Tutorial.Step", {std::to_string(int(hint->CurrentStep())), "4"}));
+        EXPECT_EQ(hint->stepText->text,
+                  LocalizationService::Instance()->Format("UI.Tutorial.Step", {std::to_string(int(hint->CurrentStep())), "4"}));
         return hint->CurrentStep();
     }
 };
@@ -81,7 +81,8 @@ TEST(UIViewTutorialHint, EveryTutorialStageHasItsHintsInEachLanguageAndOtherBatt
         if (index > 0) continue;
         for (const char* language : {"en", "ko", "zh-CHS"}) {
             LocalizationService::Instance()->SetCurrentLanguage(language);
-            for (const char* key : {"UI.Tutorial.Step", "UI.Tutorial.ChooseUnit", "UI.Tutorial.PlaceUnit", "UI.Tutorial.MindCost", "UI.Tutorial.Start"})
+            for (const char* key :
+                 {"UI.Tutorial.Step", "UI.Tutorial.ChooseUnit", "UI.Tutorial.PlaceUnit", "UI.Tutorial.MindCost", "UI.Tutorial.Start"})
                 EXPECT_TRUE(LocalizationService::Instance()->Lookup(key).found) << language << " " << key;
         }
         LocalizationService::Instance()->SetCurrentLanguage("en");

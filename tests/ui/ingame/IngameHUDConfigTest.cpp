@@ -28,7 +28,8 @@ TEST(IngameHUDConfig, TheShippedSceneGivesEveryCampItsGroups) {
 TEST(IngameHUDConfig, CameraSettingsAndViews) {
     std::string error;
     auto c = IngameHUDConfig::FromJson(
-        R"({"camera": {"moveSensivity": 0.5, "maxScreen": [1, 2, 3], "views": [{"position": [0, 9, -9], "rotation": [30, 0, 0]}]}})", &error);
+        R"({"camera": {"moveSensivity": 0.5, "maxScreen": [1, 2, 3], "views": [{"position": [0, 9, -9], "rotation": [30, 0, 0]}]}})",
+        &error);
     ASSERT_TRUE(c) << error;
     EXPECT_EQ(c->camera.moveSensivity, 0.5f);
     EXPECT_EQ(c->camera.maxScreen, glm::vec3(1, 2, 3));

@@ -83,9 +83,13 @@ TEST_F(AfterSignIn, ALaterLaunchShowsTheRewardTheNewSeasonAndTheNewsInTurn) {
         bool playedBefore;
         std::vector<std::string> expected;  // "" stands for the new-season alert
     } cases[] = {
-        {"paid for last season", {{"did_receive", true}, {"received_coin", 500}, {"previous_elo", 1600}, {"previous_rank", 3}}, false,
+        {"paid for last season",
+         {{"did_receive", true}, {"received_coin", 500}, {"previous_elo", 1600}, {"previous_rank", 3}},
+         false,
          {"Daily Reward Popup", "Weekly Reward Popup", "", "News Popup"}},
-        {"sat last season out", {{"did_receive", false}}, true,
+        {"sat last season out",
+         {{"did_receive", false}},
+         true,
          {"Daily Reward Popup", "UI.Message.last_week_participation", "", "News Popup"}},
         {"never fought a rated battle", {{"did_receive", false}}, false, {"Daily Reward Popup", "News Popup"}},
     };
@@ -101,8 +105,7 @@ TEST_F(AfterSignIn, ALaterLaunchShowsTheRewardTheNewSeasonAndTheNewsInTurn) {
         backend.functions["receiveWeeklyReward"].functionResult = c.weekly;
         StartGame();
         std::vector<std::string> expected;
-        for (const std::string& e : c.expected)
-            expected.push_back(e.empty() ? NewSeasonText() : e.rfind("UI.", 0) == 0 ? Text(e) : e);
+        for (const std::string& e : c.expected) expected.push_back(e.empty() ? NewSeasonText() : e.rfind("UI.", 0) == 0 ? Text(e) : e);
         EXPECT_EQ(Sequence(), expected);
     }
 }

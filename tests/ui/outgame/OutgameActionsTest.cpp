@@ -61,14 +61,18 @@ TEST_F(Actions, UpgradeAchievementsAreReportedOnceByTheLevelReached) {
     struct Case {
         ShopType type;
         std::string unit;
-        int tier;                      // the tier the backend reports afterwards (starting tier 0: level tier + 1)
-        std::vector<std::string> had;  // keys present before
+        int tier;                       // the tier the backend reports afterwards (starting tier 0: level tier + 1)
+        std::vector<std::string> had;   // keys present before
         std::vector<std::string> have;  // keys present after
-        std::string reported;          // achievement id recorded, "" none
+        std::string reported;           // achievement id recorded, "" none
     } cases[] = {
         {ShopType::ALLIANCE, kUnit, 0, {}, {"UPGRADE_FIRST"}, "achievement_upgrade_first"},
         {ShopType::ALLIANCE, kUnit, 9, {}, {"UPGRADE_COMPLETE"}, "achievement_upgrade_complete"},
-        {ShopType::EPIC, "CharacterHumanGladiator", 10, {"UPGRADE_COMPLETE"}, {"UPGRADE_COMPLETE", "UPGRADE_FIRST"},
+        {ShopType::EPIC,
+         "CharacterHumanGladiator",
+         10,
+         {"UPGRADE_COMPLETE"},
+         {"UPGRADE_COMPLETE", "UPGRADE_FIRST"},
          "achievement_upgrade_first"},
         {ShopType::HORDE, "CharacterOrcPeon", 9, {"UPGRADE_COMPLETE"}, {"UPGRADE_COMPLETE"}, ""},
     };
@@ -122,7 +126,8 @@ TEST_F(Actions, AWatchedVideoGrantsTheFreeCoinsAndTheAlertReReadsTheInventory) {
     Seconds(0.5f);
     EXPECT_EQ(backend.Count("BuyItem"), 1);
     EXPECT_FALSE(Loading());
-    ASSERT_EQ(AlertTexts(), std::vector<std::string>{LocalizationService::Instance()->Format("UI.Message.thank_you_with_rewards", {"300"})});
+    ASSERT_EQ(AlertTexts(),
+              std::vector<std::string>{LocalizationService::Instance()->Format("UI.Message.thank_you_with_rewards", {"300"})});
     EXPECT_EQ(AlertTexts()[0], "Thank you! You received 300 coins.");
     EXPECT_EQ(LastAlert()->cancelButton, nullptr);
     EXPECT_EQ(backend.Count("ReadInventory"), 0);

@@ -13,12 +13,12 @@
 
 #include "FakePlatformTransport.h"
 #include "TempFolder.h"
-#include "backend/FakeBackendClient.h"
 #include "app/OptionManager.h"
 #include "app/SceneChangeManager.h"
 #include "app/outgame/OutgameController.h"
 #include "app/outgame/OutgameSceneBuilder.h"
 #include "app/outgame/PageOpen.h"
+#include "backend/FakeBackendClient.h"
 #include "backend/ServerNetworkManager.h"
 #include "backend/SocialPlatformManager.h"
 #include "platform/AdService.h"
@@ -40,7 +40,7 @@ struct OutgameFixture : ::testing::Test {
 
     std::shared_ptr<PreferenceStore> prefs;
     std::optional<TempFolder> dataFolder;  // the run's data folder, fresh for each SetUp
-    std::filesystem::path dir;              // its path
+    std::filesystem::path dir;             // its path
     FakeBackendClient backend;
     FakePlatformTransport platform;
     std::unique_ptr<SocialService> social;

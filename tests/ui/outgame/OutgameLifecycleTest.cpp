@@ -1,13 +1,13 @@
 // The signed-in outgame: the back key's quit prompt, the refresh after a return from the
 // background, starting a battle and binding a guest account to the platform.
 #include "OutgameFixture.h"
-#include "platform/ui/InputField.h"
-#include "ui/outgame/UIPopupPlatformSignIn.h"
 #include "match/InterSceneDataManager.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "ui/UICanvasSet.h"
 #include "ui/outgame/UIPageTopBar.h"
+#include "ui/outgame/UIPopupPlatformSignIn.h"
 #include "ui/outgame/screens/UIPopupNews.h"
 
 namespace {

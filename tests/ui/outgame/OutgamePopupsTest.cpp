@@ -59,12 +59,22 @@ TEST(NicknameRuleTest, LettersDigitsAndSpacesOfAnyScript) {
         const char* text;
         bool allowed;
     } cases[] = {
-        {"", false},           {"A", false},          {"Knight", true},       {"Kn!ght", false},      {"a_b", false},
-        {"  ", true},          {"Sir Lancelot 2", true}, {"김철수", true},      {"张伟", true},          {"\xd9\xa3\xd9\xa4", true},  // Arabic-Indic digits
-        {"a\tb", true},        {"ab\xc2\xa0", true},  {"\xe2\x85\xab\xe2\x85\xab", false},  // Roman numerals are no decimal digits
+        {"", false},
+        {"A", false},
+        {"Knight", true},
+        {"Kn!ght", false},
+        {"a_b", false},
+        {"  ", true},
+        {"Sir Lancelot 2", true},
+        {"김철수", true},
+        {"张伟", true},
+        {"\xd9\xa3\xd9\xa4", true},  // Arabic-Indic digits
+        {"a\tb", true},
+        {"ab\xc2\xa0", true},
+        {"\xe2\x85\xab\xe2\x85\xab", false},          // Roman numerals are no decimal digits
         {"\xf0\x9f\x98\x80\xf0\x9f\x98\x80", false},  // emoji
-        {"ab\xff", false},     // not UTF-8
-        {"\xea\xb9\x80", false},  // one Hangul syllable: one character
+        {"ab\xff", false},                            // not UTF-8
+        {"\xea\xb9\x80", false},                      // one Hangul syllable: one character
     };
     for (const Case& c : cases) EXPECT_EQ(NicknameRule::IsAllowed(c.text), c.allowed) << c.text;
 }
@@ -214,7 +224,7 @@ TEST_F(Popups, OptionsShowTheGuestAccountVersionSwitchesLanguagesAndFlag) {
     EXPECT_TRUE(popup->guestWarning->activeSelf());
     EXPECT_FALSE(popup->socialStatus->activeSelf());
     EXPECT_EQ(popup->socialUnauthedWarningText->text, Text("UI.Option.guest_warning_desktop"));  // the desktop's own wording
-    EXPECT_FALSE(popup->socialLoginButtonGoogle->gameObject()->activeSelf());  // not Android
+    EXPECT_FALSE(popup->socialLoginButtonGoogle->gameObject()->activeSelf());                    // not Android
     EXPECT_TRUE(popup->socialLoginButtoniOS->gameObject()->activeSelf());
     EXPECT_EQ(popup->nickName->text, "Knight");
     EXPECT_EQ(popup->versionInfoText->text, "Version: 1.0.0 (Build " + BuildInfo::Build() + ")");
@@ -241,7 +251,8 @@ TEST_F(Popups, OptionsOfAPlatformAccountShowWhoIsSignedIn) {
     UIPopupOption* popup = OpenOptions();
     EXPECT_FALSE(popup->guestWarning->activeSelf());
     EXPECT_TRUE(popup->socialStatus->activeSelf());
-    EXPECT_EQ(popup->socialAuthInfoText->text, LocalizationService::Instance()->Format("UI.Option.login_as_desktop", {"PLAYER-1", social->UserName()}));
+    EXPECT_EQ(popup->socialAuthInfoText->text,
+              LocalizationService::Instance()->Format("UI.Option.login_as_desktop", {"PLAYER-1", social->UserName()}));
 }
 
 TEST_F(Popups, ALanguageChangeAsksFirstAndReloadsTheScene) {

@@ -3,16 +3,16 @@
 #include <fmt/format.h>
 
 #include "OutgameFixture.h"
+#include "app/outgame/RecentPlayLog.h"
 #include "app/outgame/ReviewPrompt.h"
 #include "app/outgame/SeasonNotice.h"
-#include "ui/outgame/UIPopupPlatformSignIn.h"
-#include "app/outgame/RecentPlayLog.h"
 #include "data/CampaignModel.h"
 #include "match/InterSceneDataManager.h"
 #include "platform/Resources.h"
 #include "ui/UICanvasSet.h"
 #include "ui/outgame/UIPopupFlagSelect.h"
 #include "ui/outgame/UIPopupNickname.h"
+#include "ui/outgame/UIPopupPlatformSignIn.h"
 #include "ui/outgame/UIPopupSelectAuthMethod.h"
 #include "ui/outgame/screens/UIPopupDailyReward.h"
 #include "ui/outgame/screens/UIPopupNews.h"
@@ -237,9 +237,15 @@ TEST_F(BattleReturn, CountsTheBattleShowsTheReviewPromptsAtTheirCountsAndNoNews)
         int count;
         std::string prompt;  // "" none
         bool accept;
-    } rounds[] = {{1, "", false}, {2, "", false}, {3, "UI.Message.review_market", false}, {4, "", false},
-                  {5, "UI.Message.review_youtube", true}, {6, "", false}, {7, "UI.Message.review_market", true},
-                  {15, "", false}, {25, "", false}};
+    } rounds[] = {{1, "", false},
+                  {2, "", false},
+                  {3, "UI.Message.review_market", false},
+                  {4, "", false},
+                  {5, "UI.Message.review_youtube", true},
+                  {6, "", false},
+                  {7, "UI.Message.review_market", true},
+                  {15, "", false},
+                  {25, "", false}};
     for (const Round& r : rounds) {
         SCOPED_TRACE(r.count);
         prefs->SetInt(ReviewPrompt::kPlayCountKey, r.count - 1);
@@ -306,7 +312,10 @@ TEST_F(OutgameFixture, SignInFailuresShowTheirReasonOverTheCoverAndOnlyQuit) {
         std::string reason;
         std::function<void(FakeBackendClient&)> script;
     } cases[] = {
-        {"network", [](FakeBackendClient& b) { b.failures["SignInWithDeviceId"] = BackendError{0, "network", "no answer"}; }},
+        {"network",
+         [](FakeBackendClient& b) {
+             b.failures["SignInWithDeviceId"] = BackendError{0, "network", "no answer"};
+         }},
         {"in_maintenence", [](FakeBackendClient& b) { b.titleData["in_maintenance"] = "1"; }},
         {"below_min_version", [](FakeBackendClient& b) { b.titleData["min_version"] = "99.0"; }},
     };

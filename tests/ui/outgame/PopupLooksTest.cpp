@@ -29,7 +29,8 @@ bool Overlap(const UIRectLayout::Rect& a, const UIRectLayout::Rect& b) {
 
 TEST_F(Looks, EveryPopupAndAlertIsOpaqueSoNothingUnderItReadsThrough) {
     SignIn();
-    world->Instance<UIManager>()->ShowAlert("question", [] {}, [] {}, false);
+    world->Instance<UIManager>()->ShowAlert(
+        "question", [] {}, [] {}, false);
     world->Instance<UIManager>()->ShowAlert("notice", nullptr, nullptr, true);
     Steps(4);
     int popups = 0;

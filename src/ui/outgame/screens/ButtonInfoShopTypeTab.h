@@ -20,7 +20,7 @@ public:
     Color openColor = Colors::kWhite;
     Color closeColor = Colors::kBlack;
     Button* button = nullptr;
-    Image* background = nullptr;  // the button's picture
+    Image* background = nullptr;             // the button's picture
     SelectionMark* selectionMark = nullptr;  // shown on the selected tab, in openColor
 
     ButtonInfoShopTypeTab() { receivesUpdates_ = false; }

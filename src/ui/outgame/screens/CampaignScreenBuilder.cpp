@@ -73,7 +73,8 @@ ButtonInfoCampaignTypeTab* BuildTab(World& world, GameObject* parent, const Camp
 }
 
 // A container (a scroll view's content when shown) holding the campaign's list on a grid.
-GameObject* BuildContainer(World& world, GameObject* parent, const CampaignInfo& campaign, const std::shared_ptr<OutgameScreenHooks>& hooks) {
+GameObject* BuildContainer(World& world, GameObject* parent, const CampaignInfo& campaign,
+                           const std::shared_ptr<OutgameScreenHooks>& hooks) {
     GameObject* container = W::Stretched(world, campaign.listName, parent);
     UIGridLayout* grid = W::MakeListContent(world, container, "Battles", kButtonSize, kColumns);
     auto* list = grid->gameObject()->AddComponent<ListCampaign>();

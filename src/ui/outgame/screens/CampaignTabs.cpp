@@ -7,8 +7,10 @@
 void CampaignTabs::ApplyLocks(const Tabs& tabs, int hordeUnlockProgress) {
     auto lockWhile = [](ButtonInfoCampaignTypeTab* tab, bool locked) {
         if (!tab) return;
-        if (locked) tab->SetLockButton();
-        else tab->SetDefaultButton();
+        if (locked)
+            tab->SetLockButton();
+        else
+            tab->SetDefaultButton();
     };
     lockWhile(tabs[1], ListCampaign::Progress(CampaignType::TUTORIAL) < kAllianceUnlockTutorialProgress);
     lockWhile(tabs[2], ListCampaign::Progress(CampaignType::ALLIANCE) < hordeUnlockProgress);

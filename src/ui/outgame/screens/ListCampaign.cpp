@@ -57,9 +57,12 @@ void ListCampaign::RefreshCampaignList() {
     const int p = Progress(campaignType);
     for (size_t i = 0; i < campaignButtonList.size(); ++i) {
         const int position = int(i);
-        if (position <= p) campaignButtonList[i]->SetClearButton();
-        else if (position == p + 1) campaignButtonList[i]->SetDefaultButton();
-        else campaignButtonList[i]->SetLockButton();
+        if (position <= p)
+            campaignButtonList[i]->SetClearButton();
+        else if (position == p + 1)
+            campaignButtonList[i]->SetDefaultButton();
+        else
+            campaignButtonList[i]->SetLockButton();
     }
 }
 

@@ -44,8 +44,7 @@ void ListItemHero::UpdateEntity(Camp campInfo, UnitModel& unitModel, bool isPoss
     template_ = unitModel.CharacterTemplate();
     if (!template_) Log::Warning("ListItemHero.UpdateEntity: no unit template for " + unitModel.characterId);
     FillStats(unitModel.level);
-    if (unitCampPlate)
-        unitCampPlate->color = campInfo == Camp::EPIC ? epicColor : campInfo == Camp::HORDE ? hordeColor : allianceColor;
+    if (unitCampPlate) unitCampPlate->color = campInfo == Camp::EPIC ? epicColor : campInfo == Camp::HORDE ? hordeColor : allianceColor;
 }
 
 void ListItemHero::FillLevelAndButtons(const UnitModel& unitModel) {

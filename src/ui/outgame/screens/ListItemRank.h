@@ -21,8 +21,8 @@ public:
     Image* background = nullptr;
     Image* badge = nullptr;
     // Cup colours: first, second and third place, and every other place.
-    std::array<Color, 4> cupColorList{Color{1.0f, 0.80f, 0.20f, 1.0f}, Color{0.78f, 0.80f, 0.84f, 1.0f},
-                                      Color{0.80f, 0.50f, 0.25f, 1.0f}, Color{0.35f, 0.37f, 0.42f, 1.0f}};
+    std::array<Color, 4> cupColorList{Color{1.0f, 0.80f, 0.20f, 1.0f}, Color{0.78f, 0.80f, 0.84f, 1.0f}, Color{0.80f, 0.50f, 0.25f, 1.0f},
+                                      Color{0.35f, 0.37f, 0.42f, 1.0f}};
 
     ListItemRank() { receivesUpdates_ = false; }
 

@@ -52,17 +52,18 @@ UIPopupLeaderBoard* RankScreenBuilder::BuildLeaderBoard(World& world, GameObject
     return popup;
 }
 
-UIPopupWeeklyReward* RankScreenBuilder::BuildWeeklyReward(World& world, GameObject* popupCanvas, std::shared_ptr<OutgameScreenHooks> hooks) {
+UIPopupWeeklyReward* RankScreenBuilder::BuildWeeklyReward(World& world, GameObject* popupCanvas,
+                                                          std::shared_ptr<OutgameScreenHooks> hooks) {
     const std::string title = UIServices::Localized("UI.WeeklyReward.Title");
     GameObject* root = W::PopupFrame(world, "Weekly Reward Popup", popupCanvas, {640.0f, 480.0f}, title);
     auto* popup = root->AddComponent<UIPopupWeeklyReward>();
     popup->hooks = std::move(hooks);
-    popup->subTitleText =
-        W::Label(world, root, "Sub Title", "", 24, {560.0f, 36.0f}, {0.0f, 140.0f}, TextAlignment::Center, UIPalette::kMuted);
+    popup->subTitleText = W::Label(world, root, "Sub Title", "", 24, {560.0f, 36.0f}, {0.0f, 140.0f}, TextAlignment::Center,
+                                   UIPalette::kMuted);
     popup->badge = W::Picture(world, root, "Badge", "", {120.0f, 120.0f}, {0.0f, 40.0f});
     popup->rankNameText = W::Label(world, root, "Rank Name", "", 30, {560.0f, 40.0f}, {0.0f, -50.0f});
-    popup->receiveCoinText =
-        W::Label(world, root, "Receive Coin", "", 28, {560.0f, 40.0f}, {0.0f, -100.0f}, TextAlignment::Center, UIPalette::kGold);
+    popup->receiveCoinText = W::Label(world, root, "Receive Coin", "", 28, {560.0f, 40.0f}, {0.0f, -100.0f}, TextAlignment::Center,
+                                      UIPalette::kGold);
     Button* ok = W::MakeButton(world, root, "OK Button", UIServices::Localized("UI.Common.OK"), {220.0f, 64.0f}, {0.0f, -180.0f},
                                UIPalette::kAccept, nullptr, 24);
     ok->onClick.Subscribe([popup] { popup->Close(); });

@@ -27,8 +27,8 @@ GameObject* BuildDay(World& world, GameObject* parent) {
     auto* day = root->AddComponent<ListItemReward>();
     day->dayText = W::Label(world, root, "Day", "", 24, {150.0f, 36.0f}, {0.0f, 70.0f});
     W::Picture(world, root, "Coin", "Coin", {64.0f, 64.0f}, {0.0f, 5.0f});
-    day->coinAmountText =
-        W::Label(world, root, "Coin Amount", "", 26, {150.0f, 36.0f}, {0.0f, -60.0f}, TextAlignment::Center, UIPalette::kGold);
+    day->coinAmountText = W::Label(world, root, "Coin Amount", "", 26, {150.0f, 36.0f}, {0.0f, -60.0f}, TextAlignment::Center,
+                                   UIPalette::kGold);
     GameObject* received = W::Stretched(world, "Received Panel", root);
     received->AddComponent<Image>("", UIPalette::kReceived);
     W::Picture(world, received, "Check", "Check", {72.0f, 72.0f}, {0.0f, 5.0f});
@@ -48,7 +48,8 @@ ObjectTemplatePtr RewardScreenBuilder::DayTemplate() {
     return kDay;
 }
 
-UIPopupDailyReward* RewardScreenBuilder::BuildDailyReward(World& world, GameObject* popupCanvas, std::shared_ptr<OutgameScreenHooks> hooks) {
+UIPopupDailyReward* RewardScreenBuilder::BuildDailyReward(World& world, GameObject* popupCanvas,
+                                                          std::shared_ptr<OutgameScreenHooks> hooks) {
     const std::string title = UIServices::Localized("UI.DailyRewardPopup.Title");
     GameObject* root = W::PopupFrame(world, "Daily Reward Popup", popupCanvas, {1000.0f, 460.0f}, title);
     auto* popup = root->AddComponent<UIPopupDailyReward>();
@@ -58,8 +59,8 @@ UIPopupDailyReward* RewardScreenBuilder::BuildDailyReward(World& world, GameObje
     auto* grid = W::MakeListContent(world, board, "Days", kDaySize, UIPopupDailyReward::kDays);
     popup->listItemRewardParent = grid->gameObject();
     popup->listItemReward = DayTemplate();
-    popup->claimButton =
-        W::MakeButton(world, root, "Claim Button", "", {260.0f, 64.0f}, {0.0f, -170.0f}, UIPalette::kAccept, &popup->claimButtonText, 24);
+    popup->claimButton = W::MakeButton(world, root, "Claim Button", "", {260.0f, 64.0f}, {0.0f, -170.0f}, UIPalette::kAccept,
+                                       &popup->claimButtonText, 24);
     popup->claimButton->onClick.Subscribe([popup] { popup->OnClaimButtonClick(); });
     return popup;
 }

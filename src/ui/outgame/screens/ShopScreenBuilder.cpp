@@ -38,8 +38,8 @@ void BuildEntryLockDisplay(World& world, GameObject* root, ListItemHero* entry) 
     GameObject* lock = W::Stretched(world, "Lock Display", root);
     entry->lockDisplay = lock;
     W::Picture(world, lock, "Padlock", "Lock", {56.0f, 56.0f}, {-74.0f, 60.0f}, UIPalette::kPicture);
-    entry->buyButton =
-        W::MakeButton(world, lock, "Buy Button", "", {150.0f, 56.0f}, {-50.0f, -95.0f}, UIPalette::kAccept, &entry->buyButtonText, 18);
+    entry->buyButton = W::MakeButton(world, lock, "Buy Button", "", {150.0f, 56.0f}, {-50.0f, -95.0f}, UIPalette::kAccept,
+                                     &entry->buyButtonText, 18);
     entry->buyButton->onClick.Subscribe([entry] { entry->OnBuyButtonClick(); });
 }
 
@@ -109,14 +109,16 @@ UIPopupShop* ShopScreenBuilder::BuildShop(World& world, GameObject* popupCanvas,
 
     const std::pair<ShopType, const char*> tabs[] = {
         {ShopType::ALLIANCE, "Faction.Alliance"}, {ShopType::HORDE, "Faction.Horde"}, {ShopType::EPIC, "Faction.Epic"}};
-    for (size_t i = 0; i < 3; ++i) shop->shopTypeTabButtonList[i] = BuildTab(world, root, tabs[i].first, tabs[i].second, -240.0f + 240.0f * float(i));
+    for (size_t i = 0; i < 3; ++i)
+        shop->shopTypeTabButtonList[i] = BuildTab(world, root, tabs[i].first, tabs[i].second, -240.0f + 240.0f * float(i));
     shop->shopTypeTabButtonList[0]->button->onClick.Subscribe([shop] { shop->OnAllianceShopTabClick(); });
     shop->shopTypeTabButtonList[1]->button->onClick.Subscribe([shop] { shop->OnHordeShopTabClick(); });
     shop->shopTypeTabButtonList[2]->button->onClick.Subscribe([shop] { shop->OnEpicShopTabClick(); });
 
     shop->scrollRect = W::MakeScrollView(world, root, "Scroll View", {1140.0f, 490.0f}, {0.0f, -60.0f});
     const char* names[] = {"Alliance List", "Horde List", "Epic List"};
-    for (size_t i = 0; i < 3; ++i) shop->shopItemList[i] = BuildList(world, shop->scrollRect->gameObject(), names[i], shop, EntryTemplate());
+    for (size_t i = 0; i < 3; ++i)
+        shop->shopItemList[i] = BuildList(world, shop->scrollRect->gameObject(), names[i], shop, EntryTemplate());
     shop->scrollRect->content = shop->shopItemList[0]->gameObject();
     return shop;
 }
@@ -125,19 +127,20 @@ UIPopupUnitDetailInfo* ShopScreenBuilder::BuildUnitDetailInfo(World& world, Game
     GameObject* root = W::PopupFrame(world, "Unit Detail Info Popup", popupCanvas, {760.0f, 600.0f});
     auto* popup = root->AddComponent<UIPopupUnitDetailInfo>();
     W::CloseButton(world, root, popup);
-    popup->unitNameText =
-        W::Label(world, root, "Unit Name", "", 34, {600.0f, 50.0f}, {0.0f, 255.0f}, TextAlignment::Center, UIPalette::kGold);
-    popup->unitTypeText =
-        W::Label(world, root, "Unit Type", "", 22, {600.0f, 32.0f}, {0.0f, 210.0f}, TextAlignment::Center, UIPalette::kMuted);
+    popup->unitNameText = W::Label(world, root, "Unit Name", "", 34, {600.0f, 50.0f}, {0.0f, 255.0f}, TextAlignment::Center,
+                                   UIPalette::kGold);
+    popup->unitTypeText = W::Label(world, root, "Unit Type", "", 22, {600.0f, 32.0f}, {0.0f, 210.0f}, TextAlignment::Center,
+                                   UIPalette::kMuted);
 
     struct Stat {
         const char* key;
         Text** field;
         glm::vec2 position;
     };
-    const Stat stats[] = {{"UI.Stat.Cost", &popup->unitCostText, {-230.0f, 150.0f}},  {"UI.Stat.Level", &popup->unitLevelText, {0.0f, 150.0f}},
-                          {"UI.Stat.Attack", &popup->unitAtkText, {230.0f, 150.0f}}, {"UI.Stat.HP", &popup->unitHpText, {-230.0f, 90.0f}},
-                          {"UI.Stat.Accuracy", &popup->unitAccText, {0.0f, 90.0f}},  {"UI.Stat.Speed", &popup->unitSpeedText, {230.0f, 90.0f}}};
+    const Stat stats[] = {
+        {"UI.Stat.Cost", &popup->unitCostText, {-230.0f, 150.0f}}, {"UI.Stat.Level", &popup->unitLevelText, {0.0f, 150.0f}},
+        {"UI.Stat.Attack", &popup->unitAtkText, {230.0f, 150.0f}}, {"UI.Stat.HP", &popup->unitHpText, {-230.0f, 90.0f}},
+        {"UI.Stat.Accuracy", &popup->unitAccText, {0.0f, 90.0f}},  {"UI.Stat.Speed", &popup->unitSpeedText, {230.0f, 90.0f}}};
     for (const Stat& stat : stats) {
         W::Label(world, root, "Caption", UIServices::Localized(stat.key), 18, {200.0f, 24.0f}, stat.position + glm::vec2{0.0f, 14.0f},
                  TextAlignment::Center, UIPalette::kMuted);

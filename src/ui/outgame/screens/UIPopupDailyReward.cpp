@@ -31,7 +31,7 @@ void UIPopupDailyReward::BuildBoard() {
     for (int i = 0; i < kDays; ++i) {
         GameObject* object = listItemReward->Instantiate(world(), listItemRewardParent);
         auto* row = object ? object->GetComponent<ListItemReward>() : nullptr;
-        if (row) row->UpdateEntity(i + 1, rewardCoinList[size_t(i)], i < today, i > today);
+        if (row) row->UpdateEntity(i + 1, rewardCoinList[size_t(i)], i<today, i> today);
     }
     if (auto* grid = listItemRewardParent->GetComponent<UIGridLayout>()) grid->Arrange();
 }

@@ -15,8 +15,8 @@ class UIPopupShop;
 // child grid, the list itself can be a scroll view's content (which stacks its children).
 class UITabShop : public Component {
 public:
-    ObjectTemplatePtr entryTemplate;  // builds one entry under its parent
-    UIPopupShop* shop = nullptr;      // handed to the entries
+    ObjectTemplatePtr entryTemplate;    // builds one entry under its parent
+    UIPopupShop* shop = nullptr;        // handed to the entries
     GameObject* entryParent = nullptr;  // where the entries go; the list's own object when null
 
     UITabShop() { receivesUpdates_ = false; }

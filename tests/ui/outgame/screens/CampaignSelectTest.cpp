@@ -41,7 +41,8 @@ struct CampaignFixture : ScreensFixture {
     }
     static std::vector<Shown> Expected(int count, int progress) {
         std::vector<Shown> states;
-        for (int i = 0; i < count; ++i) states.push_back(i <= progress ? Shown::Cleared : i == progress + 1 ? Shown::Playable : Shown::Locked);
+        for (int i = 0; i < count; ++i)
+            states.push_back(i <= progress ? Shown::Cleared : i == progress + 1 ? Shown::Playable : Shown::Locked);
         return states;
     }
 };
@@ -100,8 +101,8 @@ TEST_F(CampaignFixture, TabLocksFollowTheProgress) {
         int tutorial, human;
         bool allianceLocked, hordeLockedInPopup, hordeLockedInTabView;
     } cases[] = {
-        {-1, -1, true, true, true}, {1, -1, true, true, true},  {2, -1, false, true, true},
-        {2, 3, false, true, true},  {2, 4, false, false, true}, {2, 8, false, false, true}, {2, 9, false, false, false},
+        {-1, -1, true, true, true}, {1, -1, true, true, true},  {2, -1, false, true, true},  {2, 3, false, true, true},
+        {2, 4, false, false, true}, {2, 8, false, false, true}, {2, 9, false, false, false},
     };
     UITabCampaignSelect* view = screens.campaignTab;
     view->gameObject()->SetActive(true);

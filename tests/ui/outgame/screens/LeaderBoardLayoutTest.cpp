@@ -22,7 +22,8 @@ TEST_F(ScreensFixture, LeaderBoardRowsShowEitherACupOrTheirNumberNeverOneOverThe
     server->nickName = "Me#0042";
     server->elo = 1510;
     backend.top.clear();
-    for (int n = 1; n <= 10; ++n) backend.top.push_back({n, "Player " + std::to_string(n) + "#000" + std::to_string(n % 10), 2800 - 100 * n});
+    for (int n = 1; n <= 10; ++n)
+        backend.top.push_back({n, "Player " + std::to_string(n) + "#000" + std::to_string(n % 10), 2800 - 100 * n});
     backend.around = {{57, "Me#0042", 1510}};
     screens.leaderBoard->Open();
     Steps();

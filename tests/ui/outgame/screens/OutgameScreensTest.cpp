@@ -13,8 +13,8 @@
 using namespace screens_test;
 
 TEST_F(ScreensFixture, BuildPlacesEveryPopupClosedOnThePopupCanvasInDrawingOrder) {
-    std::vector<UIPopup*> popups = {screens.shop,     screens.unitDetailInfo, screens.campaignSelect, screens.leaderBoard,
-                                    screens.weeklyReward, screens.dailyReward, screens.coupon,         screens.news};
+    std::vector<UIPopup*> popups = {screens.shop,         screens.unitDetailInfo, screens.campaignSelect, screens.leaderBoard,
+                                    screens.weeklyReward, screens.dailyReward,    screens.coupon,         screens.news};
     GameObject* popupCanvas = canvases.popupCanvas->gameObject();
     int lastIndex = -1;
     for (UIPopup* popup : popups) {

@@ -99,7 +99,8 @@ TEST_F(DailyFixture, ClaimClosesAtOnceAndTheAcceptedAlertRefreshesTheBalances) {
 
     ASSERT_TRUE(world.RunUntil([&] { return !LoadingShows(); }, 1.0f));
     EXPECT_FALSE(daily->IsOpen());  // closing without waiting for the alert
-    EXPECT_EQ(AlertTexts(), std::vector<std::string>{LocalizationService::Instance()->Format("UI.Message.thank_you_with_rewards", {"200"})});
+    EXPECT_EQ(AlertTexts(),
+              std::vector<std::string>{LocalizationService::Instance()->Format("UI.Message.thank_you_with_rewards", {"200"})});
     EXPECT_NE(AlertTexts()[0].find("200"), std::string::npos);
     EXPECT_EQ(server->dailyCount, 8);
     Steps();

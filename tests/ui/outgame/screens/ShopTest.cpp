@@ -1,11 +1,11 @@
 #include "ScreensFixture.h"
+#include "platform/ui/ScrollView.h"
+#include "ui/SelectionMark.h"
 #include "ui/outgame/screens/ButtonInfoShopTypeTab.h"
 #include "ui/outgame/screens/ListItemHero.h"
 #include "ui/outgame/screens/UIPopupShop.h"
 #include "ui/outgame/screens/UIPopupUnitDetailInfo.h"
 #include "ui/outgame/screens/UITabShop.h"
-#include "platform/ui/ScrollView.h"
-#include "ui/SelectionMark.h"
 
 using namespace screens_test;
 
@@ -104,7 +104,9 @@ TEST_F(ShopFixture, LevelElevenShowsItsPriceOnTheHordeTab) {
 
 TEST_F(ShopFixture, BattleValuesGrowTenPercentPerLevelAboveOne) {
     ListItemHero* knight = Entry("ScreensTestKnight");  // level 3: 7 -> 8.4, 10 -> 12
-    EXPECT_EQ(knight->unitCostText->text, "\u2605" "3");
+    EXPECT_EQ(knight->unitCostText->text,
+              "\u2605"
+              "3");
     EXPECT_EQ(knight->unitAtkText->text, "8.4");
     EXPECT_EQ(knight->unitHpText->text, "12");
     EXPECT_EQ(knight->unitAccText->text, "85");
@@ -169,8 +171,8 @@ TEST_F(ShopFixture, SpendingCoinsAsksFirstAndOnlyAnAcceptedPurchaseGoesToTheCont
     ASSERT_TRUE(Entry("ScreensTestArcher")->buyButton->Click());
     Steps();
     EXPECT_TRUE(purchases.empty());
-    EXPECT_EQ(AlertTexts(), std::vector<std::string>{LocalizationService::Instance()->Format(
-                                "UI.Shop.ConfirmBuy", {"300", L("Unit.ScreensTestArcher")})});
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{
+                                LocalizationService::Instance()->Format("UI.Shop.ConfirmBuy", {"300", L("Unit.ScreensTestArcher")})});
     answer(false);
     EXPECT_TRUE(purchases.empty());
     EXPECT_TRUE(AlertTexts().empty());
@@ -179,8 +181,8 @@ TEST_F(ShopFixture, SpendingCoinsAsksFirstAndOnlyAnAcceptedPurchaseGoesToTheCont
     answer(true);
     ASSERT_TRUE(Entry("ScreensTestKnight")->levelUpButton->Click());
     Steps();
-    EXPECT_EQ(AlertTexts(), std::vector<std::string>{LocalizationService::Instance()->Format(
-                                "UI.Shop.ConfirmUpgrade", {"500", L("Unit.ScreensTestKnight"), "4"})});
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{LocalizationService::Instance()->Format("UI.Shop.ConfirmUpgrade",
+                                                                                             {"500", L("Unit.ScreensTestKnight"), "4"})});
     answer(true);
     ASSERT_TRUE(Tab(1)->button->Click());
     ASSERT_TRUE(Entry("ScreensTestBomber")->levelUpButton->Click());
