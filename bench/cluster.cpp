@@ -194,7 +194,7 @@ void LeaderboardAtAMillion(const std::string& socketFolder, int port) {
         std::vector<double> ms;
         for (int i = 0; i < 40; ++i) {
             auto begun = Clock::now();
-            auto r = client.Post(("/v1/" + op).c_str(), auth, body, "application/json");
+            auto r = client.Post("/v1/" + op, auth, body, "application/json");
             if (!r || r->status != 200) return -1.0;
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
         }

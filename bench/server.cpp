@@ -302,7 +302,7 @@ struct Reader {
     }
     double Call(const std::string& path = "/v1/ReadPlayerReadOnlyData") {
         auto started = Clock::now();
-        auto res = client->Post(path.c_str(), headers, "{}", "application/json");
+        auto res = client->Post(path, headers, "{}", "application/json");
         return res && res->status == 200 ? Ms(started) : -1.0;
     }
 };

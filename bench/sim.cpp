@@ -234,7 +234,7 @@ void BalanceFigures() {
     uint64_t frames = 0;
     for (int round = 0; round < kBalanceRounds; ++round) {
         for (BattlePlan plan : plans) {
-            plan.seed = uint64_t(round + 2);
+            plan.seed = uint64_t(round) + 2;
             const double t0 = ThreadCpuMs();
             auto session = BattleSession::Start(plan, &error);
             const double t1 = ThreadCpuMs();
