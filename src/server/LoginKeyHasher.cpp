@@ -66,9 +66,11 @@ std::string LoginKeyHasher::LoadOrCreateSecret(const std::string& file, std::str
 
 bool LoginKeyHasher::MigrateStore(Storage& storage, const LoginKeyHasher& hasher, std::string* error) {
     StorageStatus status = storage.Write([&](StoreTransaction& tx) {
-        if (tx.MetaInt(kMigratedMeta).value_or(0) == 1) return false;
+        auto migrated = tx.MetaInt(kMigratedMeta);
+        if (migrated.value_or(0) == 1) return false;
+        // Claimed first: of several servers opening the store at once, one converts the keys.
+        if (!tx.AdvanceMetaInt(kMigratedMeta, migrated, 1)) return false;
         for (const auto& [kind, key] : tx.AllLoginKeys()) tx.RekeyLogin(kind, key, hasher.Of(key));
-        tx.SetMetaInt(kMigratedMeta, 1);
         return true;
     });
     if (!status.ok && !status.error.empty()) {

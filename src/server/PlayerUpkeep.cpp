@@ -58,6 +58,8 @@ void PlayerUpkeep::RollSeasonIfDue(StoreTransaction& tx, const ServiceContext& c
     int64_t current = SeasonCalendar::SeasonOf(ctx.clock.Now());
     auto stored = tx.MetaInt("season");
     if (stored && *stored >= current) return;
+    // Claimed first: of several servers finding the season over at once, one rolls it.
+    if (!tx.AdvanceMetaInt("season", stored, current)) return;
     if (stored) {
         for (const RatingRecord& r : tx.RatingsPlayedThisSeason())
             tx.InsertSeasonResult({r.accountId, *stored, r.elo, EloRating::TierOfElo(r.elo), false});
@@ -65,5 +67,4 @@ void PlayerUpkeep::RollSeasonIfDue(StoreTransaction& tx, const ServiceContext& c
         tx.SetMetaInt("last_finished_season", *stored);
         Log::Info("brelvak-server: season " + std::to_string(*stored) + " finished; season " + std::to_string(current) + " begins");
     }
-    tx.SetMetaInt("season", current);
 }

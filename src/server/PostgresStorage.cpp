@@ -317,8 +317,8 @@ StorageStatus PostgresStorage::Write(const std::function<bool(StoreTransaction&)
         bool lost = false;
         auto outcome = Classify(
             [&] {
-                pqxx::transaction<pqxx::serializable> tx(*lease);
-                PostgresTransaction store(tx);
+                pqxx::transaction<pqxx::read_committed> tx(*lease);
+                PostgresTransaction store(tx, true);
                 if (work(store))
                     tx.commit();
                 else

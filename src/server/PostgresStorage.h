@@ -10,9 +10,11 @@
 #include "server/Storage.h"
 
 // The player store in a PostgreSQL database, shared by any number of server processes.
-// Every write runs in one SERIALIZABLE transaction: what commits is what a one-at-a-time run would
-// have done, so balances never go below zero and one-time rewards pay once across servers. A
-// transaction that loses a race (serialisation failure, deadlock) runs again, up to kMaxAttempts
+// Every write runs in one READ COMMITTED transaction that locks the rows it depends on (the
+// player's account first; PostgresTransaction has the rules): two transactions of one player run
+// one after the other, whichever server they reach, so balances never go below zero and one-time
+// rewards pay once, while different players' transactions do not wait for each other. A
+// transaction that loses a race (deadlock, serialisation failure) runs again, up to kMaxAttempts
 // times. Reads run on a REPEATABLE READ snapshot. Connections are pooled and opened on demand; a
 // lost connection is replaced at the next request, so the store recovers without a restart when
 // the database comes back or fails over (a URL with several hosts and target_session_attrs=read-write).

@@ -22,6 +22,12 @@ const Statement kStatements[] = {
     {"delete_login", "DELETE FROM logins WHERE kind = $1 AND login_key = $2"},
     {"create_account", "INSERT INTO accounts(player_id, created_at) VALUES ($1, $2) RETURNING id"},
     {"get_account", "SELECT id, player_id, display_name, created_at, last_refill_day, banned FROM accounts WHERE id = $1"},
+    // Read and locked in one: the first account a write transaction reads is usually its player's.
+    {"get_account_locked",
+     "SELECT id, player_id, display_name, created_at, last_refill_day, banned FROM accounts WHERE id = $1 FOR NO KEY UPDATE"},
+    // NO KEY: rows that refer to the account (ledger, sessions) can still be added meanwhile.
+    {"lock_account", "SELECT 1 FROM accounts WHERE id = $1 FOR NO KEY UPDATE"},
+    {"lock_key", "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))"},
     {"account_by_player_id", "SELECT id FROM accounts WHERE player_id = $1"},
     {"set_banned", "UPDATE accounts SET banned = $2 WHERE id = $1"},
     {"login_kinds", "SELECT DISTINCT kind FROM logins WHERE account_id = $1 ORDER BY kind"},
@@ -65,6 +71,9 @@ const Statement kStatements[] = {
     {"mark_coupon_redeemed", "INSERT INTO coupon_redemptions(account_id, code, at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING"},
 
     {"get_rating", "SELECT account_id, elo, reached_seq, games, has_play_log FROM ratings WHERE account_id = $1"},
+    // The player's own rating, which the transaction may write back: the season's reset of every
+    // rating waits for it (and it for the reset) instead of one overwriting the other.
+    {"get_rating_for_update", "SELECT account_id, elo, reached_seq, games, has_play_log FROM ratings WHERE account_id = $1 FOR UPDATE"},
     {"put_rating",
      "INSERT INTO ratings(account_id, elo, reached_seq, games, has_play_log) VALUES ($1, $2, $3, $4, $5) "
      "ON CONFLICT(account_id) DO UPDATE SET elo = excluded.elo, reached_seq = excluded.reached_seq, "
@@ -87,6 +96,8 @@ const Statement kStatements[] = {
 
     {"meta_int", "SELECT value FROM meta WHERE key = $1"},
     {"set_meta_int", "INSERT INTO meta(key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+    {"advance_meta_int", "UPDATE meta SET value = $3 WHERE key = $1 AND value = $2"},
+    {"create_meta_int", "INSERT INTO meta(key, value) VALUES ($1, $2) ON CONFLICT(key) DO NOTHING"},
     {"next_meta_sequence",
      "INSERT INTO meta(key, value) VALUES ($1, 1) ON CONFLICT(key) DO UPDATE SET value = meta.value + 1 RETURNING value"},
     {"next_rating_seq", "SELECT nextval('rating_seq')"},
@@ -153,6 +164,24 @@ pqxx::result PostgresTransaction::Run(const char* statement, Args&&... args) {
     return tx_.exec_prepared(statement, std::forward<Args>(args)...);
 }
 
+void PostgresTransaction::Touch(int64_t accountId) {
+    if (writing_ && !owner_) Change(accountId);
+}
+
+void PostgresTransaction::Change(int64_t accountId) {
+    if (!writing_) return;
+    if (!owner_) owner_ = accountId;
+    if (std::find(locked_.begin(), locked_.end(), accountId) != locked_.end()) return;
+    Run("lock_account", accountId);
+    locked_.push_back(accountId);
+}
+
+void PostgresTransaction::LockKey(const std::string& key) {
+    if (!writing_ || std::find(lockedKeys_.begin(), lockedKeys_.end(), key) != lockedKeys_.end()) return;
+    Run("lock_key", key);
+    lockedKeys_.push_back(key);
+}
+
 // ---------------------------------------------------------------- accounts and logins
 
 std::optional<int64_t> PostgresTransaction::FindLogin(LoginKind kind, const std::string& key) {
@@ -162,14 +191,17 @@ std::optional<int64_t> PostgresTransaction::FindLogin(LoginKind kind, const std:
 }
 
 bool PostgresTransaction::InsertLogin(LoginKind kind, const std::string& key, int64_t accountId) {
+    Change(accountId);
     return Run("insert_login", K(kind), key, accountId).affected_rows() == 1;
 }
 
 void PostgresTransaction::MoveLogin(LoginKind kind, const std::string& key, int64_t accountId) {
+    Change(accountId);
     Run("move_login", K(kind), key, accountId);
 }
 
 std::optional<std::string> PostgresTransaction::LoginOfAccount(LoginKind kind, int64_t accountId) {
+    Touch(accountId);
     auto r = Run("login_of_account", accountId, K(kind));
     if (r.empty()) return std::nullopt;
     return r[0][0].as<std::string>();
@@ -182,7 +214,12 @@ int64_t PostgresTransaction::CreateAccount(const std::string& playerId, int64_t 
 }
 
 std::optional<AccountRecord> PostgresTransaction::GetAccount(int64_t accountId) {
-    auto r = Run("get_account", accountId);
+    const bool lock = writing_ && !owner_;
+    auto r = Run(lock ? "get_account_locked" : "get_account", accountId);
+    if (lock) {
+        owner_ = accountId;
+        locked_.push_back(accountId);
+    }
     if (r.empty()) return std::nullopt;
     AccountRecord a;
     a.id = I(r[0][0]);
@@ -200,21 +237,32 @@ std::optional<int64_t> PostgresTransaction::FindAccountByPlayerId(const std::str
     return I(r[0][0]);
 }
 
-void PostgresTransaction::SetBanned(int64_t accountId, bool banned) { Run("set_banned", accountId, banned); }
+void PostgresTransaction::SetBanned(int64_t accountId, bool banned) {
+    Change(accountId);
+    Run("set_banned", accountId, banned);
+}
 
 std::vector<LoginKind> PostgresTransaction::LoginKindsOf(int64_t accountId) {
+    Touch(accountId);
     std::vector<LoginKind> kinds;
     for (const auto& row : Run("login_kinds", accountId)) kinds.push_back(LoginKind(I(row[0])));
     return kinds;
 }
 
-void PostgresTransaction::SetDisplayName(int64_t accountId, const std::string& name) { Run("set_display_name", accountId, name); }
+void PostgresTransaction::SetDisplayName(int64_t accountId, const std::string& name) {
+    Change(accountId);
+    Run("set_display_name", accountId, name);
+}
 
-void PostgresTransaction::SetLastRefillDay(int64_t accountId, int64_t day) { Run("set_refill_day", accountId, day); }
+void PostgresTransaction::SetLastRefillDay(int64_t accountId, int64_t day) {
+    Change(accountId);
+    Run("set_refill_day", accountId, day);
+}
 
 // ---------------------------------------------------------------- sessions
 
 void PostgresTransaction::InsertSession(const std::string& ticketHash, int64_t accountId, int64_t expiresAt) {
+    Change(accountId);
     Run("insert_session", ticketHash, accountId, expiresAt);
 }
 
@@ -228,29 +276,39 @@ void PostgresTransaction::DeleteExpiredSessions(int64_t now) { Run("delete_expir
 
 void PostgresTransaction::DeleteSession(const std::string& ticketHash) { Run("delete_session", ticketHash); }
 
-int64_t PostgresTransaction::DeleteSessionsOf(int64_t accountId) { return int64_t(Run("delete_sessions_of", accountId).affected_rows()); }
+int64_t PostgresTransaction::DeleteSessionsOf(int64_t accountId) {
+    Change(accountId);
+    return int64_t(Run("delete_sessions_of", accountId).affected_rows());
+}
 
-int64_t PostgresTransaction::LiveSessionsOf(int64_t accountId, int64_t now) { return I(Run("live_sessions_of", accountId, now)[0][0]); }
+int64_t PostgresTransaction::LiveSessionsOf(int64_t accountId, int64_t now) {
+    Touch(accountId);
+    return I(Run("live_sessions_of", accountId, now)[0][0]);
+}
 
 void PostgresTransaction::TrimSessionsOf(int64_t accountId, const std::string& currentTicketHash, int64_t keep) {
+    Change(accountId);
     Run("trim_sessions_of", accountId, std::max<int64_t>(0, keep - 1), currentTicketHash);
 }
 
 // ---------------------------------------------------------------- currencies
 
 std::map<std::string, int64_t> PostgresTransaction::Balances(int64_t accountId) {
+    Touch(accountId);
     std::map<std::string, int64_t> out;
     for (const auto& row : Run("balances", accountId)) out[row[0].as<std::string>()] = I(row[1]);
     return out;
 }
 
 int64_t PostgresTransaction::Balance(int64_t accountId, const std::string& code) {
+    Touch(accountId);
     auto r = Run("balance", accountId, code);
     return r.empty() ? 0 : I(r[0][0]);
 }
 
 int64_t PostgresTransaction::AddToBalance(int64_t accountId, const std::string& code, int64_t delta, const std::string& reason,
                                           int64_t now) {
+    Change(accountId);
     int64_t after = Balance(accountId, code) + delta;
     if (after < 0) throw StorageError("balance of " + code + " would go below zero");
     Run("put_balance", accountId, code, after);
@@ -259,6 +317,7 @@ int64_t PostgresTransaction::AddToBalance(int64_t accountId, const std::string& 
 }
 
 std::vector<LedgerEntry> PostgresTransaction::Ledger(int64_t accountId) {
+    Touch(accountId);
     std::vector<LedgerEntry> out;
     for (const auto& row : Run("ledger", accountId))
         out.push_back({accountId, row[0].as<std::string>(), I(row[1]), I(row[2]), row[3].as<std::string>(), I(row[4])});
@@ -268,34 +327,44 @@ std::vector<LedgerEntry> PostgresTransaction::Ledger(int64_t accountId) {
 // ---------------------------------------------------------------- player data
 
 std::map<std::string, std::string> PostgresTransaction::ReadOnlyData(int64_t accountId) {
+    Touch(accountId);
     std::map<std::string, std::string> out;
     for (const auto& row : Run("readonly_data", accountId)) out[row[0].as<std::string>()] = row[1].as<std::string>();
     return out;
 }
 
 std::optional<std::string> PostgresTransaction::ReadOnlyValue(int64_t accountId, const std::string& key) {
+    Touch(accountId);
     auto r = Run("readonly_value", accountId, key);
     if (r.empty()) return std::nullopt;
     return r[0][0].as<std::string>();
 }
 
 void PostgresTransaction::SetReadOnlyValue(int64_t accountId, const std::string& key, const std::string& value) {
+    Change(accountId);
     Run("set_readonly_value", accountId, key, value);
 }
 
 std::map<std::string, std::string> PostgresTransaction::PlayerData(int64_t accountId) {
+    Touch(accountId);
     std::map<std::string, std::string> out;
     for (const auto& row : Run("player_data", accountId)) out[row[0].as<std::string>()] = row[1].as<std::string>();
     return out;
 }
 
 void PostgresTransaction::SetPlayerData(int64_t accountId, const std::string& key, const std::string& value) {
+    Change(accountId);
     Run("set_player_data", accountId, key, value);
 }
 
 // ---------------------------------------------------------------- coupons
 
-int64_t PostgresTransaction::CouponRedemptions(const std::string& code) { return I(Run("coupon_redemptions", code)[0][0]); }
+// Counted under the code's lock, so that two players redeeming a capped code at once never both
+// take its last place.
+int64_t PostgresTransaction::CouponRedemptions(const std::string& code) {
+    LockKey("coupon:" + code);
+    return I(Run("coupon_redemptions", code)[0][0]);
+}
 
 bool PostgresTransaction::InsertStoredCoupon(const StoredCoupon& coupon) {
     nlohmann::json grants = coupon.grants;
@@ -318,21 +387,27 @@ std::optional<StoredCoupon> PostgresTransaction::FindStoredCoupon(const std::str
     return c;
 }
 
-bool PostgresTransaction::RetireStoredCoupon(const std::string& code) { return Run("retire_stored_coupon", code).affected_rows() == 1; }
+bool PostgresTransaction::RetireStoredCoupon(const std::string& code) {
+    LockKey("coupon:" + code);
+    return Run("retire_stored_coupon", code).affected_rows() == 1;
+}
 
 bool PostgresTransaction::MarkCouponRedeemed(int64_t accountId, const std::string& code, int64_t now) {
+    Change(accountId);
     return Run("mark_coupon_redeemed", accountId, code, now).affected_rows() == 1;
 }
 
 // ---------------------------------------------------------------- ratings and ladder
 
 std::optional<RatingRecord> PostgresTransaction::GetRating(int64_t accountId) {
-    auto r = Run("get_rating", accountId);
+    Touch(accountId);
+    auto r = Run(Owns(accountId) ? "get_rating_for_update" : "get_rating", accountId);
     if (r.empty()) return std::nullopt;
     return ReadRating(r[0]);
 }
 
 void PostgresTransaction::PutRating(const RatingRecord& r) {
+    Change(r.accountId);
     Run("put_rating", r.accountId, r.elo, r.reachedSeq, r.gamesThisSeason, r.hasPlayLog);
 }
 
@@ -370,6 +445,13 @@ std::optional<int64_t> PostgresTransaction::MetaInt(const std::string& key) {
 
 void PostgresTransaction::SetMetaInt(const std::string& key, int64_t value) { Run("set_meta_int", key, value); }
 
+// The row's lock decides: a transaction that moved the value first holds it until it commits,
+// and the statement then finds the value changed (or the row there) and changes nothing.
+bool PostgresTransaction::AdvanceMetaInt(const std::string& key, std::optional<int64_t> from, int64_t to) {
+    if (!from) return Run("create_meta_int", key, to).affected_rows() == 1;
+    return Run("advance_meta_int", key, *from, to).affected_rows() == 1;
+}
+
 // The rating order is drawn from a database sequence, which every server shares without making
 // their transactions wait for each other (numbers of transactions that roll back are skipped).
 int64_t PostgresTransaction::NextSequence(const std::string& key) {
@@ -390,16 +472,21 @@ void PostgresTransaction::InsertSeasonResult(const SeasonResultRecord& r) {
 void PostgresTransaction::ResetRatings(int start, int carryPercent) { Run("reset_ratings", start, carryPercent); }
 
 std::optional<SeasonResultRecord> PostgresTransaction::GetSeasonResult(int64_t accountId, int64_t season) {
+    Touch(accountId);
     auto r = Run("get_season_result", accountId, season);
     if (r.empty()) return std::nullopt;
     return SeasonResultRecord{accountId, season, int(I(r[0][0])), int(I(r[0][1])), r[0][2].as<bool>()};
 }
 
-void PostgresTransaction::MarkSeasonResultPaid(int64_t accountId, int64_t season) { Run("mark_season_paid", accountId, season); }
+void PostgresTransaction::MarkSeasonResultPaid(int64_t accountId, int64_t season) {
+    Change(accountId);
+    Run("mark_season_paid", accountId, season);
+}
 
 // ---------------------------------------------------------------- matches and play logs
 
 int64_t PostgresTransaction::OpenMatch(const MatchRecord& m) {
+    Change(m.accountId);
     Run("abandon_matches", m.accountId, m.openedAt);
     Nullable opponent(m.opponentId);
     return I(Run("open_match", m.accountId, m.multiplayer, opponent.get(), m.opponentElo, m.openedAt, m.battleSeed, m.battleMap,
@@ -407,6 +494,7 @@ int64_t PostgresTransaction::OpenMatch(const MatchRecord& m) {
 }
 
 std::optional<MatchRecord> PostgresTransaction::OpenMatchOf(int64_t accountId) {
+    Touch(accountId);
     auto r = Run("open_match_of", accountId);
     if (r.empty()) return std::nullopt;
     MatchRecord m;
@@ -427,10 +515,12 @@ void PostgresTransaction::CloseMatch(int64_t matchId, int64_t now, const std::st
 }
 
 void PostgresTransaction::StorePlayLog(int64_t accountId, const std::string& log, int64_t now) {
+    Change(accountId);
     Run("store_play_log", accountId, log, now);
 }
 
 std::optional<std::string> PostgresTransaction::PlayLogOf(int64_t accountId) {
+    Touch(accountId);
     auto r = Run("play_log_of", accountId);
     if (r.empty()) return std::nullopt;
     return r[0][0].as<std::string>();

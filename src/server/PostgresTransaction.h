@@ -1,13 +1,26 @@
 #pragma once
+#include <optional>
 #include <pqxx/transaction_base>
+#include <string>
+#include <vector>
 
 #include "server/Storage.h"
 
 // StoreTransaction inside an open PostgreSQL transaction. The statements are the ones
 // PostgresTransaction::Prepare readied on the connection; texts are always parameters.
+//
+// A write transaction runs at READ COMMITTED and takes row locks, so that transactions of
+// different players never wait for or abort each other:
+// - the first account it reads or changes (the player the operation is for) is locked before its
+//   first statement, so everything it reads of that account stays as read until it commits;
+// - every other account it changes is locked before the change;
+// - a capped coupon's redemptions are counted under a lock of the code, and meta values that
+//   decide one-time work (the season roll) are claimed with AdvanceMetaInt.
+// Lock waits between two players' transactions end in a deadlock error at worst, which the store
+// answers by running the transaction again.
 class PostgresTransaction : public StoreTransaction {
 public:
-    explicit PostgresTransaction(pqxx::transaction_base& tx) : tx_(tx) {}
+    explicit PostgresTransaction(pqxx::transaction_base& tx, bool writing = false) : tx_(tx), writing_(writing) {}
     // Readies every statement of this class on a new connection.
     static void Prepare(pqxx::connection_base& connection);
 
@@ -57,6 +70,7 @@ public:
 
     std::optional<int64_t> MetaInt(const std::string& key) override;
     void SetMetaInt(const std::string& key, int64_t value) override;
+    bool AdvanceMetaInt(const std::string& key, std::optional<int64_t> from, int64_t to) override;
     int64_t NextSequence(const std::string& key) override;
     std::vector<RatingRecord> RatingsPlayedThisSeason() override;
     void InsertSeasonResult(const SeasonResultRecord& result) override;
@@ -79,5 +93,16 @@ public:
 private:
     template <typename... Args>
     pqxx::result Run(const char* statement, Args&&... args);
+    // The locking rules above: Touch before reading an account's rows, Change before changing them,
+    // LockKey before counting what a key caps.
+    void Touch(int64_t accountId);
+    void Change(int64_t accountId);
+    void LockKey(const std::string& key);
+    bool Owns(int64_t accountId) const { return writing_ && owner_ == accountId; }
+
     pqxx::transaction_base& tx_;
+    const bool writing_;
+    std::optional<int64_t> owner_;
+    std::vector<int64_t> locked_;
+    std::vector<std::string> lockedKeys_;
 };

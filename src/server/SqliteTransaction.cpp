@@ -364,6 +364,13 @@ void SqliteTransaction::SetMetaInt(const std::string& key, int64_t value) {
         .Run();
 }
 
+// One writer at a time: the value read is the value the write replaces.
+bool SqliteTransaction::AdvanceMetaInt(const std::string& key, std::optional<int64_t> from, int64_t to) {
+    if (MetaInt(key) != from) return false;
+    SetMetaInt(key, to);
+    return true;
+}
+
 int64_t SqliteTransaction::NextSequence(const std::string& key) {
     int64_t next = MetaInt(key).value_or(0) + 1;
     SetMetaInt(key, next);

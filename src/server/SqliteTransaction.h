@@ -53,6 +53,7 @@ public:
 
     std::optional<int64_t> MetaInt(const std::string& key) override;
     void SetMetaInt(const std::string& key, int64_t value) override;
+    bool AdvanceMetaInt(const std::string& key, std::optional<int64_t> from, int64_t to) override;
     int64_t NextSequence(const std::string& key) override;
     std::vector<RatingRecord> RatingsPlayedThisSeason() override;
     void InsertSeasonResult(const SeasonResultRecord& result) override;

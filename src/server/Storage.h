@@ -147,6 +147,9 @@ public:
     // seasons
     virtual std::optional<int64_t> MetaInt(const std::string& key) = 0;
     virtual void SetMetaInt(const std::string& key, int64_t value) = 0;
+    // Sets the value to `to` only while it is still `from` (absent: no value yet); false when it
+    // is not (another transaction moved it first). Work that must run once per value claims it so.
+    virtual bool AdvanceMetaInt(const std::string& key, std::optional<int64_t> from, int64_t to) = 0;
     // Increasing numbers per key, from 1; a store shared by several servers may skip numbers.
     virtual int64_t NextSequence(const std::string& key) = 0;
     virtual std::vector<RatingRecord> RatingsPlayedThisSeason() = 0;

@@ -6,6 +6,7 @@
 
 #include "BattleRecords.h"
 #include "ServerHarness.h"
+#include "server/SeasonCalendar.h"
 
 using namespace harness;
 
@@ -114,4 +115,58 @@ TEST(Concurrency, OneTimeRewardsArePaidOnce) {
     EXPECT_EQ(server.Balances(t)["CO"], 1000 + 100 + 1000 + 100);  // daily day 1, coupon, one multiplayer win
     EXPECT_EQ(server.Fn(t, "rankOfPlayer").data()["functionResult"]["elo"], 1516);
     ExpectLedgerMatchesBalances(server, t);
+}
+
+TEST(Concurrency, ACappedCouponIsNeverRedeemedPastItsCap) {
+    ServerHarness server;
+    ASSERT_TRUE(server.storage
+                    ->Write([](StoreTransaction& tx) {
+                        StoredCoupon coupon;
+                        coupon.code = "LAUNCH-THREE";
+                        coupon.grants = {{"CO", 50}};
+                        coupon.cap = 3;
+                        return tx.InsertStoredCoupon(coupon);
+                    })
+                    .ok);
+    std::vector<std::string> players;
+    for (int i = 0; i < 12; ++i) players.push_back(server.SignIn("player-" + std::to_string(i)));
+    auto redeemed = Together(12, [&](int i) {
+        return server.Call("RedeemCouponCode", {{"couponCode", "LAUNCH-THREE"}}, players[size_t(i)]).status;
+    });
+    EXPECT_EQ(Count(redeemed, 200), 3);
+    EXPECT_EQ(Count(redeemed, 409), 9);
+    int64_t paid = 0;
+    for (const std::string& t : players) paid += server.Balances(t)["CO"].get<int64_t>() - 1000;
+    EXPECT_EQ(paid, 3 * 50);
+}
+
+// Every call of the new season may find the old one still open; the ratings are carried over and
+// the results kept once, not once per call.
+TEST(Concurrency, CallsRacingIntoANewSeasonRollItOnce) {
+    ServerHarness server;
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 32; ++i) {
+        std::string t = server.SignIn("player-" + std::to_string(i));
+        ids.push_back(server.AccountIdOf(t));
+        ASSERT_EQ(server.Fn(t, "rankOfPlayer").status, 200);  // the store knows this season
+    }
+    server.storage->Write([&](StoreTransaction& tx) {
+        for (int64_t id : ids) tx.PutRating({id, 1700, tx.NextSequence("rating_seq"), 3, false});
+        return true;
+    });
+    const int64_t season = SeasonCalendar::SeasonOf(server.clock.Now());
+    server.clock.Set(SeasonCalendar::SeasonStart(season + 1) + 60);
+    std::vector<std::string> players;
+    for (int i = 0; i < 32; ++i) players.push_back(server.SignIn("player-" + std::to_string(i)));
+    auto ranked = Together(32, [&](int i) { return server.Fn(players[size_t(i)], "rankOfPlayer").status; });
+    EXPECT_EQ(Count(ranked, 200), 32);
+    server.storage->Read([&](StoreTransaction& tx) {
+        for (int64_t id : ids) {
+            EXPECT_EQ(tx.GetRating(id).value_or(RatingRecord{}).elo, 1500 + 200 * 50 / 100) << id;  // carried once, at 50 %
+            auto result = tx.GetSeasonResult(id, season);
+            ASSERT_TRUE(result) << id;
+            EXPECT_EQ(result->elo, 1700);
+        }
+        EXPECT_EQ(tx.MetaInt("last_finished_season"), season);
+    });
 }
