@@ -66,7 +66,7 @@ GameService::GameService(Storage& storage, const TitleConfig& title, const Servi
     : settings_(std::move(settings)),
       referee_(title, metrics_, ResimPool::Options{settings_.resimThreads, settings_.resimQueue, {}}),
       titleData_(title.titleData),
-      ctx_{storage, title, clock, settings_, metrics_, referee_, titleData_},
+      ctx_{storage, title, clock, settings_, metrics_, referee_, titleData_, knownSeason_},
       accounts_(ctx_),
       players_(ctx_),
       functions_(ctx_),
@@ -152,11 +152,8 @@ Result<Caller> GameService::Authenticate(const ServiceRequest& request) {
     if (!Allow(sessionLimiter_, settings_.sessionRatePerSecond, settings_.sessionBurst, "s:" + hash))
         return ServiceError::TooMany(request.operation + ": too many requests in this session");
     std::optional<AccountRecord> account;
-    // The snapshot stays open for the operation's own first read (see Handle).
-    StorageStatus status = ctx_.storage.ReadAndHold([&](StoreTransaction& tx) {
-        auto id = tx.FindSession(hash, ctx_.clock.Now());
-        if (id) account = tx.GetAccount(*id);
-    });
+    // The snapshot may stay open for the operation's own first read (see Handle).
+    StorageStatus status = ctx_.storage.FindSessionAccount(hash, ctx_.clock.Now(), account);
     if (!status.ok) return StorageFailure(status, request.operation);
     if (!account) return ServiceError::Unauthorized(request.operation + ": the session is unknown or has expired");
     if (account->banned) return ServiceError::Forbidden(request.operation + ": this account is banned");
@@ -167,7 +164,7 @@ Result<Caller> GameService::Authenticate(const ServiceRequest& request) {
 // before anything reads ratings.
 void GameService::EnsureSeason() {
     int64_t season = SeasonCalendar::SeasonOf(ctx_.clock.Now());
-    if (knownSeason_.load() == season) return;
+    if (knownSeason_.load() >= season) return;
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
         PlayerUpkeep::RollSeasonIfDue(tx, ctx_);
         return true;

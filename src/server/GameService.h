@@ -71,12 +71,12 @@ private:
     ServiceMetrics metrics_;
     BattleReferee referee_;
     LiveTitleData titleData_;
+    std::atomic<int64_t> knownSeason_{INT64_MIN};
     ServiceContext ctx_;
     AccountOperations accounts_;
     PlayerOperations players_;
     ServerFunctions functions_;
     RateLimiter sessionLimiter_;
     RateLimiter addressLimiter_;
-    std::atomic<int64_t> knownSeason_{INT64_MIN};
     PlatformAccountService* accountService_ = nullptr;
 };

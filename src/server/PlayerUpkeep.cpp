@@ -56,8 +56,12 @@ void PlayerUpkeep::TopUpTickets(StoreTransaction& tx, const ServiceContext& ctx,
 
 void PlayerUpkeep::RollSeasonIfDue(StoreTransaction& tx, const ServiceContext& ctx) {
     int64_t current = SeasonCalendar::SeasonOf(ctx.clock.Now());
+    if (ctx.knownSeason.load(std::memory_order_relaxed) >= current) return;
     auto stored = tx.MetaInt("season");
-    if (stored && *stored >= current) return;
+    if (stored && *stored >= current) {
+        ctx.knownSeason.store(*stored, std::memory_order_relaxed);  // committed by whoever rolled it
+        return;
+    }
     // Claimed first: of several servers finding the season over at once, one rolls it.
     if (!tx.AdvanceMetaInt("season", stored, current)) return;
     if (stored) {

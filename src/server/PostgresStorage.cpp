@@ -373,6 +373,33 @@ StorageStatus PostgresStorage::Read(const std::function<void(StoreTransaction&)>
     return {false, "a read kept failing"};
 }
 
+StorageStatus PostgresStorage::FindSessionAccount(const std::string& ticketHash, int64_t now, std::optional<AccountRecord>& account) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        StorageStatus failure;
+        auto c = Acquire(&failure);
+        if (!c) return failure;
+        Lease lease(*this, std::move(c));
+        bool lost = false;
+        auto outcome = Classify(
+            [&] {
+                pqxx::nontransaction tx(*lease);
+                account = PostgresTransaction(tx).SessionAccount(ticketHash, now);
+            },
+            lost);
+        if (lost) lease.Lost();
+        if (!outcome) {
+            Reached();
+            return {};
+        }
+        if (outcome->kind == Failure::Unavailable) {
+            if (attempt == 0) continue;
+            return Unreachable(outcome->reason);
+        }
+        if (outcome->kind == Failure::Refused) return {false, outcome->reason};
+    }
+    return {false, "a read kept failing"};
+}
+
 // Healthy when a connection answers a statement and the server accepts writes (a standby that
 // the URL reaches does not: target_session_attrs=read-write makes libpq pass over it).
 StorageStatus PostgresStorage::Check() {

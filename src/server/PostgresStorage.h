@@ -30,6 +30,8 @@ public:
     StorageStatus Write(const std::function<bool(StoreTransaction&)>& work) override;
     StorageStatus Read(const std::function<void(StoreTransaction&)>& work) override;
     StorageStatus Check() override;
+    // One statement outside any transaction: a single statement reads one snapshot by itself.
+    StorageStatus FindSessionAccount(const std::string& ticketHash, int64_t now, std::optional<AccountRecord>& account) override;
     std::optional<bool> SpendSharedToken(const std::string& key, double perSecond, double burst) override;
 
     // Whether `url` names a PostgreSQL database (postgresql:// or postgres://).

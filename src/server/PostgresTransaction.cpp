@@ -36,6 +36,9 @@ const Statement kStatements[] = {
 
     {"insert_session", "INSERT INTO sessions(ticket_hash, account_id, expires_at) VALUES ($1, $2, $3)"},
     {"find_session", "SELECT account_id FROM sessions WHERE ticket_hash = $1 AND expires_at > $2"},
+    {"session_account",
+     "SELECT a.id, a.player_id, a.display_name, a.created_at, a.last_refill_day, a.banned FROM sessions s "
+     "JOIN accounts a ON a.id = s.account_id WHERE s.ticket_hash = $1 AND s.expires_at > $2"},
     {"delete_expired_sessions", "DELETE FROM sessions WHERE expires_at <= $1"},
     {"delete_session", "DELETE FROM sessions WHERE ticket_hash = $1"},
     {"delete_sessions_of", "DELETE FROM sessions WHERE account_id = $1"},
@@ -144,6 +147,17 @@ private:
 
 int64_t I(const pqxx::field& f) { return f.as<int64_t>(); }
 
+AccountRecord ReadAccount(const pqxx::row& r) {
+    AccountRecord a;
+    a.id = I(r[0]);
+    a.playerId = r[1].as<std::string>();
+    if (!r[2].is_null()) a.displayName = r[2].as<std::string>();
+    a.createdAt = I(r[3]);
+    a.lastRefillDay = I(r[4]);
+    a.banned = r[5].as<bool>();
+    return a;
+}
+
 RatingRecord ReadRating(const pqxx::row& r) {
     RatingRecord out;
     out.accountId = I(r[0]);
@@ -221,14 +235,13 @@ std::optional<AccountRecord> PostgresTransaction::GetAccount(int64_t accountId) 
         locked_.push_back(accountId);
     }
     if (r.empty()) return std::nullopt;
-    AccountRecord a;
-    a.id = I(r[0][0]);
-    a.playerId = r[0][1].as<std::string>();
-    if (!r[0][2].is_null()) a.displayName = r[0][2].as<std::string>();
-    a.createdAt = I(r[0][3]);
-    a.lastRefillDay = I(r[0][4]);
-    a.banned = r[0][5].as<bool>();
-    return a;
+    return ReadAccount(r[0]);
+}
+
+std::optional<AccountRecord> PostgresTransaction::SessionAccount(const std::string& ticketHash, int64_t now) {
+    auto r = Run("session_account", ticketHash, now);
+    if (r.empty()) return std::nullopt;
+    return ReadAccount(r[0]);
 }
 
 std::optional<int64_t> PostgresTransaction::FindAccountByPlayerId(const std::string& playerId) {

@@ -24,6 +24,9 @@ public:
     // Readies every statement of this class on a new connection.
     static void Prepare(pqxx::connection_base& connection);
 
+    // The account of a live session, in one statement.
+    std::optional<AccountRecord> SessionAccount(const std::string& ticketHash, int64_t now);
+
     std::optional<int64_t> FindLogin(LoginKind kind, const std::string& key) override;
     bool InsertLogin(LoginKind kind, const std::string& key, int64_t accountId) override;
     void MoveLogin(LoginKind kind, const std::string& key, int64_t accountId) override;

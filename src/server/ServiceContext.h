@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -41,6 +42,9 @@ struct ServiceContext {
     ServiceMetrics& metrics;
     BattleReferee& referee;          // seeds, maps and opponents handed out; reported battles checked and refought
     const LiveTitleData& titleData;  // title.titleData as last (re-)read; use this, not title.titleData
+    // The latest season this process has found in the store (or stored there itself): no season
+    // roll is due before it ends. Seasons in the store only ever move forward.
+    std::atomic<int64_t>& knownSeason;
 };
 
 // The signed-in player a request acts for.

@@ -202,6 +202,14 @@ public:
     // Write, or EndHeldRead, ends the snapshot first. The default is a plain Read.
     virtual StorageStatus ReadAndHold(const std::function<void(StoreTransaction&)>& work) { return Read(work); }
     virtual void EndHeldRead() {}
+    // The session check: the account of the live session with this ticket hash (left empty when
+    // there is none), read as ReadAndHold reads. A store may answer it in one statement.
+    virtual StorageStatus FindSessionAccount(const std::string& ticketHash, int64_t now, std::optional<AccountRecord>& account) {
+        return ReadAndHold([&](StoreTransaction& tx) {
+            account.reset();
+            if (auto id = tx.FindSession(ticketHash, now)) account = tx.GetAccount(*id);
+        });
+    }
     // Whether the store answers and can keep writes; not ok with the reason when it cannot.
     virtual StorageStatus Check() { return {}; }
     // True when a Read is answered from this process's own open files in microseconds: never
