@@ -61,6 +61,40 @@ CREATE UNLOGGED TABLE rate_buckets(key TEXT PRIMARY KEY, tokens DOUBLE PRECISION
 CREATE TABLE IF NOT EXISTS used_token_nonces(nonce TEXT PRIMARY KEY, expires_at BIGINT NOT NULL);
 CREATE INDEX IF NOT EXISTS used_token_nonces_expiry ON used_token_nonces(expires_at);
 )SQL",
+    // Version 3: how many ratings stand at each elo, kept by triggers in the transaction that
+    // changes them, so that a place on the ladder is a sum over a few thousand counts instead of a
+    // count over every rating. Each elo's count is split into 16 shards (by account) so that
+    // players at the same elo seldom wait for each other's count.
+    R"SQL(
+CREATE TABLE elo_counts(elo INTEGER NOT NULL, shard INTEGER NOT NULL, players BIGINT NOT NULL, PRIMARY KEY(elo, shard));
+INSERT INTO elo_counts(elo, shard, players) SELECT elo, (account_id % 16)::int, COUNT(*) FROM ratings GROUP BY 1, 2;
+CREATE FUNCTION elo_counts_follow() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    -- the net change per count, applied in one order so that two transactions lock counts alike
+    IF TG_OP = 'INSERT' THEN
+        INSERT INTO elo_counts AS c(elo, shard, players)
+        SELECT elo, (account_id % 16)::int, COUNT(*) FROM new_rows GROUP BY 1, 2 ORDER BY 1, 2
+        ON CONFLICT(elo, shard) DO UPDATE SET players = c.players + excluded.players;
+    ELSIF TG_OP = 'UPDATE' THEN
+        INSERT INTO elo_counts AS c(elo, shard, players)
+        SELECT elo, shard, SUM(n) FROM (SELECT elo, (account_id % 16)::int AS shard, 1 AS n FROM new_rows
+                                        UNION ALL SELECT elo, (account_id % 16)::int, -1 FROM old_rows) d
+        GROUP BY 1, 2 HAVING SUM(n) <> 0 ORDER BY 1, 2
+        ON CONFLICT(elo, shard) DO UPDATE SET players = c.players + excluded.players;
+    ELSE
+        INSERT INTO elo_counts AS c(elo, shard, players)
+        SELECT elo, (account_id % 16)::int, -COUNT(*) FROM old_rows GROUP BY 1, 2 ORDER BY 1, 2
+        ON CONFLICT(elo, shard) DO UPDATE SET players = c.players + excluded.players;
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE TRIGGER ratings_counted_in AFTER INSERT ON ratings REFERENCING NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION elo_counts_follow();
+CREATE TRIGGER ratings_counted_over AFTER UPDATE ON ratings REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION elo_counts_follow();
+CREATE TRIGGER ratings_counted_out AFTER DELETE ON ratings REFERENCING OLD TABLE AS old_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION elo_counts_follow();
+)SQL",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == PostgresStorage::kSchemaVersion);
 

@@ -81,15 +81,21 @@ const Statement kStatements[] = {
      "INSERT INTO ratings(account_id, elo, reached_seq, games, has_play_log) VALUES ($1, $2, $3, $4, $5) "
      "ON CONFLICT(account_id) DO UPDATE SET elo = excluded.elo, reached_seq = excluded.reached_seq, "
      "games = excluded.games, has_play_log = excluded.has_play_log"},
-    // Both walk the ladder index (elo desc, reached_seq, account_id) alone, without a sort and
-    // without visiting the table: the rows skipped by the offset are counted in the index, and
-    // only the rows returned are joined to their names.
+    // Both stand on the counts per elo (elo_counts) and the ladder index (elo desc, reached_seq,
+    // account_id): the places above a rating are the players of every higher elo, summed from the
+    // counts, plus those ahead of it at its own elo, counted in the index. A page of the ladder
+    // starts at the elo its first row stands at (found from the counts) and walks the index from
+    // there, skipping only rows of that one elo; only the rows returned are joined to their names.
     {"leaderboard",
-     "SELECT r.account_id, r.elo, COALESCE(a.display_name, '') FROM (SELECT account_id, elo, reached_seq FROM ratings "
-     "ORDER BY elo DESC, reached_seq ASC, account_id ASC LIMIT $2 OFFSET $1) r JOIN accounts a ON a.id = r.account_id "
-     "ORDER BY r.elo DESC, r.reached_seq ASC, r.account_id ASC"},
+     "WITH per_elo AS (SELECT elo, SUM(players) AS n FROM elo_counts GROUP BY elo HAVING SUM(players) > 0), "
+     "above AS (SELECT elo, SUM(n) OVER (ORDER BY elo DESC) - n AS places FROM per_elo), "
+     "start AS (SELECT elo, places FROM above WHERE places <= $1 ORDER BY elo ASC LIMIT 1) "
+     "SELECT r.account_id, r.elo, COALESCE(a.display_name, '') FROM start, LATERAL (SELECT account_id, elo, reached_seq "
+     "FROM ratings WHERE elo <= start.elo ORDER BY elo DESC, reached_seq ASC, account_id ASC LIMIT $2 OFFSET $1 - start.places) r "
+     "JOIN accounts a ON a.id = r.account_id ORDER BY r.elo DESC, r.reached_seq ASC, r.account_id ASC"},
     {"places_above",
-     "SELECT COUNT(*) FROM ratings WHERE elo > $1 OR (elo = $1 AND (reached_seq < $2 OR (reached_seq = $2 AND account_id < $3)))"},
+     "SELECT COALESCE((SELECT SUM(players) FROM elo_counts WHERE elo > $1), 0)::bigint + "
+     "(SELECT COUNT(*) FROM ratings WHERE elo = $1 AND (reached_seq, account_id) < ($2, $3))"},
     {"opponent_above",
      "SELECT account_id, elo, reached_seq, games, has_play_log FROM ratings WHERE has_play_log AND "
      "account_id <> $1 AND elo >= $2 ORDER BY elo ASC, reached_seq ASC, account_id ASC LIMIT 1"},

@@ -80,6 +80,9 @@ TEST(Ladder, OneOrderForTheTopAndAroundThePlayer) {
 
     // a window from a position, and the rows around each player, agree with the top list
     EXPECT_EQ(Board(server, tickets[0], 2, 2), json::array({top[2], top[3]}));
+    EXPECT_EQ(Board(server, tickets[0], 1, 3), json::array({top[1], top[2], top[3]}));  // from one elo into the next
+    EXPECT_EQ(Board(server, tickets[0], 5, 3), json::array({top[5]}));
+    EXPECT_EQ(Board(server, tickets[0], 6, 3), json::array());
     for (int i = 0; i < 6; ++i) {
         json own = Around(server, tickets[i], 1);
         ASSERT_EQ(own.size(), 1u);
