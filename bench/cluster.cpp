@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -66,7 +68,37 @@ struct Measured {
     double tps = 0;           // gameStart + gameComplete pairs per second
     double p50 = 0, p99 = 0;  // milliseconds of one pair
     int64_t failures = 0;
+    int64_t pairs = 0;
+    // CPU seconds the database, the servers and the proxy spent meanwhile
+    double databaseCpu = 0, serverCpu = 0, proxyCpu = 0;
 };
+
+// CPU seconds (user + system) of every process of this machine with the command name `name`.
+double CpuSecondsOf(const std::string& name) {
+    double ticks = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
+        std::FILE* f = std::fopen((entry.path() / "stat").c_str(), "r");
+        if (!f) continue;
+        char line[1024] = {0};
+        size_t n = std::fread(line, 1, sizeof line - 1, f);
+        std::fclose(f);
+        std::string stat(line, n);
+        // "pid (comm) state ppid ...": utime and stime are the 14th and 15th fields
+        size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || stat.substr(open + 1, close - open - 1) != name) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string field;
+        double utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14) utime = std::atof(field.c_str());
+            if (i == 15) stime = std::atof(field.c_str());
+        }
+        ticks += utime + stime;
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -114,6 +146,7 @@ Measured Drive(int port, const std::string& tag) {
             }
         });
     ready.arrive_and_wait();
+    const double database0 = CpuSecondsOf("postgres"), server0 = CpuSecondsOf("brelvak-server"), proxy0 = CpuSecondsOf("haproxy");
     auto begun = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
     stop = true;
@@ -125,7 +158,11 @@ Measured Drive(int port, const std::string& tag) {
         all.insert(all.end(), latencies[size_t(c)].begin(), latencies[size_t(c)].end());
         m.failures += failures[size_t(c)];
     }
+    m.pairs = int64_t(all.size());
     m.tps = double(all.size()) / seconds;
+    m.databaseCpu = CpuSecondsOf("postgres") - database0;
+    m.serverCpu = CpuSecondsOf("brelvak-server") - server0;
+    m.proxyCpu = CpuSecondsOf("haproxy") - proxy0;
     m.p50 = Percentile(all, 0.5);
     m.p99 = Percentile(all, 0.99);
     return m;
@@ -135,6 +172,14 @@ void Print(const std::string& name, const Measured& m) {
     std::printf("%s %.0f pairs/s\n", name.c_str(), m.tps);
     std::printf("%s_p99 %.1f ms\n", name.c_str(), m.p99);
     if (m.failures) std::printf("%s_failures %lld requests\n", name.c_str(), static_cast<long long>(m.failures));
+    // where the machine's time went: per pair, in each part (what limits the throughput when the
+    // parts together fill every core)
+    if (m.pairs > 0) {
+        const double per = 1000.0 / double(m.pairs);
+        if (m.databaseCpu > 0) std::printf("%s_database_cpu_ms_per_pair %.3f ms\n", name.c_str(), m.databaseCpu * per);
+        std::printf("%s_server_cpu_ms_per_pair %.3f ms\n", name.c_str(), m.serverCpu * per);
+        if (m.proxyCpu > 0) std::printf("%s_proxy_cpu_ms_per_pair %.3f ms\n", name.c_str(), m.proxyCpu * per);
+    }
 }
 
 int Shell(const std::string& command) {
