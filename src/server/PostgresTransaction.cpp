@@ -86,6 +86,11 @@ const Statement kStatements[] = {
     // counts, plus those ahead of it at its own elo, counted in the index. A page of the ladder
     // starts at the elo its first row stands at (found from the counts) and walks the index from
     // there, skipping only rows of that one elo; only the rows returned are joined to their names.
+    // Near the top the index alone is quicker than summing the counts.
+    {"leaderboard_top",
+     "SELECT r.account_id, r.elo, COALESCE(a.display_name, '') FROM (SELECT account_id, elo, reached_seq FROM ratings "
+     "ORDER BY elo DESC, reached_seq ASC, account_id ASC LIMIT $2 OFFSET $1) r JOIN accounts a ON a.id = r.account_id "
+     "ORDER BY r.elo DESC, r.reached_seq ASC, r.account_id ASC"},
     {"leaderboard",
      "WITH per_elo AS (SELECT elo, SUM(players) AS n FROM elo_counts GROUP BY elo HAVING SUM(players) > 0), "
      "above AS (SELECT elo, SUM(n) OVER (ORDER BY elo DESC) - n AS places FROM per_elo), "
@@ -139,6 +144,9 @@ const Statement kStatements[] = {
 };
 
 int K(LoginKind kind) { return int(kind); }
+
+// Pages of the ladder that start above this row are read from the index alone.
+constexpr int64_t kLeaderboardTopRows = 1000;
 
 // A parameter that may be SQL NULL, passed as its text or as a null pointer.
 class Nullable {
@@ -432,7 +440,7 @@ void PostgresTransaction::PutRating(const RatingRecord& r) {
 
 std::vector<LeaderboardEntry> PostgresTransaction::Leaderboard(int64_t offset, int64_t count) {
     std::vector<LeaderboardEntry> out;
-    for (const auto& row : Run("leaderboard", offset, count))
+    for (const auto& row : Run(offset < kLeaderboardTopRows ? "leaderboard_top" : "leaderboard", offset, count))
         out.push_back({offset + int64_t(out.size()) + 1, I(row[0]), row[2].as<std::string>(), int(I(row[1]))});
     return out;
 }

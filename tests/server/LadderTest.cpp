@@ -138,3 +138,39 @@ TEST(Ladder, ANewSeasonResetsRatingsAndPaysLastSeasonsRewardOnce) {
     // a player who did not play last season receives nothing
     EXPECT_EQ(server.Fn(idle, "receiveWeeklyReward").data()["functionResult"]["did_receive"], false);
 }
+
+// Deep in a large ladder, pages and places agree with the order of the whole ladder, across runs
+// of players tied at one elo.
+TEST(Ladder, DeepPagesAndPlacesFollowTheWholeOrder) {
+    ServerHarness server;
+    constexpr int kPlayers = 1300;
+    std::vector<int64_t> ids;
+    ASSERT_TRUE(server.storage
+                    ->Write([&](StoreTransaction& tx) {
+                        ids.clear();
+                        for (int i = 0; i < kPlayers; ++i) {
+                            int64_t id = tx.CreateAccount("ladder-" + std::to_string(i), 0);
+                            ids.push_back(id);
+                            tx.PutRating({id, 1400 + (i * 37) % 9 * 25, tx.NextSequence("rating_seq"), 1, false});
+                        }
+                        return true;
+                    })
+                    .ok);
+    std::vector<LeaderboardEntry> whole, page;
+    server.storage->Read([&](StoreTransaction& tx) { whole = tx.Leaderboard(0, kPlayers + 10); });
+    ASSERT_EQ(whole.size(), size_t(kPlayers));
+    for (int64_t offset : {995, 999, 1000, 1001, 1047, 1150, 1295, 1299, 1300}) {
+        server.storage->Read([&](StoreTransaction& tx) { page = tx.Leaderboard(offset, 7); });
+        ASSERT_EQ(page.size(), size_t(std::clamp<int64_t>(kPlayers - offset, 0, 7))) << offset;
+        for (size_t i = 0; i < page.size(); ++i) {
+            EXPECT_EQ(page[i].accountId, whole[size_t(offset) + i].accountId) << offset << " " << i;
+            EXPECT_EQ(page[i].position, offset + int64_t(i) + 1);
+        }
+    }
+    for (size_t place = 0; place < whole.size(); place += 97) {
+        std::optional<LeaderboardEntry> own;
+        server.storage->Read([&](StoreTransaction& tx) { own = tx.LeaderboardEntryOf(whole[place].accountId); });
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->position, int64_t(place) + 1);
+    }
+}
