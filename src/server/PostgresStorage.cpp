@@ -378,21 +378,16 @@ StorageStatus PostgresStorage::Write(const std::function<bool(StoreTransaction&)
     return {false, "the transaction kept losing races with other transactions: " + lastRace};
 }
 
-StorageStatus PostgresStorage::Read(const std::function<void(StoreTransaction&)>& work) {
+// A read on a pooled connection; when that connection died while the database was away, once
+// more on a fresh one.
+StorageStatus PostgresStorage::ReadOnConnection(const std::function<void(pqxx::connection&)>& read) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         StorageStatus failure;
         auto c = Acquire(&failure);
         if (!c) return failure;
         Lease lease(*this, std::move(c));
         bool lost = false;
-        auto outcome = Classify(
-            [&] {
-                pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> tx(*lease);
-                PostgresTransaction store(tx);
-                work(store);
-                tx.commit();
-            },
-            lost);
+        auto outcome = Classify([&] { read(*lease); }, lost);
         if (lost) lease.Lost();
         if (!outcome) {
             Reached();
@@ -407,31 +402,20 @@ StorageStatus PostgresStorage::Read(const std::function<void(StoreTransaction&)>
     return {false, "a read kept failing"};
 }
 
+StorageStatus PostgresStorage::Read(const std::function<void(StoreTransaction&)>& work) {
+    return ReadOnConnection([&](pqxx::connection& c) {
+        pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> tx(c);
+        PostgresTransaction store(tx);
+        work(store);
+        tx.commit();
+    });
+}
+
 StorageStatus PostgresStorage::FindSessionAccount(const std::string& ticketHash, int64_t now, std::optional<AccountRecord>& account) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        StorageStatus failure;
-        auto c = Acquire(&failure);
-        if (!c) return failure;
-        Lease lease(*this, std::move(c));
-        bool lost = false;
-        auto outcome = Classify(
-            [&] {
-                pqxx::nontransaction tx(*lease);
-                account = PostgresTransaction(tx).SessionAccount(ticketHash, now);
-            },
-            lost);
-        if (lost) lease.Lost();
-        if (!outcome) {
-            Reached();
-            return {};
-        }
-        if (outcome->kind == Failure::Unavailable) {
-            if (attempt == 0) continue;
-            return Unreachable(outcome->reason);
-        }
-        if (outcome->kind == Failure::Refused) return {false, outcome->reason};
-    }
-    return {false, "a read kept failing"};
+    return ReadOnConnection([&](pqxx::connection& c) {
+        pqxx::nontransaction tx(c);
+        account = PostgresTransaction(tx).SessionAccount(ticketHash, now);
+    });
 }
 
 // Healthy when a connection answers a statement and the server accepts writes (a standby that

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <pqxx/connection>
@@ -55,6 +56,7 @@ private:
     void Release(std::unique_ptr<pqxx::connection> connection);
     StorageStatus Unreachable(const std::string& reason);
     void Reached();
+    StorageStatus ReadOnConnection(const std::function<void(pqxx::connection&)>& read);
 
     std::string conninfo_;
     std::string description_;
