@@ -2,9 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 #include "server/Storage.h"
 
 namespace {
+// SQLite keeps memory statistics under one process-wide mutex that every allocation of every
+// connection takes; with the writer and many readers at work that mutex is contended on each
+// statement. Nothing here reads the statistics, so they are turned off before SQLite starts (a
+// process that started SQLite already keeps them on; the call then fails harmlessly).
+void ConfigureSqliteOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
     throw StorageError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
@@ -58,6 +69,7 @@ std::string SqliteQuery::Text(int column) const {
 bool SqliteQuery::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 SqliteConnection::SqliteConnection(const std::string& path, bool readOnly) {
+    ConfigureSqliteOnce();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (readOnly ? 0 : SQLITE_OPEN_CREATE);
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
