@@ -5,7 +5,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "server/HttpConnection.h"
 #include "server/HttpExchange.h"
 #include "server/ServiceError.h"
+#include "server/WorkerPool.h"
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
@@ -73,7 +73,7 @@ struct HttpFront::Io {
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> acceptRetry;
     size_t next = 0;  // the context of the next connection (touched by the accepting thread only)
-    asio::thread_pool workers;
+    WorkerPool workers;
 };
 
 HttpFront::HttpFront(GameService& service, Options options)
@@ -141,8 +141,7 @@ void HttpFront::Accept() {
 
 bool HttpFront::RunOnWorker(std::function<void()> work) {
     if (stopping_) return false;
-    asio::post(io_->workers, std::move(work));
-    return true;
+    return io_->workers.Post(std::move(work));
 }
 
 void HttpFront::Start() {
@@ -174,7 +173,7 @@ void HttpFront::Stop() {
         });
         closed.get_future().wait();
     }
-    io_->workers.join();  // the operations in progress finish; no new one starts
+    io_->workers.Join();  // the operations in progress finish; no new one starts
     for (auto& context : io_->contexts) context->stop();
     for (auto& t : ioThreads_) t.join();
     ioThreads_.clear();
