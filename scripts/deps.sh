@@ -16,7 +16,7 @@ set -euo pipefail
 server=(
   g++ cmake pkg-config ninja-build
   nlohmann-json3-dev zlib1g-dev libssl-dev libsqlite3-dev
-  librecast-dev libglm-dev libicu-dev libfmt-dev libcli11-dev libcpp-httplib-dev libboost-dev libsodium-dev
+  librecast-dev libglm-dev libicu-dev libfmt-dev libcli11-dev libcpp-httplib-dev libboost-dev libsodium-dev libsimdjson-dev
   libpqxx-dev
 )
 tools=("${server[@]}" libstb-dev)

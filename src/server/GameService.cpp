@@ -9,6 +9,7 @@
 #include "server/PlatformAccountService.h"
 #include "server/PlayerUpkeep.h"
 #include "server/RequestFields.h"
+#include "server/RequestJson.h"
 #include "server/SeasonCalendar.h"
 #include "server/ServiceClock.h"
 #include "server/Storage.h"
@@ -104,7 +105,7 @@ ServiceResponse GameService::Handle(const ServiceRequest& request) {
         return fail(ServiceError::TooMany(request.operation + ": too many requests from this address"));
     if (RequestFields::NestingDepth(request.body) > RequestFields::kMaxDepth)
         return fail(ServiceError::BadRequest(request.operation + ": the body is nested too deeply"));
-    json body = request.body.empty() ? json::object() : json::parse(request.body, nullptr, false);
+    json body = request.body.empty() ? json::object() : RequestJson::Parse(request.body);
     if (body.is_discarded() || !body.is_object())
         return fail(ServiceError::BadRequest(request.operation + ": the body is not a JSON object"));
     Reply reply = ServiceError::Internal("unhandled");
