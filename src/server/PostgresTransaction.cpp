@@ -198,9 +198,13 @@ void PostgresTransaction::Touch(int64_t accountId) {
 
 void PostgresTransaction::Change(int64_t accountId) {
     if (!writing_) return;
-    if (!owner_) owner_ = accountId;
     if (std::find(locked_.begin(), locked_.end(), accountId) != locked_.end()) return;
     Run("lock_account", accountId);
+    Locked(accountId);
+}
+
+void PostgresTransaction::Locked(int64_t accountId) {
+    if (!owner_) owner_ = accountId;
     locked_.push_back(accountId);
 }
 
@@ -244,10 +248,7 @@ int64_t PostgresTransaction::CreateAccount(const std::string& playerId, int64_t 
 std::optional<AccountRecord> PostgresTransaction::GetAccount(int64_t accountId) {
     const bool lock = writing_ && !owner_;
     auto r = Run(lock ? "get_account_locked" : "get_account", accountId);
-    if (lock) {
-        owner_ = accountId;
-        locked_.push_back(accountId);
-    }
+    if (lock) Locked(accountId);
     if (r.empty()) return std::nullopt;
     return ReadAccount(r[0]);
 }

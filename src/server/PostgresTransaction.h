@@ -101,6 +101,7 @@ private:
     void Touch(int64_t accountId);
     void Change(int64_t accountId);
     void LockKey(const std::string& key);
+    void Locked(int64_t accountId);  // the account's row is locked now (the first one is the owner)
     bool Owns(int64_t accountId) const { return writing_ && owner_ == accountId; }
 
     pqxx::transaction_base& tx_;
