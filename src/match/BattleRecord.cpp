@@ -128,8 +128,8 @@ std::optional<BattleRecord> BattleRecord::FromJson(const std::string& json, std:
     });
     if (!ok) return Fail<BattleRecord>(error, why);
     if (r.recordVersion != kRecordVersion) return Fail<BattleRecord>(error, "unknown recordVersion " + std::to_string(r.recordVersion));
-    if (r.result != "WIN" && r.result != "LOSE" && r.result != "DRAW")
-        return Fail<BattleRecord>(error, "\"result\" must be WIN, LOSE or DRAW");
+    if (r.result != "WIN" && r.result != "LOSE" && r.result != "DRAW" && !r.result.empty())
+        return Fail<BattleRecord>(error, "\"result\" must be WIN, LOSE, DRAW or empty (not fought yet)");
     return r;
 }
 

@@ -27,7 +27,7 @@ struct BattleRecord {
     std::vector<DeployModel> deploymentList;  // team 1, in the order placed, with addTime and deleteTime
     int bonusCost = 0;                        // extra cost limit granted during the deployment (0 or 30)
     int64_t surrenderFrame = -1;              // battle frames when the player gave up; -1 when not
-    std::string result = "DRAW";              // "WIN", "LOSE" or "DRAW" from team 1's side
+    std::string result = "DRAW";              // "WIN", "LOSE" or "DRAW" from team 1's side; empty: not fought yet
     int64_t frames = 0;                       // battle frames from the start of the battle until the result was decided
     // Sandbox only: the second army the player deployed, in the order placed (extension of the format).
     std::vector<DeployModel> team2DeploymentList;

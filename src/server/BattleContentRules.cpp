@@ -88,7 +88,10 @@ std::optional<BattleContentRules> BattleContentRules::Load(const TitleConfig& ti
     // A title unit without a template cannot be fought with; CostOf tells so.
     for (const TitleUnit& unit : title.units) {
         if (!Resources::Exists("units/" + unit.characterId)) continue;
-        if (auto unitTemplate = UnitTemplate::Find(unit.characterId)) rules.costs_[unit.characterId] = unitTemplate->Cost();
+        if (auto unitTemplate = UnitTemplate::Find(unit.characterId)) {
+            rules.costs_[unit.characterId] = unitTemplate->Cost();
+            if (unitTemplate->SizeType() == CharacterSizeType::LARGE) rules.large_.insert(unit.characterId);
+        }
     }
     if (!problems.empty()) {
         if (error) {
@@ -110,4 +113,10 @@ std::optional<int> BattleContentRules::CostOf(const std::string& characterId) co
     auto found = costs_.find(characterId);
     if (found == costs_.end()) return std::nullopt;
     return found->second;
+}
+
+int BattleContentRules::BoardCapacity(const std::string& characterId) const {
+    if (!large_.count(characterId)) return boardColumns * boardRows;
+    // a 3x3 block each, off the outer ring
+    return std::max(0, (boardColumns - 2) / 3) * std::max(0, (boardRows - 2) / 3);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,11 @@ public:
     const Stage* FindStage(int campaignType, int index) const;
     // The cost of a unit of the title; empty for one without a unit template.
     std::optional<int> CostOf(const std::string& characterId) const;
+    // How many units of this kind the player's board holds at once (a LARGE unit takes a 3x3 block).
+    int BoardCapacity(const std::string& characterId) const;
 
 private:
     std::vector<std::vector<Stage>> stages_;  // by campaign type, then stage index
     std::map<std::string, int> costs_;
+    std::set<std::string> large_;
 };

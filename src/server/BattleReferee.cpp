@@ -8,6 +8,7 @@
 #include "server/Credentials.h"
 #include "server/RequestFields.h"
 #include "server/ServiceMetrics.h"
+#include "server/TitleConfig.h"
 
 namespace {
 const char* kWhat = "gameComplete: battle record";
@@ -21,7 +22,7 @@ BattleReferee::BattleReferee(const TitleConfig& title, ServiceMetrics& metrics, 
       rules_(BattleContentRules::Load(title, &contentProblem_)),
       pool_(pool, &metrics) {
     std::vector<std::string> problems;
-    builtInLogs_ = BuiltInPlayLogs::Load(&problems);
+    builtInLogs_ = BuiltInPlayLogs::Load([this](const std::string& id) { return rules_ ? rules_->CostOf(id).value_or(0) : 0; }, &problems);
     for (const std::string& p : problems) Log::Error("brelvak-server: " + p);
     if (!rules_) Log::Error("brelvak-server: battle reports cannot be checked: " + contentProblem_);
     if (builtInLogs_.Empty()) Log::Error("brelvak-server: the content holds no built-in play log to hand out");
@@ -31,9 +32,36 @@ int64_t BattleReferee::DrawSeed() { return int64_t(Credentials::RandomBelow(uint
 
 int BattleReferee::DrawMap() { return 1 + int(Credentials::RandomBelow(kMaps)); }
 
-std::optional<std::string> BattleReferee::DrawBuiltInLog() const {
-    if (builtInLogs_.Empty()) return std::nullopt;
-    return builtInLogs_.Compressed(size_t(Credentials::RandomBelow(builtInLogs_.Count())));
+const BuiltInPlayLogs::Entry* BattleReferee::ChooseBuiltInLog(int elo, int maxCost) const {
+    const BuiltInPlayLogs::Entry* closest = nullptr;
+    const BuiltInPlayLogs::Entry* closestWithin = nullptr;
+    auto closer = [&](const BuiltInPlayLogs::Entry* best, const BuiltInPlayLogs::Entry& e) {
+        return !best || std::abs(e.elo - elo) < std::abs(best->elo - elo);
+    };
+    for (size_t i = 0; i < builtInLogs_.Count(); ++i) {
+        const BuiltInPlayLogs::Entry& e = builtInLogs_.At(i);
+        if (closer(closest, e)) closest = &e;
+        if (e.placedCost <= maxCost && closer(closestWithin, e)) closestWithin = &e;
+    }
+    return closestWithin ? closestWithin : closest;
+}
+
+int BattleReferee::PlacedCost(const MultiplayLogModel& log) const {
+    int cost = 0;
+    for (const DeployModel& e : log.deploymentList)
+        if (e.deleteTime == 0 && rules_) cost += rules_->CostOf(e.characterId).value_or(0);
+    return cost;
+}
+
+int BattleReferee::FieldableCost(const std::map<std::string, std::string>& readOnlyData) const {
+    if (!rules_) return 0;
+    int64_t best = 0;
+    for (const TitleUnit& unit : title_.units) {
+        auto cost = rules_->CostOf(unit.characterId);
+        if (!cost || !BattleRecordValidator::OwnedLevel(title_, readOnlyData, unit.characterId)) continue;
+        best = std::max(best, int64_t(*cost) * rules_->BoardCapacity(unit.characterId));
+    }
+    return int(std::min<int64_t>(best, BattleRecordValidator::kMultiplayerCostLimit));
 }
 
 Result<BattleRecord> BattleReferee::ReadRecord(const std::string& text) const {
@@ -74,6 +102,31 @@ Result<HeadlessBattleResult> BattleReferee::Refight(const BattleRecord& record, 
     if (outcome.failed) return ServiceError::Internal("gameComplete: " + outcome.error);
     if (!outcome.result) return ServiceError::BadRequest(std::string(kWhat) + " describes no battle: " + outcome.error);
     return *outcome.result;
+}
+
+bool BattleReferee::FightCommitted(int64_t matchId, BattleRecord record, std::optional<MultiplayLogModel> opponent,
+                                   ResimPool::Then settled) {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    if (pending_.count(matchId)) return true;
+    auto future = pool_.Submit(std::move(record), std::move(opponent),
+                               [this, matchId, settled = std::move(settled)](const ResimOutcome& o) {
+                                   if (settled) settled(o);
+                                   std::lock_guard<std::mutex> done(pendingMutex_);
+                                   pending_.erase(matchId);
+                               });
+    if (!future) {
+        metrics_.resimulationsRejected.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    pending_[matchId] = *future;
+    return true;
+}
+
+std::optional<std::shared_future<ResimOutcome>> BattleReferee::PendingFight(int64_t matchId) {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    auto found = pending_.find(matchId);
+    if (found == pending_.end()) return std::nullopt;
+    return found->second;
 }
 
 std::optional<BattleReferee::MatchClaim> BattleReferee::ClaimMatch(int64_t matchId) {

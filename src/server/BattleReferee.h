@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <future>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -36,8 +38,16 @@ public:
     // Fresh draws from the system's generator.
     static int64_t DrawSeed();
     static int DrawMap();
-    // One of the built-in play logs in compressed text form; empty when the content has none.
-    std::optional<std::string> DrawBuiltInLog() const;
+    // The built-in play log for a player rated `elo` who meets logs placing at most `maxCost`
+    // first: the one rated closest among those within that cost, else the one rated closest of
+    // all. Null when the content has none.
+    const BuiltInPlayLogs::Entry* ChooseBuiltInLog(int elo, int maxCost) const;
+
+    // The cost of the units a play log leaves standing (units without a cost count nothing).
+    int PlacedCost(const MultiplayLogModel& log) const;
+    // The cost a player can field in multiplayer with the units they own: the board filled with
+    // their dearest unit, at most the multiplayer cost limit. 0 when the content cannot tell.
+    int FieldableCost(const std::map<std::string, std::string>& readOnlyData) const;
 
     // The record in the text of "fightResultBattleRecord" (JSON or compressed form, within the
     // request limits); 400 with the reason when it is no record.
@@ -71,6 +81,13 @@ public:
 
     ResimPool& Pool() { return pool_; }
 
+    // Fights a committed battle on the pool, meanwhile; `settled` runs on the worker with the
+    // outcome (to keep it with the match) before the fight is no longer pending. False when the
+    // pool has no room: the battle is then fought when it is reported.
+    bool FightCommitted(int64_t matchId, BattleRecord record, std::optional<MultiplayLogModel> opponent, ResimPool::Then settled);
+    // The fight of a committed battle still under way in this process; empty when there is none.
+    std::optional<std::shared_future<ResimOutcome>> PendingFight(int64_t matchId);
+
 private:
     const TitleConfig& title_;
     ServiceMetrics& metrics_;
@@ -82,4 +99,6 @@ private:
     ResimPool pool_;
     std::mutex claimsMutex_;
     std::set<int64_t> claimed_;
+    std::mutex pendingMutex_;
+    std::map<int64_t, std::shared_future<ResimOutcome>> pending_;  // committed battles being fought, by match
 };

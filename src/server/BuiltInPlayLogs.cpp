@@ -6,8 +6,11 @@
 #include "data/StringCompressor.h"
 #include "platform/Resources.h"
 
-BuiltInPlayLogs BuiltInPlayLogs::Load(std::vector<std::string>* problems) {
+BuiltInPlayLogs BuiltInPlayLogs::Load(const CostOf& costOf, std::vector<std::string>* problems) {
     BuiltInPlayLogs out;
+    auto problem = [&](const std::string& name, const std::string& what) {
+        if (problems) problems->push_back(fmt::format("BuiltInPlayLogs::Load: {}: {}", name, what));
+    };
     for (int number = 1;; ++number) {
         std::string name = fmt::format("playlog_{:02}", number);
         auto text = Resources::LoadText(name);
@@ -16,13 +19,26 @@ BuiltInPlayLogs BuiltInPlayLogs::Load(std::vector<std::string>* problems) {
         std::vector<std::string> entryProblems;
         auto log = MultiplayLogModel::FromJson(*text, &error, &entryProblems);
         if (!log || !entryProblems.empty()) {
-            if (problems) problems->push_back(fmt::format("BuiltInPlayLogs::Load: {}: {}", name, log ? entryProblems.front() : error));
+            problem(name, log ? entryProblems.front() : error);
+            continue;
+        }
+        Entry entry;
+        entry.elo = log->playerElo;
+        for (const DeployModel& e : log->deploymentList)
+            if (e.deleteTime == 0) entry.placedCost += costOf(e.characterId);
+        if (entry.placedCost <= 0) {
+            problem(name, "places no unit");
+            continue;
+        }
+        if (entry.elo <= 0) {
+            problem(name, "carries no rating (\"playerElo\"), which a battle against it is rated against");
             continue;
         }
         log->playerName.clear();
         log->playerElo = 0;
         log->playerRank = 0;
-        out.logs_.push_back(StringCompressor::CompressString(log->ToJson()));
+        entry.compressed = StringCompressor::CompressString(log->ToJson());
+        out.logs_.push_back(std::move(entry));
     }
     return out;
 }

@@ -1,23 +1,33 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 // The play logs that ship with the game (content "playlog_NN", plain JSON, numbered from 01 up to
 // the first missing number), kept in the compressed text form in which the server hands them out
-// as the opponent of a multiplayer battle when no stored log can be handed out. Immutable once
-// loaded.
+// as the opponent of a multiplayer battle when no stored log can be handed out. Each carries its
+// authored strength as its "playerElo": a battle against it is rated against that rating. Immutable
+// once loaded.
 class BuiltInPlayLogs {
 public:
-    // Reads every built-in log; one that does not read as a play log is left out and named in
-    // *problems.
-    static BuiltInPlayLogs Load(std::vector<std::string>* problems = nullptr);
+    struct Entry {
+        std::string compressed;  // the log without its player fields, in compressed text form
+        int elo = 0;             // the authored rating
+        int placedCost = 0;      // the cost of the units it leaves standing
+    };
+    using CostOf = std::function<int(const std::string& characterId)>;  // 0 for a unit without a cost
+
+    // Reads every built-in log; one that does not read as a play log, places no unit or carries no
+    // rating is left out and named in *problems.
+    static BuiltInPlayLogs Load(const CostOf& costOf, std::vector<std::string>* problems = nullptr);
 
     bool Empty() const { return logs_.empty(); }
     size_t Count() const { return logs_.size(); }
+    const Entry& At(size_t index) const { return logs_[index]; }
     // The compressed text of log `index` (0-based; index < Count()).
-    const std::string& Compressed(size_t index) const { return logs_[index]; }
+    const std::string& Compressed(size_t index) const { return logs_[index].compressed; }
 
 private:
-    std::vector<std::string> logs_;
+    std::vector<Entry> logs_;
 };

@@ -95,6 +95,19 @@ CREATE TRIGGER ratings_counted_over AFTER UPDATE ON ratings REFERENCING OLD TABL
 CREATE TRIGGER ratings_counted_out AFTER DELETE ON ratings REFERENCING OLD TABLE AS old_rows
     FOR EACH STATEMENT EXECUTE FUNCTION elo_counts_follow();
 )SQL",
+    // Version 4: a match per account and kind, the deployment a player committed with it and the
+    // battle the server fought from that commit; the cost each stored play log places, which
+    // matchmaking prefers within reach of the player (-1: not known yet).
+    R"SQL(
+ALTER TABLE matches ADD COLUMN IF NOT EXISTS committed_record TEXT NOT NULL DEFAULT '',
+    ADD COLUMN IF NOT EXISTS settled_result TEXT NOT NULL DEFAULT '',
+    ADD COLUMN IF NOT EXISTS settled_frames BIGINT NOT NULL DEFAULT -1;
+DROP INDEX IF EXISTS matches_open;
+CREATE UNIQUE INDEX IF NOT EXISTS matches_open_kind ON matches(account_id, multiplayer) WHERE closed_at IS NULL;
+ALTER TABLE ratings ADD COLUMN IF NOT EXISTS log_cost INTEGER NOT NULL DEFAULT -1;
+CREATE INDEX IF NOT EXISTS ratings_matchmaking_cost ON ratings(elo, reached_seq, account_id, log_cost) WHERE has_play_log;
+DROP INDEX IF EXISTS ratings_matchmaking;
+)SQL",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == PostgresStorage::kSchemaVersion);
 

@@ -73,14 +73,15 @@ const Statement kStatements[] = {
     {"retire_stored_coupon", "UPDATE stored_coupons SET retired = true WHERE code = $1"},
     {"mark_coupon_redeemed", "INSERT INTO coupon_redemptions(account_id, code, at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING"},
 
-    {"get_rating", "SELECT account_id, elo, reached_seq, games, has_play_log FROM ratings WHERE account_id = $1"},
+    {"get_rating", "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE account_id = $1"},
     // The player's own rating, which the transaction may write back: the season's reset of every
     // rating waits for it (and it for the reset) instead of one overwriting the other.
-    {"get_rating_for_update", "SELECT account_id, elo, reached_seq, games, has_play_log FROM ratings WHERE account_id = $1 FOR UPDATE"},
+    {"get_rating_for_update",
+     "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE account_id = $1 FOR UPDATE"},
     {"put_rating",
-     "INSERT INTO ratings(account_id, elo, reached_seq, games, has_play_log) VALUES ($1, $2, $3, $4, $5) "
+     "INSERT INTO ratings(account_id, elo, reached_seq, games, has_play_log, log_cost) VALUES ($1, $2, $3, $4, $5, $6) "
      "ON CONFLICT(account_id) DO UPDATE SET elo = excluded.elo, reached_seq = excluded.reached_seq, "
-     "games = excluded.games, has_play_log = excluded.has_play_log"},
+     "games = excluded.games, has_play_log = excluded.has_play_log, log_cost = excluded.log_cost"},
     // Both stand on the counts per elo (elo_counts) and the ladder index (elo desc, reached_seq,
     // account_id): the places above a rating are the players of every higher elo, summed from the
     // counts, plus those ahead of it at its own elo, counted in the index. A page of the ladder
@@ -102,11 +103,21 @@ const Statement kStatements[] = {
      "SELECT COALESCE((SELECT SUM(players) FROM elo_counts WHERE elo > $1), 0)::bigint + "
      "(SELECT COUNT(*) FROM ratings WHERE elo = $1 AND (reached_seq, account_id) < ($2, $3))"},
     {"opponent_above",
-     "SELECT account_id, elo, reached_seq, games, has_play_log FROM ratings WHERE has_play_log AND "
+     "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE has_play_log AND "
      "account_id <> $1 AND elo >= $2 ORDER BY elo ASC, reached_seq ASC, account_id ASC LIMIT 1"},
     {"opponent_below",
-     "SELECT account_id, elo, reached_seq, games, has_play_log FROM ratings WHERE has_play_log AND "
+     "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE has_play_log AND "
      "account_id <> $1 AND elo < $2 ORDER BY elo DESC, reached_seq ASC, account_id ASC LIMIT 1"},
+    {"note_play_log_cost",
+     "UPDATE ratings SET log_cost = $2, has_play_log = ($2 > 0 AND has_play_log) WHERE account_id = $1 AND log_cost = -1"},
+    {"opponent_above_within",
+     "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE has_play_log AND "
+     "account_id <> $1 AND elo >= $2 AND elo <= $3 AND log_cost BETWEEN 0 AND $4 "
+     "ORDER BY elo ASC, reached_seq ASC, account_id ASC LIMIT 1"},
+    {"opponent_below_within",
+     "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE has_play_log AND "
+     "account_id <> $1 AND elo < $2 AND elo >= $3 AND log_cost BETWEEN 0 AND $4 "
+     "ORDER BY elo DESC, reached_seq ASC, account_id ASC LIMIT 1"},
 
     {"meta_int", "SELECT value FROM meta WHERE key = $1"},
     {"set_meta_int", "INSERT INTO meta(key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
@@ -115,7 +126,7 @@ const Statement kStatements[] = {
     {"next_meta_sequence",
      "INSERT INTO meta(key, value) VALUES ($1, 1) ON CONFLICT(key) DO UPDATE SET value = meta.value + 1 RETURNING value"},
     {"next_rating_seq", "SELECT nextval('rating_seq')"},
-    {"ratings_played", "SELECT account_id, elo, reached_seq, games, has_play_log FROM ratings WHERE games > 0"},
+    {"ratings_played", "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE games > 0"},
     {"insert_season_result",
      "INSERT INTO season_results(account_id, season, elo, tier, paid) VALUES ($1, $2, $3, $4, $5) "
      "ON CONFLICT(account_id, season) DO NOTHING"},
@@ -124,14 +135,17 @@ const Statement kStatements[] = {
     {"get_season_result", "SELECT elo, tier, paid FROM season_results WHERE account_id = $1 AND season = $2"},
     {"mark_season_paid", "UPDATE season_results SET paid = true WHERE account_id = $1 AND season = $2"},
 
-    {"abandon_matches", "UPDATE matches SET closed_at = $2, outcome = 'abandoned' WHERE account_id = $1 AND closed_at IS NULL"},
+    {"abandon_matches",
+     "UPDATE matches SET closed_at = $2, outcome = 'abandoned' WHERE account_id = $1 AND multiplayer = $3 AND closed_at IS NULL"},
     {"open_match",
      "INSERT INTO matches(account_id, multiplayer, opponent_id, opponent_elo, opened_at, battle_seed, battle_map, "
      "handed_out_log) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id"},
     {"open_match_of",
-     "SELECT id, multiplayer, opponent_id, opponent_elo, opened_at, battle_seed, battle_map, handed_out_log FROM matches "
-     "WHERE account_id = $1 AND closed_at IS NULL"},
+     "SELECT id, multiplayer, opponent_id, opponent_elo, opened_at, battle_seed, battle_map, handed_out_log, committed_record, "
+     "settled_result, settled_frames FROM matches WHERE account_id = $1 AND multiplayer = $2 AND closed_at IS NULL"},
     {"close_match", "UPDATE matches SET closed_at = $2, outcome = $3 WHERE id = $1 AND closed_at IS NULL"},
+    {"commit_match", "UPDATE matches SET committed_record = $2 WHERE id = $1 AND closed_at IS NULL AND committed_record = ''"},
+    {"settle_match", "UPDATE matches SET settled_result = $2, settled_frames = $3 WHERE id = $1"},
     {"store_play_log",
      "INSERT INTO play_logs(account_id, log, updated_at) VALUES ($1, $2, $3) "
      "ON CONFLICT(account_id) DO UPDATE SET log = excluded.log, updated_at = excluded.updated_at"},
@@ -179,6 +193,7 @@ RatingRecord ReadRating(const pqxx::row& r) {
     out.reachedSeq = I(r[2]);
     out.gamesThisSeason = I(r[3]);
     out.hasPlayLog = r[4].as<bool>();
+    out.logCost = int(I(r[5]));
     return out;
 }
 }  // namespace
@@ -436,7 +451,7 @@ std::optional<RatingRecord> PostgresTransaction::GetRating(int64_t accountId) {
 
 void PostgresTransaction::PutRating(const RatingRecord& r) {
     Change(r.accountId);
-    Run("put_rating", r.accountId, r.elo, r.reachedSeq, r.gamesThisSeason, r.hasPlayLog);
+    Run("put_rating", r.accountId, r.elo, r.reachedSeq, r.gamesThisSeason, r.hasPlayLog, r.logCost);
 }
 
 std::vector<LeaderboardEntry> PostgresTransaction::Leaderboard(int64_t offset, int64_t count) {
@@ -461,6 +476,17 @@ std::optional<RatingRecord> PostgresTransaction::ClosestOpponent(int64_t self, i
     if (!above) return below;
     if (!below) return above;
     return (above->elo - elo) <= (elo - below->elo) ? above : below;  // a tie goes to the higher rating
+}
+
+void PostgresTransaction::NotePlayLogCost(int64_t accountId, int cost) { Run("note_play_log_cost", accountId, cost); }
+
+std::optional<RatingRecord> PostgresTransaction::ClosestOpponentWithin(int64_t self, int elo, int window, int maxCost) {
+    std::optional<RatingRecord> above, below;
+    if (auto r = Run("opponent_above_within", self, elo, elo + window, maxCost); !r.empty()) above = ReadRating(r[0]);
+    if (auto r = Run("opponent_below_within", self, elo, elo - window, maxCost); !r.empty()) below = ReadRating(r[0]);
+    if (!above) return below;
+    if (!below) return above;
+    return (above->elo - elo) <= (elo - below->elo) ? above : below;
 }
 
 // ---------------------------------------------------------------- seasons
@@ -515,15 +541,15 @@ void PostgresTransaction::MarkSeasonResultPaid(int64_t accountId, int64_t season
 
 int64_t PostgresTransaction::OpenMatch(const MatchRecord& m) {
     Change(m.accountId);
-    Run("abandon_matches", m.accountId, m.openedAt);
+    Run("abandon_matches", m.accountId, m.openedAt, m.multiplayer);
     Nullable opponent(m.opponentId);
     return I(Run("open_match", m.accountId, m.multiplayer, opponent.get(), m.opponentElo, m.openedAt, m.battleSeed, m.battleMap,
                  m.handedOutLog)[0][0]);
 }
 
-std::optional<MatchRecord> PostgresTransaction::OpenMatchOf(int64_t accountId) {
+std::optional<MatchRecord> PostgresTransaction::OpenMatchOf(int64_t accountId, bool multiplayer) {
     Touch(accountId);
-    auto r = Run("open_match_of", accountId);
+    auto r = Run("open_match_of", accountId, multiplayer);
     if (r.empty()) return std::nullopt;
     MatchRecord m;
     m.id = I(r[0][0]);
@@ -535,11 +561,22 @@ std::optional<MatchRecord> PostgresTransaction::OpenMatchOf(int64_t accountId) {
     m.battleSeed = I(r[0][5]);
     m.battleMap = int(I(r[0][6]));
     m.handedOutLog = r[0][7].as<std::string>();
+    m.committedRecord = r[0][8].as<std::string>();
+    m.settledResult = r[0][9].as<std::string>();
+    m.settledFrames = I(r[0][10]);
     return m;
 }
 
 void PostgresTransaction::CloseMatch(int64_t matchId, int64_t now, const std::string& outcome) {
     if (Run("close_match", matchId, now, outcome).affected_rows() != 1) throw StorageError("match is not open");
+}
+
+bool PostgresTransaction::CommitMatch(int64_t matchId, const std::string& record) {
+    return Run("commit_match", matchId, record).affected_rows() == 1;
+}
+
+void PostgresTransaction::SettleMatch(int64_t matchId, const std::string& result, int64_t frames) {
+    Run("settle_match", matchId, result, frames);
 }
 
 void PostgresTransaction::StorePlayLog(int64_t accountId, const std::string& log, int64_t now) {

@@ -70,6 +70,8 @@ public:
     std::vector<LeaderboardEntry> Leaderboard(int64_t offset, int64_t count) override;
     std::optional<LeaderboardEntry> LeaderboardEntryOf(int64_t accountId) override;
     std::optional<RatingRecord> ClosestOpponent(int64_t self, int elo) override;
+    std::optional<RatingRecord> ClosestOpponentWithin(int64_t self, int elo, int window, int maxCost) override;
+    void NotePlayLogCost(int64_t accountId, int cost) override;
 
     std::optional<int64_t> MetaInt(const std::string& key) override;
     void SetMetaInt(const std::string& key, int64_t value) override;
@@ -82,8 +84,10 @@ public:
     void MarkSeasonResultPaid(int64_t accountId, int64_t season) override;
 
     int64_t OpenMatch(const MatchRecord& match) override;
-    std::optional<MatchRecord> OpenMatchOf(int64_t accountId) override;
+    std::optional<MatchRecord> OpenMatchOf(int64_t accountId, bool multiplayer) override;
     void CloseMatch(int64_t matchId, int64_t now, const std::string& outcome) override;
+    bool CommitMatch(int64_t matchId, const std::string& record) override;
+    void SettleMatch(int64_t matchId, const std::string& result, int64_t frames) override;
 
     void StorePlayLog(int64_t accountId, const std::string& log, int64_t now) override;
     std::optional<std::string> PlayLogOf(int64_t accountId) override;

@@ -24,13 +24,14 @@ ResimPool::~ResimPool() {
     for (Job& job : unstarted) job.done.set_value({std::nullopt, "ResimPool: stopped before the battle ran", true, 0});
 }
 
-std::optional<std::future<ResimOutcome>> ResimPool::Submit(BattleRecord record, std::optional<MultiplayLogModel> opponent) {
-    std::future<ResimOutcome> future;
+std::optional<std::shared_future<ResimOutcome>> ResimPool::Submit(BattleRecord record, std::optional<MultiplayLogModel> opponent,
+                                                                  Then then) {
+    std::shared_future<ResimOutcome> future;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_ || queue_.size() >= maxQueued_) return std::nullopt;
-        queue_.push_back({std::move(record), std::move(opponent), {}});
-        future = queue_.back().done.get_future();
+        queue_.push_back({std::move(record), std::move(opponent), std::move(then), {}});
+        future = queue_.back().done.get_future().share();
         if (idle_ == 0 && int(workers_.size()) < threads_) workers_.emplace_back([this] { Work(); });
     }
     ready_.notify_one();
@@ -51,6 +52,7 @@ void ResimPool::Work() {
         }
         ResimOutcome outcome = run_(job.record, job.opponent ? &*job.opponent : nullptr);
         if (metrics_ && !outcome.failed) metrics_->CountResimulation(outcome.micros);
+        if (job.then) job.then(outcome);
         job.done.set_value(std::move(outcome));
     }
 }

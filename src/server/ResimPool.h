@@ -42,9 +42,12 @@ public:
     ResimPool(const ResimPool&) = delete;
     ResimPool& operator=(const ResimPool&) = delete;
 
+    // Runs on the worker once the battle was fought, before its future is ready.
+    using Then = std::function<void(const ResimOutcome&)>;
+
     // Queues the battle of `record` against `opponent` (multiplayer) or the content (campaign).
     // Empty when the queue is full or the pool is stopping.
-    std::optional<std::future<ResimOutcome>> Submit(BattleRecord record, std::optional<MultiplayLogModel> opponent);
+    std::optional<std::shared_future<ResimOutcome>> Submit(BattleRecord record, std::optional<MultiplayLogModel> opponent, Then then = {});
 
     int Threads() const { return threads_; }
     size_t MaxQueued() const { return maxQueued_; }
@@ -56,6 +59,7 @@ private:
     struct Job {
         BattleRecord record;
         std::optional<MultiplayLogModel> opponent;
+        Then then;
         std::promise<ResimOutcome> done;
     };
     void Work();

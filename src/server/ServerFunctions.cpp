@@ -58,6 +58,8 @@ Reply ServerFunctions::Call(const Caller& caller, const json& body) {
         reply = RankOfPlayer(caller, *args);
     else if (*name == "gameStart")
         reply = match.GameStart(caller, *args);
+    else if (*name == "gameCommit")
+        reply = match.GameCommit(caller, *args);
     else if (*name == "gameComplete")
         reply = match.GameComplete(caller, *args);
     else if (*name == "upgradeUnit")

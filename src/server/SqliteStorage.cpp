@@ -66,7 +66,18 @@ CREATE INDEX IF NOT EXISTS sessions_account ON sessions(account_id);
 CREATE TABLE IF NOT EXISTS used_token_nonces(nonce TEXT PRIMARY KEY, expires_at INTEGER NOT NULL) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS used_token_nonces_expiry ON used_token_nonces(expires_at);
 )SQL",
+    // Version 5: a match per account and kind (its columns are added below, with the cost each
+    // stored play log places; the index that needs them is made after them).
+    R"SQL(
+DROP INDEX IF EXISTS matches_open;
+CREATE UNIQUE INDEX IF NOT EXISTS matches_open_kind ON matches(account_id, multiplayer) WHERE closed_at IS NULL;
+DROP INDEX IF EXISTS ratings_matchmaking;
+)SQL",
 };
+// Made after the added columns, on every start (a no-op once there).
+const char* kIndexesOnAddedColumns = R"SQL(
+CREATE INDEX IF NOT EXISTS ratings_matchmaking_cost ON ratings(elo, reached_seq, account_id, log_cost) WHERE has_play_log = 1;
+)SQL";
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == SqliteStorage::kSchemaVersion);
 
 // Columns added to existing tables after they were first created; each is added when the table
@@ -81,6 +92,10 @@ const AddedColumn kAddedColumns[] = {
     {"matches", "battle_map", "INTEGER NOT NULL DEFAULT 0"},
     {"matches", "handed_out_log", "TEXT NOT NULL DEFAULT ''"},
     {"accounts", "banned", "INTEGER NOT NULL DEFAULT 0"},
+    {"matches", "committed_record", "TEXT NOT NULL DEFAULT ''"},
+    {"matches", "settled_result", "TEXT NOT NULL DEFAULT ''"},
+    {"matches", "settled_frames", "INTEGER NOT NULL DEFAULT -1"},
+    {"ratings", "log_cost", "INTEGER NOT NULL DEFAULT -1"},
 };
 
 bool HasColumn(SqliteConnection& db, const std::string& table, const std::string& column) {
@@ -193,6 +208,7 @@ void SqliteStorage::Migrate() {
         for (const AddedColumn& c : kAddedColumns)
             if (!HasColumn(db, c.table, c.column))
                 db.Exec(std::string("ALTER TABLE ") + c.table + " ADD COLUMN " + c.column + " " + c.declaration);
+        db.Exec(kIndexesOnAddedColumns);
         tx.SetMetaInt("schema_version", kSchemaVersion);
         db.Exec("COMMIT");
     } catch (...) {

@@ -41,7 +41,7 @@ public:
     // online backup); the copy appears under its name only once complete. False with *error.
     bool Backup(const std::string& file, std::string* error);
 
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     static constexpr size_t kMaxBatch = 256;       // write transactions per commit
     static constexpr int kCheckpointPages = 1000;  // journal pages that call for a checkpoint
     static constexpr int64_t kProbeMillis = 5000;  // a fault is believed this long before a probe write

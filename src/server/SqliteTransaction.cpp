@@ -13,6 +13,7 @@ RatingRecord ReadRating(const SqliteQuery& q) {
     r.reachedSeq = q.Int(2);
     r.gamesThisSeason = q.Int(3);
     r.hasPlayLog = q.Int(4) != 0;
+    r.logCost = int(q.Int(5));
     return r;
 }
 }  // namespace
@@ -286,7 +287,7 @@ bool SqliteTransaction::MarkCouponRedeemed(int64_t accountId, const std::string&
 // ---------------------------------------------------------------- ratings and ladder
 
 std::optional<RatingRecord> SqliteTransaction::GetRating(int64_t accountId) {
-    auto q = db_.Query("SELECT account_id, elo, reached_seq, games, has_play_log FROM ratings WHERE account_id = ?1");
+    auto q = db_.Query("SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE account_id = ?1");
     q.Bind(1, accountId);
     if (!q.Step()) return std::nullopt;
     return ReadRating(q);
@@ -294,14 +295,15 @@ std::optional<RatingRecord> SqliteTransaction::GetRating(int64_t accountId) {
 
 void SqliteTransaction::PutRating(const RatingRecord& r) {
     db_.Query(
-           "INSERT INTO ratings(account_id, elo, reached_seq, games, has_play_log) VALUES (?1, ?2, ?3, ?4, ?5) "
+           "INSERT INTO ratings(account_id, elo, reached_seq, games, has_play_log, log_cost) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
            "ON CONFLICT(account_id) DO UPDATE SET elo = excluded.elo, reached_seq = excluded.reached_seq, "
-           "games = excluded.games, has_play_log = excluded.has_play_log")
+           "games = excluded.games, has_play_log = excluded.has_play_log, log_cost = excluded.log_cost")
         .Bind(1, r.accountId)
         .Bind(2, int64_t(r.elo))
         .Bind(3, r.reachedSeq)
         .Bind(4, r.gamesThisSeason)
         .Bind(5, int64_t(r.hasPlayLog ? 1 : 0))
+        .Bind(6, int64_t(r.logCost))
         .Run();
 }
 
@@ -331,14 +333,14 @@ std::optional<RatingRecord> SqliteTransaction::ClosestOpponent(int64_t self, int
     std::optional<RatingRecord> above, below;
     {
         auto q = db_.Query(
-            "SELECT account_id, elo, reached_seq, games, has_play_log FROM ratings WHERE has_play_log = 1 AND "
+            "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE has_play_log = 1 AND "
             "account_id <> ?1 AND elo >= ?2 ORDER BY elo ASC, reached_seq ASC, account_id ASC LIMIT 1");
         q.Bind(1, self).Bind(2, int64_t(elo));
         if (q.Step()) above = ReadRating(q);
     }
     {
         auto q = db_.Query(
-            "SELECT account_id, elo, reached_seq, games, has_play_log FROM ratings WHERE has_play_log = 1 AND "
+            "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE has_play_log = 1 AND "
             "account_id <> ?1 AND elo < ?2 ORDER BY elo DESC, reached_seq ASC, account_id ASC LIMIT 1");
         q.Bind(1, self).Bind(2, int64_t(elo));
         if (q.Step()) below = ReadRating(q);
@@ -346,6 +348,36 @@ std::optional<RatingRecord> SqliteTransaction::ClosestOpponent(int64_t self, int
     if (!above) return below;
     if (!below) return above;
     return (above->elo - elo) <= (elo - below->elo) ? above : below;  // a tie goes to the higher rating
+}
+
+void SqliteTransaction::NotePlayLogCost(int64_t accountId, int cost) {
+    db_.Query("UPDATE ratings SET log_cost = ?2, has_play_log = (?2 > 0 AND has_play_log = 1) WHERE account_id = ?1 AND log_cost = -1")
+        .Bind(1, accountId)
+        .Bind(2, int64_t(cost))
+        .Run();
+}
+
+std::optional<RatingRecord> SqliteTransaction::ClosestOpponentWithin(int64_t self, int elo, int window, int maxCost) {
+    std::optional<RatingRecord> above, below;
+    {
+        auto q = db_.Query(
+            "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE has_play_log = 1 AND "
+            "account_id <> ?1 AND elo >= ?2 AND elo <= ?3 AND log_cost BETWEEN 0 AND ?4 "
+            "ORDER BY elo ASC, reached_seq ASC, account_id ASC LIMIT 1");
+        q.Bind(1, self).Bind(2, int64_t(elo)).Bind(3, int64_t(elo) + window).Bind(4, int64_t(maxCost));
+        if (q.Step()) above = ReadRating(q);
+    }
+    {
+        auto q = db_.Query(
+            "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE has_play_log = 1 AND "
+            "account_id <> ?1 AND elo < ?2 AND elo >= ?3 AND log_cost BETWEEN 0 AND ?4 "
+            "ORDER BY elo DESC, reached_seq ASC, account_id ASC LIMIT 1");
+        q.Bind(1, self).Bind(2, int64_t(elo)).Bind(3, int64_t(elo) - window).Bind(4, int64_t(maxCost));
+        if (q.Step()) below = ReadRating(q);
+    }
+    if (!above) return below;
+    if (!below) return above;
+    return (above->elo - elo) <= (elo - below->elo) ? above : below;
 }
 
 // ---------------------------------------------------------------- seasons
@@ -379,7 +411,7 @@ int64_t SqliteTransaction::NextSequence(const std::string& key) {
 
 std::vector<RatingRecord> SqliteTransaction::RatingsPlayedThisSeason() {
     std::vector<RatingRecord> out;
-    auto q = db_.Query("SELECT account_id, elo, reached_seq, games, has_play_log FROM ratings WHERE games > 0");
+    auto q = db_.Query("SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE games > 0");
     while (q.Step()) out.push_back(ReadRating(q));
     return out;
 }
@@ -418,9 +450,10 @@ void SqliteTransaction::MarkSeasonResultPaid(int64_t accountId, int64_t season) 
 // ---------------------------------------------------------------- matches and play logs
 
 int64_t SqliteTransaction::OpenMatch(const MatchRecord& m) {
-    db_.Query("UPDATE matches SET closed_at = ?2, outcome = 'abandoned' WHERE account_id = ?1 AND closed_at IS NULL")
+    db_.Query("UPDATE matches SET closed_at = ?2, outcome = 'abandoned' WHERE account_id = ?1 AND multiplayer = ?3 AND closed_at IS NULL")
         .Bind(1, m.accountId)
         .Bind(2, m.openedAt)
+        .Bind(3, int64_t(m.multiplayer ? 1 : 0))
         .Run();
     db_.Query(
            "INSERT INTO matches(account_id, multiplayer, opponent_id, opponent_elo, opened_at, battle_seed, battle_map, "
@@ -437,11 +470,11 @@ int64_t SqliteTransaction::OpenMatch(const MatchRecord& m) {
     return db_.LastInsertId();
 }
 
-std::optional<MatchRecord> SqliteTransaction::OpenMatchOf(int64_t accountId) {
+std::optional<MatchRecord> SqliteTransaction::OpenMatchOf(int64_t accountId, bool multiplayer) {
     auto q = db_.Query(
-        "SELECT id, multiplayer, opponent_id, opponent_elo, opened_at, battle_seed, battle_map, handed_out_log FROM matches "
-        "WHERE account_id = ?1 AND closed_at IS NULL");
-    q.Bind(1, accountId);
+        "SELECT id, multiplayer, opponent_id, opponent_elo, opened_at, battle_seed, battle_map, handed_out_log, committed_record, "
+        "settled_result, settled_frames FROM matches WHERE account_id = ?1 AND multiplayer = ?2 AND closed_at IS NULL");
+    q.Bind(1, accountId).Bind(2, int64_t(multiplayer ? 1 : 0));
     if (!q.Step()) return std::nullopt;
     MatchRecord m;
     m.id = q.Int(0);
@@ -453,6 +486,9 @@ std::optional<MatchRecord> SqliteTransaction::OpenMatchOf(int64_t accountId) {
     m.battleSeed = q.Int(5);
     m.battleMap = int(q.Int(6));
     m.handedOutLog = q.Text(7);
+    m.committedRecord = q.Text(8);
+    m.settledResult = q.Text(9);
+    m.settledFrames = q.Int(10);
     return m;
 }
 
@@ -463,6 +499,22 @@ void SqliteTransaction::CloseMatch(int64_t matchId, int64_t now, const std::stri
         .Bind(3, outcome)
         .Run();
     if (db_.Changes() != 1) throw StorageError("match is not open");
+}
+
+bool SqliteTransaction::CommitMatch(int64_t matchId, const std::string& record) {
+    db_.Query("UPDATE matches SET committed_record = ?2 WHERE id = ?1 AND closed_at IS NULL AND committed_record = ''")
+        .Bind(1, matchId)
+        .Bind(2, record)
+        .Run();
+    return db_.Changes() == 1;
+}
+
+void SqliteTransaction::SettleMatch(int64_t matchId, const std::string& result, int64_t frames) {
+    db_.Query("UPDATE matches SET settled_result = ?2, settled_frames = ?3 WHERE id = ?1")
+        .Bind(1, matchId)
+        .Bind(2, result)
+        .Bind(3, frames)
+        .Run();
 }
 
 void SqliteTransaction::StorePlayLog(int64_t accountId, const std::string& log, int64_t now) {

@@ -44,7 +44,8 @@ struct RatingRecord {
     int elo = 1500;
     int64_t reachedSeq = 0;  // order in which ratings were reached; lower = earlier
     int64_t gamesThisSeason = 0;
-    bool hasPlayLog = false;
+    bool hasPlayLog = false;  // the account's stored play log places a unit: it may be handed out
+    int logCost = -1;         // the cost the stored play log places; -1 while not known (a log kept before costs were)
 };
 
 struct LeaderboardEntry {
@@ -75,6 +76,13 @@ struct MatchRecord {
     int64_t battleSeed = -1;
     int battleMap = 0;
     std::string handedOutLog;
+    // The battle record the player committed when the deployment became final (gameCommit), in
+    // the text it came in; empty while nothing was committed.
+    std::string committedRecord;
+    // The committed battle as the server fought it: "WIN", "LOSE" or "DRAW" from the player's
+    // side and the frames until its result was decided; empty and -1 while not fought yet.
+    std::string settledResult;
+    int64_t settledFrames = -1;
 };
 
 // A storage failure inside a transaction (constraint, I/O, busy); the transaction is not kept.
@@ -143,6 +151,12 @@ public:
     virtual std::optional<LeaderboardEntry> LeaderboardEntryOf(int64_t accountId) = 0;
     // The account with a play log whose rating is closest to `elo` (ties: ladder order), not `self`.
     virtual std::optional<RatingRecord> ClosestOpponent(int64_t self, int elo) = 0;
+    // As ClosestOpponent, among the accounts rated within `window` of `elo` whose play log places
+    // a known cost of at most `maxCost`.
+    virtual std::optional<RatingRecord> ClosestOpponentWithin(int64_t self, int elo, int window, int maxCost) = 0;
+    // Fills in the cost of a play log kept before costs were (only while it is still unknown, so
+    // that a newer log's cost is never overwritten); a cost of 0 also stops it being handed out.
+    virtual void NotePlayLogCost(int64_t accountId, int cost) = 0;
 
     // seasons
     virtual std::optional<int64_t> MetaInt(const std::string& key) = 0;
@@ -159,10 +173,15 @@ public:
     virtual std::optional<SeasonResultRecord> GetSeasonResult(int64_t accountId, int64_t season) = 0;
     virtual void MarkSeasonResultPaid(int64_t accountId, int64_t season) = 0;
 
-    // matches: at most one open match per account
-    virtual int64_t OpenMatch(const MatchRecord& match) = 0;  // replaces an open one
-    virtual std::optional<MatchRecord> OpenMatchOf(int64_t accountId) = 0;
+    // matches: at most one open match per account and kind (multiplayer, or campaign and sandbox)
+    virtual int64_t OpenMatch(const MatchRecord& match) = 0;  // replaces an open one of its kind
+    virtual std::optional<MatchRecord> OpenMatchOf(int64_t accountId, bool multiplayer) = 0;
     virtual void CloseMatch(int64_t matchId, int64_t now, const std::string& outcome) = 0;
+    // Keeps the committed record with the open match; false when the match is not open or has a
+    // commit already.
+    virtual bool CommitMatch(int64_t matchId, const std::string& record) = 0;
+    // Keeps the result of the committed battle with the match (open or not).
+    virtual void SettleMatch(int64_t matchId, const std::string& result, int64_t frames) = 0;
 
     // the last play log each account reported, in compressed text form
     virtual void StorePlayLog(int64_t accountId, const std::string& log, int64_t now) = 0;

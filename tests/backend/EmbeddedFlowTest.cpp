@@ -21,6 +21,7 @@
 #include "platform/SocialService.h"
 #include "platform/World.h"
 #include "server/BackendClientFactory.h"
+#include "server/EloRating.h"
 
 namespace {
 
@@ -130,7 +131,8 @@ TEST_F(EmbeddedFlow, AFirstSessionFromSignInToTheLeaderboard) {
         true, 1500, StringCompressor::CompressString(mine.ToJson()), record.ToCompressed(),
         [&](const GameCompleteReportResultData& r) { result = r; }, nullptr);
     ASSERT_TRUE(Until([&] { return result.has_value(); }));
-    const int lostElo = 1484;  // 1500 after a loss against an even opponent
+    // 1500 after a loss against the built-in opponent's own rating
+    const int lostElo = EloRating::Updated(1500, manager->enemyMultiplayLog->playerElo, false, 32);
     EXPECT_EQ(result->rewardCoin, 20);
     EXPECT_EQ(result->currentElo, lostElo);
     EXPECT_EQ(manager->elo, lostElo);  // the rank was read again before the answer

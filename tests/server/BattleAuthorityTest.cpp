@@ -45,14 +45,14 @@ std::vector<DeployModel> Cavalry(int count) {
 TEST(BattleAuthority, EveryStartHandsOutASeedAMapAndTheServersVersions) {
     ServerHarness server;
     std::string t = server.SignIn("d");
-    std::set<int64_t> seeds;
+    std::set<int64_t> seeds, multiplayerSeeds;
     std::set<int> maps;
     for (int i = 0; i < 24; ++i) {
         json r = StartResult(server.Fn(t, "gameStart", {{"shouldReturnJson", i % 2 == 0}}));
         int64_t seed = r["battle_seed"];
         EXPECT_GE(seed, 0);
         EXPECT_LT(seed, int64_t(1) << 31);
-        seeds.insert(seed);
+        (i % 2 == 0 ? multiplayerSeeds : seeds).insert(seed);
         EXPECT_GE(r["battle_map"].get<int>(), 1);
         EXPECT_LE(r["battle_map"].get<int>(), 3);
         maps.insert(r["battle_map"].get<int>());
@@ -60,7 +60,8 @@ TEST(BattleAuthority, EveryStartHandsOutASeedAMapAndTheServersVersions) {
         EXPECT_EQ(r["content_hash"], SimVersion::ContentHash());
         EXPECT_EQ(r.contains("previous_play_log"), i % 2 == 0);
     }
-    EXPECT_GT(seeds.size(), 20u);  // drawn afresh for every battle
+    EXPECT_GT(seeds.size(), 10u);            // drawn afresh for every campaign battle
+    EXPECT_EQ(multiplayerSeeds.size(), 1u);  // the open multiplayer match is handed out again
     EXPECT_GT(maps.size(), 1u);
 }
 
@@ -94,7 +95,7 @@ TEST(BattleAuthority, AForgedMultiplayerWinGetsTheRealResult) {
     Log::Clear();
     Answer a = server.Fn(t, "gameComplete", records::Report(forged, true, 1500));
     ASSERT_EQ(a.status, 200) << a.body;
-    const int lostElo = EloRating::Updated(1500, 1500, false, 32);
+    const int lostElo = EloRating::Updated(1500, r["opponent_elo"].get<int>(), false, 32);  // the built-in log's own rating
     EXPECT_EQ(a.data()["functionResult"], (json{{"reward_coin", 20}, {"current_elo", lostElo}, {"battle_result", "LOSE"}}));
     EXPECT_EQ(server.Balances(t)["CO"], 1000 + 20);
     EXPECT_EQ(server.Fn(t, "rankOfPlayer").data()["functionResult"]["elo"], lostElo);

@@ -100,12 +100,12 @@ TEST(Concurrency, OneTimeRewardsArePaidOnce) {
     EXPECT_EQ(Count(coupon, 200), 1);
     EXPECT_EQ(Count(coupon, 409), 15);
 
-    // one multiplayer win, against the empty army another account left at 1500, reported 16 times at once
-    server.StoreOpponentLog(server.SignIn("sparring"), R"({"deploymentList":[]})");
+    // one multiplayer win, against the weak army another account left at 1500, reported 16 times at once
+    server.StoreOpponentLog(server.SignIn("sparring"), kWeakLog);
     Answer start = server.Fn(t, "gameStart", {{"shouldReturnJson", true}});
     ASSERT_EQ(start.status, 200);
     const json& r = start.data()["functionResult"];
-    BattleRecord won = records::Fought(records::Record(r, BattleType::MULTIPLAYER, {records::Unit("CharacterOrcPeon", 4, 8)}),
+    BattleRecord won = records::Fought(records::Record(r, BattleType::MULTIPLAYER, {records::Unit("CharacterHumanFootMan", 4, 8)}),
                                        records::OpponentOf(r));
     ASSERT_EQ(won.result, "WIN");
     json report = records::HonestReport(won);

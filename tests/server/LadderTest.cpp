@@ -9,7 +9,7 @@ using namespace harness;
 
 namespace {
 
-// A multiplayer battle won against an empty army, which a third account leaves at 1500.
+// A multiplayer battle won against the weak army (kWeakLog) a third account leaves at 1500.
 void WinMultiplayer(ServerHarness& s, const std::string& ticket) {
     Answer start = s.Fn(ticket, "gameStart", {{"shouldReturnJson", true}});
     ASSERT_EQ(start.status, 200);
@@ -109,7 +109,7 @@ TEST(Ladder, RankReadGivesTierRatingSeasonAndNextReset) {
 TEST(Ladder, ANewSeasonResetsRatingsAndPaysLastSeasonsRewardOnce) {
     ServerHarness server;
     std::string winner = server.SignIn("winner"), idle = server.SignIn("idle");
-    server.StoreOpponentLog(server.SignIn("sparring"), R"({"deploymentList":[]})");
+    server.StoreOpponentLog(server.SignIn("sparring"), kWeakLog);
     for (int i = 0; i < 3; ++i) WinMultiplayer(server, winner);
     int finalElo = server.Fn(winner, "rankOfPlayer").data()["functionResult"]["elo"];
     ASSERT_GT(finalElo, 1500);

@@ -119,22 +119,15 @@ TEST(Match, GameCompleteClosesTheOpenMatchOnce) {
 
 TEST(Match, MultiplayerHandsOutTheClosestStoredLogAndRatesAgainstItsRealRating) {
     ServerHarness server;
-    std::string strong = server.SignIn("strong"), weak = server.SignIn("weak"), fresh = server.SignIn("fresh");
+    std::string strong = server.SignIn("strong"), weak = server.SignIn("weak"), fresh = server.SignIn("fresh"),
+                later = server.SignIn("later");
     ASSERT_EQ(server.Call("SetDisplayName", {{"displayName", "Strong#1111"}}, strong).status, 200);
     ASSERT_EQ(server.Call("WritePlayerData", {{"data", {{"flag_id", "12"}}}}, strong).status, 200);
 
-    // with no stored log anywhere, the opponent is a built-in log at the player's own rating
-    Answer sparring = server.Fn(fresh, "gameStart", {{"shouldReturnJson", true}});
-    ASSERT_EQ(sparring.status, 200);
-    auto builtIn = records::OpponentOf(sparring.data()["functionResult"]);
-    ASSERT_TRUE(builtIn);
-    EXPECT_FALSE(builtIn->deploymentList.empty());
-    EXPECT_EQ(sparring.data()["functionResult"]["opponent_elo"], 1500);
-
-    // an even-rated account leaves an empty army; "strong" beats it twice (then it moves far away),
+    // an even-rated account leaves a weak army; "strong" beats it twice (then it moves far away),
     // "weak" loses to "strong" once
     std::string dummy = server.SignIn("dummy");
-    server.StoreOpponentLog(dummy, R"({"deploymentList":[]})", 1500);
+    server.StoreOpponentLog(dummy, kWeakLog, 1500);
     const std::vector<DeployModel> strongArmy = {
         Unit("CharacterHumanFootMan", 4, 1, 1, 2.5f), Unit("CharacterElfArcher", 5, 1, 1, 3.25f, 9.5f),
         Unit("CharacterHumanFootMan", 5, 2, 1, 4.0f), Unit("CharacterHumanFootMan", 6, 2, 1, 4.5f)};
@@ -144,7 +137,7 @@ TEST(Match, MultiplayerHandsOutTheClosestStoredLogAndRatesAgainstItsRealRating) 
         ASSERT_EQ(won.result, "WIN");
         ASSERT_EQ(server.Fn(strong, "gameComplete", records::Report(won, true, 0, forgedLog)).status, 200);
     }
-    server.StoreOpponentLog(dummy, R"({"deploymentList":[]})", 100);
+    server.StoreOpponentLog(dummy, kWeakLog, 100);
     BattleRecord lost = Multiplayer(server, weak, kLoser);
     ASSERT_EQ(lost.result, "LOSE");
     ASSERT_EQ(server.Fn(weak, "gameComplete", records::HonestReport(lost)).status, 200);
@@ -159,14 +152,14 @@ TEST(Match, MultiplayerHandsOutTheClosestStoredLogAndRatesAgainstItsRealRating) 
     EXPECT_EQ(r["opponent_rank"], EloRating::TierOfElo(weakElo));
     EXPECT_EQ(r["flag_id"], 195);  // no flag chosen
 
-    // after "weak" climbs above "strong", a fresh player at 1500 meets "strong"'s log
+    // after "weak" climbs above "strong", a new player at 1500 meets "strong"'s log
     for (int i = 0; i < 3; ++i) {
         BattleRecord won = Multiplayer(server, weak, Horde());
         ASSERT_EQ(won.result, "WIN");
         ASSERT_EQ(server.Fn(weak, "gameComplete", records::HonestReport(won)).status, 200);
     }
     json start;
-    BattleRecord freshWin = Multiplayer(server, fresh, Horde(), &start);
+    BattleRecord freshWin = Multiplayer(server, later, Horde(), &start);
     EXPECT_EQ(start["opponent_name"], "Strong#1111");
     EXPECT_EQ(start["flag_id"], 12);
     // the stored log is the deployment of the strong player's record with its timing, not the
@@ -179,7 +172,7 @@ TEST(Match, MultiplayerHandsOutTheClosestStoredLogAndRatesAgainstItsRealRating) 
     // the result is rated against the matched rating, whatever the client says the enemy had
     int opponent = start["opponent_elo"];
     ASSERT_EQ(freshWin.result, "WIN");
-    Answer done = server.Fn(fresh, "gameComplete", records::HonestReport(freshWin, 1500));
+    Answer done = server.Fn(later, "gameComplete", records::HonestReport(freshWin, 1500));
     ASSERT_EQ(done.status, 200);
     EXPECT_EQ(done.data()["functionResult"]["current_elo"], EloRating::Updated(1500, opponent, true, 32));
     EXPECT_EQ(done.data()["functionResult"]["reward_coin"], 100);

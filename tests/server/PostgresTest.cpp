@@ -166,7 +166,7 @@ TEST(Postgres, TwoServersRacingOnOneAccountPayExactlyOnce) {
     EXPECT_EQ(a.ReadOnly(t)["tier_CharacterOrcPeon"], "7");
 
     // one multiplayer win reported on both servers at once is rated and paid once
-    a.StoreOpponentLog(a.SignIn("sparring"), R"({"deploymentList":[]})");
+    a.StoreOpponentLog(a.SignIn("sparring"), kWeakLog);
     Answer start = a.Fn(t, "gameStart", {{"shouldReturnJson", true}});
     ASSERT_EQ(start.status, 200);
     const json& r = start.data()["functionResult"];

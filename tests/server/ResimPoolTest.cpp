@@ -56,7 +56,7 @@ BattleRecord Seeded(int64_t seed) {
 TEST(ResimPool, RunsAtMostItsThreadsAndTurnsAwayWhatTheQueueCannotHold) {
     Gate gate;
     ServiceMetrics metrics;
-    std::vector<std::future<ResimOutcome>> accepted;
+    std::vector<std::shared_future<ResimOutcome>> accepted;
     {
         ResimPool pool({2, 2, gate.Runner()}, &metrics);
         for (int64_t i = 0; i < 2; ++i) accepted.push_back(*pool.Submit(Seeded(i), std::nullopt));
@@ -100,7 +100,7 @@ TEST(ResimPool, BattlesFoughtSideBySideGiveTheirOwnResults) {
     for (const BattleRecord& r : battles) alone.push_back(ResimPool::Run(r, nullptr));
     ServiceMetrics metrics;
     ResimPool pool({3, 16, {}}, &metrics);
-    std::vector<std::future<ResimOutcome>> together;
+    std::vector<std::shared_future<ResimOutcome>> together;
     for (const BattleRecord& r : battles) together.push_back(*pool.Submit(r, std::nullopt));
     for (size_t i = 0; i < battles.size(); ++i) {
         ResimOutcome side = together[i].get();

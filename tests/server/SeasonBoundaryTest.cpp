@@ -12,7 +12,7 @@ using namespace harness;
 TEST(SeasonBoundary, AMatchSpanningTheResetIsRatedAgainstThisSeasonsRating) {
     ServerHarness server;
     const std::string opponent = server.SignIn("strong");
-    server.StoreOpponentLog(opponent, R"({"deploymentList":[]})", 2028);
+    server.StoreOpponentLog(opponent, kWeakLog, 2028);
     std::string player = server.SignIn("player");
     Answer start = server.Fn(player, "gameStart", {{"shouldReturnJson", true}});
     ASSERT_EQ(start.status, 200);

@@ -29,6 +29,9 @@ namespace harness {
 using nlohmann::json;
 
 inline constexpr int64_t kWednesdayNoon = 1710331200;  // 2024-03-13T12:00:00Z
+// A stored opponent that any level-1 footman beats: one peasant at the back of its board.
+inline constexpr const char* kWeakLog =
+    R"({"deploymentList":[{"characterId":"CharacterHumanPeasant","level":1,"x":5,"y":9,"addTime":1.0,"deleteTime":0.0}]})";
 inline constexpr const char* kLoginKeySecret = "test-login-key-secret-0123456789abcdef";
 
 inline std::string FixtureTitle() { return std::string(BRELVAK_TEST_DIR) + "/fixtures/title"; }

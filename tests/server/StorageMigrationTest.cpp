@@ -50,7 +50,7 @@ TEST(StorageMigration, AMatchOpenedBeforeSeedsWereHandedOutReadsWithoutThem) {
     std::optional<MatchRecord> open;
     std::optional<int64_t> version;
     storage->Read([&](StoreTransaction& tx) {
-        open = tx.OpenMatchOf(account);
+        open = tx.OpenMatchOf(account, true);
         version = tx.MetaInt("schema_version");
     });
     EXPECT_EQ(version, SqliteStorage::kSchemaVersion);
@@ -68,11 +68,30 @@ TEST(StorageMigration, AMatchOpenedBeforeSeedsWereHandedOutReadsWithoutThem) {
         tx.OpenMatch(match);
         return true;
     });
-    storage->Read([&](StoreTransaction& tx) { open = tx.OpenMatchOf(account); });
+    storage->Read([&](StoreTransaction& tx) { open = tx.OpenMatchOf(account, true); });
     ASSERT_TRUE(open);
     EXPECT_EQ(open->battleSeed, 12345);
     EXPECT_EQ(open->battleMap, 3);
     EXPECT_EQ(open->handedOutLog, "handed-out");
+    EXPECT_EQ(open->committedRecord, "");
+    EXPECT_EQ(open->settledFrames, -1);
+    // the migrated store keeps one open match per kind: a campaign start leaves the multiplayer match open
+    storage->Write([&](StoreTransaction& tx) {
+        MatchRecord campaign;
+        campaign.accountId = account;
+        campaign.openedAt = kWednesdayNoon;
+        tx.OpenMatch(campaign);
+        return true;
+    });
+    std::optional<MatchRecord> campaign;
+    storage->Read([&](StoreTransaction& tx) {
+        open = tx.OpenMatchOf(account, true);
+        campaign = tx.OpenMatchOf(account, false);
+    });
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->battleSeed, 12345);
+    ASSERT_TRUE(campaign);
+    EXPECT_FALSE(campaign->multiplayer);
 }
 
 TEST(StorageMigration, AReportOfAMatchWithoutASeedIsRefusedUntilTheBattleIsStartedAgain) {
@@ -83,7 +102,7 @@ TEST(StorageMigration, AReportOfAMatchWithoutASeedIsRefusedUntilTheBattleIsStart
     json r = start.data()["functionResult"];
     int64_t id = server.AccountIdOf(t);
     server.storage->Write([&](StoreTransaction& tx) {
-        MatchRecord old = *tx.OpenMatchOf(id);
+        MatchRecord old = *tx.OpenMatchOf(id, false);
         old.battleSeed = -1;  // as a match opened by an earlier server reads
         old.battleMap = 0;
         tx.OpenMatch(old);
