@@ -1,6 +1,7 @@
 #include "server/BattleContentRules.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,7 @@
 #include "data/CampaignModel.h"
 #include "platform/Resources.h"
 #include "server/TitleConfig.h"
+#include "units/CharacterStat.h"
 #include "units/UnitTemplate.h"
 
 using nlohmann::json;
@@ -91,6 +93,15 @@ std::optional<BattleContentRules> BattleContentRules::Load(const TitleConfig& ti
         if (auto unitTemplate = UnitTemplate::Find(unit.characterId)) {
             rules.costs_[unit.characterId] = unitTemplate->Cost();
             if (unitTemplate->SizeType() == CharacterSizeType::LARGE) rules.large_.insert(unit.characterId);
+            std::vector<double>& costs = rules.levelledCosts_[unit.characterId];
+            const CharacterStat& base = unitTemplate->Stat();
+            const double baseStrength = std::max(1.0, double(base.MaxHP()) * std::max(1, std::abs(base.Attack())));
+            for (int level = 1; level <= std::max(1, title.maxLevel); ++level) {
+                CharacterStat stat = base;
+                stat.SetLevel(level);
+                const double strength = double(stat.MaxHP()) * std::max(1, std::abs(stat.Attack()));
+                costs.push_back(unitTemplate->Cost() * std::max(1.0, strength / baseStrength));
+            }
         }
     }
     if (!problems.empty()) {
@@ -113,6 +124,13 @@ std::optional<int> BattleContentRules::CostOf(const std::string& characterId) co
     auto found = costs_.find(characterId);
     if (found == costs_.end()) return std::nullopt;
     return found->second;
+}
+
+double BattleContentRules::LevelledCost(const std::string& characterId, int level) const {
+    auto found = levelledCosts_.find(characterId);
+    if (found == levelledCosts_.end() || found->second.empty()) return 0;
+    const std::vector<double>& costs = found->second;
+    return costs[size_t(std::clamp(level, 1, int(costs.size())) - 1)];
 }
 
 int BattleContentRules::BoardCapacity(const std::string& characterId) const {

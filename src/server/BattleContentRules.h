@@ -34,9 +34,13 @@ public:
     std::optional<int> CostOf(const std::string& characterId) const;
     // How many units of this kind the player's board holds at once (a LARGE unit takes a 3x3 block).
     int BoardCapacity(const std::string& characterId) const;
+    // What a unit at `level` is worth beside units of level 1: its cost scaled by how much its
+    // hit points and attack grew with the level (a unit without a cost is worth 0).
+    double LevelledCost(const std::string& characterId, int level) const;
 
 private:
     std::vector<std::vector<Stage>> stages_;  // by campaign type, then stage index
     std::map<std::string, int> costs_;
     std::set<std::string> large_;
+    std::map<std::string, std::vector<double>> levelledCosts_;  // by unit, [level - 1]
 };

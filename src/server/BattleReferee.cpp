@@ -22,7 +22,8 @@ BattleReferee::BattleReferee(const TitleConfig& title, ServiceMetrics& metrics, 
       rules_(BattleContentRules::Load(title, &contentProblem_)),
       pool_(pool, &metrics) {
     std::vector<std::string> problems;
-    builtInLogs_ = BuiltInPlayLogs::Load([this](const std::string& id) { return rules_ ? rules_->CostOf(id).value_or(0) : 0; }, &problems);
+    builtInLogs_ = BuiltInPlayLogs::Load(
+        [this](const std::string& id, int level) { return rules_ ? rules_->LevelledCost(id, level) : 0.0; }, &problems);
     for (const std::string& p : problems) Log::Error("brelvak-server: " + p);
     if (!rules_) Log::Error("brelvak-server: battle reports cannot be checked: " + contentProblem_);
     if (builtInLogs_.Empty()) Log::Error("brelvak-server: the content holds no built-in play log to hand out");
@@ -47,21 +48,25 @@ const BuiltInPlayLogs::Entry* BattleReferee::ChooseBuiltInLog(int elo, int maxCo
 }
 
 int BattleReferee::PlacedCost(const MultiplayLogModel& log) const {
-    int cost = 0;
+    if (!rules_) return 0;
+    double cost = 0;
     for (const DeployModel& e : log.deploymentList)
-        if (e.deleteTime == 0 && rules_) cost += rules_->CostOf(e.characterId).value_or(0);
-    return cost;
+        if (e.deleteTime == 0) cost += rules_->LevelledCost(e.characterId, e.level);
+    return int(std::lround(cost));
 }
 
 int BattleReferee::FieldableCost(const std::map<std::string, std::string>& readOnlyData) const {
     if (!rules_) return 0;
-    int64_t best = 0;
+    double best = 0;
     for (const TitleUnit& unit : title_.units) {
         auto cost = rules_->CostOf(unit.characterId);
-        if (!cost || !BattleRecordValidator::OwnedLevel(title_, readOnlyData, unit.characterId)) continue;
-        best = std::max(best, int64_t(*cost) * rules_->BoardCapacity(unit.characterId));
+        auto level = BattleRecordValidator::OwnedLevel(title_, readOnlyData, unit.characterId);
+        if (!cost || *cost <= 0 || !level) continue;
+        const int64_t placed = std::min<int64_t>(int64_t(*cost) * rules_->BoardCapacity(unit.characterId),
+                                                 BattleRecordValidator::kMultiplayerCostLimit);
+        best = std::max(best, double(placed) * rules_->LevelledCost(unit.characterId, *level) / *cost);
     }
-    return int(std::min<int64_t>(best, BattleRecordValidator::kMultiplayerCostLimit));
+    return int(std::lround(best));
 }
 
 Result<BattleRecord> BattleReferee::ReadRecord(const std::string& text) const {

@@ -43,10 +43,13 @@ public:
     // all. Null when the content has none.
     const BuiltInPlayLogs::Entry* ChooseBuiltInLog(int elo, int maxCost) const;
 
-    // The cost of the units a play log leaves standing (units without a cost count nothing).
+    // The cost of the units a play log leaves standing, each unit's cost scaled by its level
+    // (BattleContentRules::LevelledCost), so that an army of veterans weighs more than recruits
+    // of the same cost. Units without a cost count nothing.
     int PlacedCost(const MultiplayLogModel& log) const;
-    // The cost a player can field in multiplayer with the units they own: the board filled with
-    // their dearest unit, at most the multiplayer cost limit. 0 when the content cannot tell.
+    // The most a player can field in multiplayer with the units they own, weighed the same way:
+    // the board filled with one owned unit up to the multiplayer cost limit, at the player's level
+    // of it, for the unit that gives the most. 0 when the content cannot tell.
     int FieldableCost(const std::map<std::string, std::string>& readOnlyData) const;
 
     // The record in the text of "fightResultBattleRecord" (JSON or compressed form, within the

@@ -1,6 +1,7 @@
 #include "server/BuiltInPlayLogs.h"
 
 #include <fmt/format.h>
+#include <cmath>
 
 #include "data/MultiplayLogModel.h"
 #include "data/StringCompressor.h"
@@ -24,8 +25,10 @@ BuiltInPlayLogs BuiltInPlayLogs::Load(const CostOf& costOf, std::vector<std::str
         }
         Entry entry;
         entry.elo = log->playerElo;
+        double placed = 0;
         for (const DeployModel& e : log->deploymentList)
-            if (e.deleteTime == 0) entry.placedCost += costOf(e.characterId);
+            if (e.deleteTime == 0) placed += costOf(e.characterId, e.level);
+        entry.placedCost = int(std::lround(placed));
         if (entry.placedCost <= 0) {
             problem(name, "places no unit");
             continue;

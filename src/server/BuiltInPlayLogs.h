@@ -14,9 +14,10 @@ public:
     struct Entry {
         std::string compressed;  // the log without its player fields, in compressed text form
         int elo = 0;             // the authored rating
-        int placedCost = 0;      // the cost of the units it leaves standing
+        int placedCost = 0;      // the cost of the units it leaves standing, as costOf weighs them
     };
-    using CostOf = std::function<int(const std::string& characterId)>;  // 0 for a unit without a cost
+    // What one unit at a level counts for (0 for a unit without a cost).
+    using CostOf = std::function<double(const std::string& characterId, int level)>;
 
     // Reads every built-in log; one that does not read as a play log, places no unit or carries no
     // rating is left out and named in *problems.

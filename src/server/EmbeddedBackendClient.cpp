@@ -13,14 +13,19 @@
 EmbeddedBackendClient::EmbeddedBackendClient() = default;
 
 std::unique_ptr<EmbeddedBackendClient> EmbeddedBackendClient::Open(const std::string& databasePath, const std::string& titleDir,
-                                                                   ServiceSettings settings, std::string* error) {
+                                                                   ServiceSettings settings, std::string* error,
+                                                                   const ServiceClock* clock) {
     std::unique_ptr<EmbeddedBackendClient> client(new EmbeddedBackendClient());
     auto title = TitleConfig::Load(titleDir, error);
     if (!title) return nullptr;
     client->title_ = std::make_unique<TitleConfig>(std::move(*title));
     client->storage_ = SqliteStorage::Open(databasePath, error, 2);
     if (!client->storage_) return nullptr;
-    client->clock_ = std::make_unique<SystemClock>();
+    if (!clock) {
+        client->ownClock_ = std::make_unique<SystemClock>();
+        clock = client->ownClock_.get();
+    }
+    client->clock_ = clock;
     const std::filesystem::path folder = std::filesystem::path(databasePath).parent_path();
     auto beside = [&](const char* name) { return (folder / name).string(); };
     client->accounts_ = AccountServiceHost::Open({beside("embedded_identity.key"), beside("embedded_accounts.db")}, *client->clock_, {},

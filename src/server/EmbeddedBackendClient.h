@@ -8,7 +8,7 @@
 class AccountServiceHost;
 class GameService;
 class SqliteStorage;
-class SystemClock;
+class ServiceClock;
 class TitleConfig;
 
 // BackendClient that runs the server's service core in this process, on a worker thread of its
@@ -21,8 +21,9 @@ class TitleConfig;
 class EmbeddedBackendClient : public WireBackendClient {
 public:
     // Null with *error when the title, the database or the account service cannot be opened.
+    // `clock`: the service's time (tests move it); null: the system clock. It must outlive the client.
     static std::unique_ptr<EmbeddedBackendClient> Open(const std::string& databasePath, const std::string& titleDir,
-                                                       ServiceSettings settings, std::string* error);
+                                                       ServiceSettings settings, std::string* error, const ServiceClock* clock = nullptr);
     ~EmbeddedBackendClient() override;
 
 protected:
@@ -33,7 +34,8 @@ private:
 
     std::unique_ptr<TitleConfig> title_;
     std::unique_ptr<SqliteStorage> storage_;
-    std::unique_ptr<SystemClock> clock_;
+    std::unique_ptr<ServiceClock> ownClock_;
+    const ServiceClock* clock_ = nullptr;
     std::unique_ptr<AccountServiceHost> accounts_;
     std::unique_ptr<GameService> service_;
     BackendJobQueue jobs_{"the embedded backend was stopped"};  // one worker: requests in the order sent

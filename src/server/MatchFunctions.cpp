@@ -231,18 +231,26 @@ FunctionReply MatchFunctions::MultiplayerStart(const Caller& caller) {
         match.battleSeed = seed;
         match.battleMap = map;
         const int ownElo = tx.GetRating(caller.accountId).value_or(RatingRecord{caller.accountId, ctx_.title.economy.eloStart}).elo;
+        // A log kept before costs were is costed when first looked at.
+        auto costLog = [&](int64_t accountId) {
+            std::string error;
+            auto log = DecodeLog(tx.PlayLogOf(accountId).value_or(""), &error);
+            tx.NotePlayLogCost(accountId, log ? referee.PlacedCost(*log) : 0);
+        };
         for (int lookup = 0; lookup < kOpponentLookups; ++lookup) {
             auto closest = tx.ClosestOpponent(caller.accountId, ownElo);
             if (!closest) break;
-            if (closest->logCost < 0) {  // kept before costs were: cost it, then look again
-                std::string error;
-                auto log = DecodeLog(tx.PlayLogOf(closest->accountId).value_or(""), &error);
-                tx.NotePlayLogCost(closest->accountId, log ? referee.PlacedCost(*log) : 0);
+            if (closest->logCost < 0) {
+                costLog(closest->accountId);
                 continue;
             }
             const int distance = std::abs(closest->elo - ownElo);
             const int window = std::max(kOpponentWindow, (distance + kOpponentWindow - 1) / kOpponentWindow * kOpponentWindow);
             auto pick = tx.ClosestOpponentWithin(caller.accountId, ownElo, window, maxCost);
+            if (pick && pick->logCost < 0) {  // within reach unless its cost, once known, says otherwise
+                costLog(pick->accountId);
+                continue;
+            }
             if (!pick) pick = closest;
             std::string log = tx.PlayLogOf(pick->accountId).value_or("");
             if (log.empty()) break;

@@ -112,11 +112,11 @@ const Statement kStatements[] = {
      "UPDATE ratings SET log_cost = $2, has_play_log = ($2 > 0 AND has_play_log) WHERE account_id = $1 AND log_cost = -1"},
     {"opponent_above_within",
      "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE has_play_log AND "
-     "account_id <> $1 AND elo >= $2 AND elo <= $3 AND log_cost BETWEEN 0 AND $4 "
+     "account_id <> $1 AND elo >= $2 AND elo <= $3 AND log_cost <= $4 "
      "ORDER BY elo ASC, reached_seq ASC, account_id ASC LIMIT 1"},
     {"opponent_below_within",
      "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE has_play_log AND "
-     "account_id <> $1 AND elo < $2 AND elo >= $3 AND log_cost BETWEEN 0 AND $4 "
+     "account_id <> $1 AND elo < $2 AND elo >= $3 AND log_cost <= $4 "
      "ORDER BY elo DESC, reached_seq ASC, account_id ASC LIMIT 1"},
 
     {"meta_int", "SELECT value FROM meta WHERE key = $1"},

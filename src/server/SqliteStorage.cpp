@@ -88,14 +88,10 @@ struct AddedColumn {
     const char* declaration;
 };
 const AddedColumn kAddedColumns[] = {
-    {"matches", "battle_seed", "INTEGER NOT NULL DEFAULT -1"},
-    {"matches", "battle_map", "INTEGER NOT NULL DEFAULT 0"},
-    {"matches", "handed_out_log", "TEXT NOT NULL DEFAULT ''"},
-    {"accounts", "banned", "INTEGER NOT NULL DEFAULT 0"},
-    {"matches", "committed_record", "TEXT NOT NULL DEFAULT ''"},
-    {"matches", "settled_result", "TEXT NOT NULL DEFAULT ''"},
-    {"matches", "settled_frames", "INTEGER NOT NULL DEFAULT -1"},
-    {"ratings", "log_cost", "INTEGER NOT NULL DEFAULT -1"},
+    {"matches", "battle_seed", "INTEGER NOT NULL DEFAULT -1"},    {"matches", "battle_map", "INTEGER NOT NULL DEFAULT 0"},
+    {"matches", "handed_out_log", "TEXT NOT NULL DEFAULT ''"},    {"accounts", "banned", "INTEGER NOT NULL DEFAULT 0"},
+    {"matches", "committed_record", "TEXT NOT NULL DEFAULT ''"},  {"matches", "settled_result", "TEXT NOT NULL DEFAULT ''"},
+    {"matches", "settled_frames", "INTEGER NOT NULL DEFAULT -1"}, {"ratings", "log_cost", "INTEGER NOT NULL DEFAULT -1"},
 };
 
 bool HasColumn(SqliteConnection& db, const std::string& table, const std::string& column) {

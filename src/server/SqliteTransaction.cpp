@@ -362,7 +362,7 @@ std::optional<RatingRecord> SqliteTransaction::ClosestOpponentWithin(int64_t sel
     {
         auto q = db_.Query(
             "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE has_play_log = 1 AND "
-            "account_id <> ?1 AND elo >= ?2 AND elo <= ?3 AND log_cost BETWEEN 0 AND ?4 "
+            "account_id <> ?1 AND elo >= ?2 AND elo <= ?3 AND log_cost <= ?4 "
             "ORDER BY elo ASC, reached_seq ASC, account_id ASC LIMIT 1");
         q.Bind(1, self).Bind(2, int64_t(elo)).Bind(3, int64_t(elo) + window).Bind(4, int64_t(maxCost));
         if (q.Step()) above = ReadRating(q);
@@ -370,7 +370,7 @@ std::optional<RatingRecord> SqliteTransaction::ClosestOpponentWithin(int64_t sel
     {
         auto q = db_.Query(
             "SELECT account_id, elo, reached_seq, games, has_play_log, log_cost FROM ratings WHERE has_play_log = 1 AND "
-            "account_id <> ?1 AND elo < ?2 AND elo >= ?3 AND log_cost BETWEEN 0 AND ?4 "
+            "account_id <> ?1 AND elo < ?2 AND elo >= ?3 AND log_cost <= ?4 "
             "ORDER BY elo DESC, reached_seq ASC, account_id ASC LIMIT 1");
         q.Bind(1, self).Bind(2, int64_t(elo)).Bind(3, int64_t(elo) - window).Bind(4, int64_t(maxCost));
         if (q.Step()) below = ReadRating(q);

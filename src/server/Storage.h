@@ -152,7 +152,7 @@ public:
     // The account with a play log whose rating is closest to `elo` (ties: ladder order), not `self`.
     virtual std::optional<RatingRecord> ClosestOpponent(int64_t self, int elo) = 0;
     // As ClosestOpponent, among the accounts rated within `window` of `elo` whose play log places
-    // a known cost of at most `maxCost`.
+    // a cost of at most `maxCost` or one not known yet (-1).
     virtual std::optional<RatingRecord> ClosestOpponentWithin(int64_t self, int elo, int window, int maxCost) = 0;
     // Fills in the cost of a play log kept before costs were (only while it is still unknown, so
     // that a newer log's cost is never overwritten); a cost of 0 also stops it being handed out.
