@@ -22,7 +22,7 @@ public:
 
     static constexpr size_t kMaxIdChars = 128;
     static constexpr size_t kMaxDisplayNameChars = 32;
-    // Sessions an account keeps at once; a sign-in beyond them ends the one that expires first.
+    // Sessions an account keeps at once; a sign-in beyond them ends the one opened first.
     static constexpr int64_t kMaxSessionsPerAccount = 16;
 
 private:

@@ -85,6 +85,9 @@ const AddedColumn kAddedColumns[] = {
     {"matches", "battle_map", "INTEGER NOT NULL DEFAULT 0"},
     {"matches", "handed_out_log", "TEXT NOT NULL DEFAULT ''"},
     {"accounts", "banned", "INTEGER NOT NULL DEFAULT 0"},
+    // the order in which an account's sessions were opened: 1, 2, ... per account (0 for sessions
+    // opened before the column was added)
+    {"sessions", "created_seq", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 bool HasColumn(SqliteConnection& db, const std::string& table, const std::string& column) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include "ServerHarness.h"
 
+#include "server/AccountOperations.h"
 #include "server/Credentials.h"
 
 using namespace harness;
@@ -64,6 +65,29 @@ TEST(Accounts, EveryOtherCallNeedsALiveSession) {
     EXPECT_EQ(server.Call("ReadInventory", json::object(), ticket).status, 200);
     server.clock.Advance(25 * 3600);  // tickets live 24 hours
     EXPECT_EQ(server.Call("ReadInventory", json::object(), ticket).status, 401);
+}
+
+// A sign-in beyond the cap ends the account's oldest session and keeps the newest ones, also when
+// they were all opened in the same second and so expire together. A few sign-ins past the cap
+// show that each one ends the oldest, not one of the others by chance.
+TEST(Accounts, ASignInBeyondTheSessionCapEndsTheOldestSession) {
+    ServerHarness server;
+    const int64_t cap = AccountOperations::kMaxSessionsPerAccount;
+    struct Case {
+        const char* what;
+        int64_t secondsApart;
+    } cases[] = {{"a second apart", 1}, {"all in one second", 0}};
+    for (const Case& c : cases) {
+        std::vector<std::string> tickets;
+        for (int64_t i = 0; i < cap + 4; ++i) {
+            tickets.push_back(server.SignIn(std::string("device-") + c.what));
+            server.clock.Advance(c.secondsApart);
+        }
+        for (size_t i = 0; i < tickets.size(); ++i) {
+            int expected = int64_t(i) < int64_t(tickets.size()) - cap ? 401 : 200;
+            EXPECT_EQ(server.Call("ReadInventory", json::object(), tickets[i]).status, expected) << c.what << ", sign-in " << i + 1;
+        }
+    }
 }
 
 // Stores written by earlier servers keep sessions under the SHA-256 of their tickets, in hex.
