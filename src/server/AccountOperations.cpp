@@ -48,10 +48,28 @@ Result<InfoRequest> ReadInfoRequest(const json& info, const char* operation) {
     return out;
 }
 
+// The title's reserved names and the name the server gives its sparring partner.
+std::shared_ptr<const DisplayNameRule> NameRuleOf(const TitleConfig& title, const std::string& sparringPartnerName) {
+    std::vector<std::string> reserved = title.reservedDisplayNames;
+    reserved.push_back(sparringPartnerName);
+    return std::make_shared<const DisplayNameRule>(reserved);
+}
+
 }  // namespace
 
 AccountOperations::AccountOperations(const ServiceContext& ctx)
-    : ctx_(ctx), nameRule_({ctx.title.economy.sparringPartnerName, "Player"}), loginKeys_(ctx.settings.loginKeySecret) {}
+    : ctx_(ctx), nameRule_(NameRuleOf(ctx.title, ctx.title.economy.sparringPartnerName)), loginKeys_(ctx.settings.loginKeySecret) {}
+
+void AccountOperations::ReplaceReservedNames(const TitleConfig& fresh) {
+    auto rule = NameRuleOf(fresh, ctx_.title.economy.sparringPartnerName);
+    std::lock_guard<std::mutex> lock(nameRuleMutex_);
+    nameRule_ = std::move(rule);
+}
+
+std::shared_ptr<const DisplayNameRule> AccountOperations::NameRule() const {
+    std::lock_guard<std::mutex> lock(nameRuleMutex_);
+    return nameRule_;
+}
 
 std::optional<ServiceError> AccountOperations::TokenRefusal(const char* operation, const std::string& id, const json& body) const {
     auto refused = [&] {
@@ -143,7 +161,7 @@ Reply AccountOperations::SignIn(const char* operation, LoginKind kind, const std
 Reply AccountOperations::SetDisplayName(const Caller& caller, const json& body) {
     auto name = RequestFields(body, "SetDisplayName").Text("displayName", 1, kMaxDisplayNameChars);
     if (!name) return name.error();
-    if (std::string problem = nameRule_.Problem(*name); !problem.empty()) return ServiceError::BadRequest("SetDisplayName: " + problem);
+    if (std::string problem = NameRule()->Problem(*name); !problem.empty()) return ServiceError::BadRequest("SetDisplayName: " + problem);
     StorageStatus status = ctx_.storage.Write([&](StoreTransaction& tx) {
         tx.SetDisplayName(caller.accountId, *name);
         return true;

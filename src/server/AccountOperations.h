@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "server/DisplayNameRule.h"
@@ -19,10 +21,13 @@ public:
     Reply SetDisplayName(const Caller& caller, const nlohmann::json& body);
     Reply AttachCustomId(const Caller& caller, const nlohmann::json& body);
     Reply AttachPlatformAccount(const Caller& caller, const nlohmann::json& body);
+    // Refuses the reserved names of `fresh` from now on (the sparring partner's stays the one of the
+    // title loaded at start).
+    void ReplaceReservedNames(const TitleConfig& fresh);
 
     static constexpr size_t kMaxIdChars = 128;
     static constexpr size_t kMaxDisplayNameChars = 32;
-    // Sessions an account keeps at once; a sign-in beyond them ends the one that expires first.
+    // Sessions an account keeps at once; a sign-in beyond them ends the one opened first.
     static constexpr int64_t kMaxSessionsPerAccount = 16;
 
 private:
@@ -31,7 +36,10 @@ private:
     // Why the body's identity token is refused for `id` (none: accepted, and now used up).
     std::optional<ServiceError> TokenRefusal(const char* operation, const std::string& id, const nlohmann::json& body) const;
 
+    std::shared_ptr<const DisplayNameRule> NameRule() const;
+
     const ServiceContext& ctx_;
-    DisplayNameRule nameRule_;
-    LoginKeyHasher loginKeys_;  // reserves the sparring partner's name and "Player"
+    mutable std::mutex nameRuleMutex_;
+    std::shared_ptr<const DisplayNameRule> nameRule_;  // replaced whole; a check holds its own snapshot
+    LoginKeyHasher loginKeys_;
 };

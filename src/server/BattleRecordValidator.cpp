@@ -73,6 +73,9 @@ std::optional<ServiceError> BattleRecordValidator::CheckIdentity(const BattleRec
         map = stage->map;  // a campaign stage is fought on its own map
     }
     if (record.map != map) return Bad(fmt::format("map {} is not the battle's map {}", record.map, map));
+    // The game offers the extra-cost bonus in the campaigns only.
+    if (expected.battleType == BattleType::MULTIPLAYER && record.bonusCost != 0)
+        return Bad(fmt::format("bonusCost {}: the bonus is not offered in multiplayer", record.bonusCost));
     if (record.bonusCost != 0 && record.bonusCost != kExtraCostBonus)
         return Bad(fmt::format("bonusCost {} must be 0 or {}", record.bonusCost, kExtraCostBonus));
     if (record.surrenderFrame < -1) return Bad(fmt::format("surrenderFrame {} must be -1 or a frame count", record.surrenderFrame));

@@ -30,7 +30,7 @@ struct RecordExpectation {
 class BattleRecordValidator {
 public:
     static constexpr int kMultiplayerCostLimit = 1300;
-    static constexpr int kExtraCostBonus = 30;        // the one extra-cost bonus a battle may grant
+    static constexpr int kExtraCostBonus = 30;        // the one extra-cost bonus a campaign battle may grant
     static constexpr double kTimeSlackSeconds = 2.0;  // past the deployment window, for the last frames
     static constexpr double kCampaignMaxSeconds = 3600.0;
     static constexpr size_t kMaxEntries = 2000;

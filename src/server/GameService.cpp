@@ -127,7 +127,10 @@ ServiceResponse GameService::Handle(const ServiceRequest& request) {
     return {200, ordered_json{{"data", std::move(*reply)}}.dump(), playerId};
 }
 
-void GameService::ReplaceTitleData(const TitleConfig& fresh) { titleData_.Replace(fresh.titleData); }
+void GameService::ReplaceTitleData(const TitleConfig& fresh) {
+    titleData_.Replace(fresh.titleData);
+    accounts_.ReplaceReservedNames(fresh);
+}
 
 StorageStatus GameService::Health() {
     StorageStatus status = ctx_.storage.Check();

@@ -41,7 +41,8 @@ public:
     // Serves the account service's operations (PlatformAccountService::IsOperation) beside the
     // game's; without one they are unknown operations. `accounts` must outlive this service.
     void HostAccountService(PlatformAccountService* accounts) { accountService_ = accounts; }
-    // Hands out the title data of `fresh` from now on (the rest of the title stays as loaded at start).
+    // Hands out the title data of `fresh` and refuses its reserved display names from now on (the
+    // rest of the title stays as loaded at start).
     void ReplaceTitleData(const TitleConfig& fresh);
 
     static std::string ErrorBody(const ServiceError& error);

@@ -95,7 +95,14 @@ CREATE TRIGGER ratings_counted_over AFTER UPDATE ON ratings REFERENCING OLD TABL
 CREATE TRIGGER ratings_counted_out AFTER DELETE ON ratings REFERENCING OLD TABLE AS old_rows
     FOR EACH STATEMENT EXECUTE FUNCTION elo_counts_follow();
 )SQL",
-    // Version 4: a match per account and kind, the deployment a player committed with it and the
+    // Version 4: the order in which sessions were opened, so that the oldest of an account's
+    // sessions is the one a sign-in beyond the cap ends (0 for sessions opened before).
+    R"SQL(
+CREATE SEQUENCE session_seq;
+ALTER TABLE sessions ADD COLUMN created_seq BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE sessions ALTER COLUMN created_seq SET DEFAULT nextval('session_seq');
+)SQL",
+    // Version 5: a match per account and kind, the deployment a player committed with it and the
     // battle the server fought from that commit; the cost each stored play log places, which
     // matchmaking prefers within reach of the player (-1: not known yet).
     R"SQL(

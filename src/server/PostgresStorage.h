@@ -40,7 +40,7 @@ public:
     // The URL's hosts and database for log lines (never a password).
     const std::string& Description() const { return description_; }
 
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     static constexpr int kDefaultConnections = 16;
     static constexpr int kMaxAttempts = 64;
     static constexpr int64_t kStatementTimeoutMillis = 10000;

@@ -46,7 +46,7 @@ const Statement kStatements[] = {
     {"trim_sessions_of",
      "DELETE FROM sessions WHERE account_id = $1 AND ticket_hash <> $3 AND ticket_hash NOT IN "
      "(SELECT ticket_hash FROM sessions WHERE account_id = $1 AND ticket_hash <> $3 "
-     "ORDER BY expires_at DESC, ticket_hash LIMIT $2)"},
+     "ORDER BY created_seq DESC, expires_at DESC LIMIT $2)"},
 
     {"balances", "SELECT code, amount FROM balances WHERE account_id = $1"},
     {"balance", "SELECT amount FROM balances WHERE account_id = $1 AND code = $2"},

@@ -1,9 +1,13 @@
 #include "server/SqliteStorage.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <future>
 
 #include "platform/DataFolder.h"
@@ -88,10 +92,18 @@ struct AddedColumn {
     const char* declaration;
 };
 const AddedColumn kAddedColumns[] = {
-    {"matches", "battle_seed", "INTEGER NOT NULL DEFAULT -1"},    {"matches", "battle_map", "INTEGER NOT NULL DEFAULT 0"},
-    {"matches", "handed_out_log", "TEXT NOT NULL DEFAULT ''"},    {"accounts", "banned", "INTEGER NOT NULL DEFAULT 0"},
-    {"matches", "committed_record", "TEXT NOT NULL DEFAULT ''"},  {"matches", "settled_result", "TEXT NOT NULL DEFAULT ''"},
-    {"matches", "settled_frames", "INTEGER NOT NULL DEFAULT -1"}, {"ratings", "log_cost", "INTEGER NOT NULL DEFAULT -1"},
+    {"matches", "battle_seed", "INTEGER NOT NULL DEFAULT -1"},
+    {"matches", "battle_map", "INTEGER NOT NULL DEFAULT 0"},
+    {"matches", "handed_out_log", "TEXT NOT NULL DEFAULT ''"},
+    {"accounts", "banned", "INTEGER NOT NULL DEFAULT 0"},
+    // the order in which an account's sessions were opened: 1, 2, ... per account (0 for sessions
+    // opened before the column was added)
+    {"sessions", "created_seq", "INTEGER NOT NULL DEFAULT 0"},
+    // a match's commit and its settled battle, and the cost each stored play log places (-1: not known yet)
+    {"matches", "committed_record", "TEXT NOT NULL DEFAULT ''"},
+    {"matches", "settled_result", "TEXT NOT NULL DEFAULT ''"},
+    {"matches", "settled_frames", "INTEGER NOT NULL DEFAULT -1"},
+    {"ratings", "log_cost", "INTEGER NOT NULL DEFAULT -1"},
 };
 
 bool HasColumn(SqliteConnection& db, const std::string& table, const std::string& column) {
@@ -112,6 +124,22 @@ bool IsFaultCode(int code) {
         case SQLITE_PERM: return true;
         default: return false;
     }
+}
+
+// Creates `path` as a new, empty file that only its owner may read or write; the umask can only
+// take bits away, so at no moment may anyone else open it. False, with why in *error, when it
+// exists already or cannot be made.
+bool CreateOwnerOnlyFile(const std::string& path, std::string* error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    // A umask that took the owner's own bits away would leave SQLite unable to write the file.
+    const bool changed = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    if (!changed) *error = path + ": " + std::strerror(errno);
+    ::close(fd);
+    return changed;
 }
 
 }  // namespace
@@ -477,19 +505,25 @@ bool SqliteStorage::Backup(const std::string& file, std::string* error) {
     struct stat st {};
     if (stat(file.c_str(), &st) == 0) return fail(file + " exists already; name a new file");
     std::string partial = file + ".partial";
-    std::remove(partial.c_str());
+    // What an interrupted backup left is started afresh.
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::remove((partial + suffix).c_str());
+    // The copy is the owner's only before SQLite writes a page of it, and SQLite gives the copy's
+    // journal the mode of the copy itself.
+    std::string why;
+    if (!CreateOwnerOnlyFile(partial, &why)) return fail("cannot create " + why);
     sqlite3* target = nullptr;
-    if (sqlite3_open_v2(partial.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        std::string why = target ? sqlite3_errmsg(target) : "out of memory";
+    if (sqlite3_open_v2(partial.c_str(), &target, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        why = target ? sqlite3_errmsg(target) : "out of memory";
         sqlite3_close(target);
-        return fail("cannot create " + partial + ": " + why);
+        std::remove(partial.c_str());
+        return fail("cannot open " + partial + ": " + why);
     }
     ReaderSlot* source = AcquireReader();
     sqlite3_backup* copy = sqlite3_backup_init(target, "main", source->connection->Handle(), "main");
     int rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(target);
     if (copy) sqlite3_backup_finish(copy);
     ReleaseReader(source);
-    std::string why = rc == SQLITE_DONE ? "" : sqlite3_errmsg(target);
+    why = rc == SQLITE_DONE ? "" : sqlite3_errmsg(target);
     if (sqlite3_close(target) != SQLITE_OK && why.empty()) why = "closing the copy failed";
     if (rc != SQLITE_DONE || !why.empty()) {
         std::remove(partial.c_str());

@@ -100,7 +100,9 @@ void SqliteTransaction::SetLastRefillDay(int64_t accountId, int64_t day) {
 // ---------------------------------------------------------------- sessions
 
 void SqliteTransaction::InsertSession(const std::string& ticketHash, int64_t accountId, int64_t expiresAt) {
-    db_.Query("INSERT INTO sessions(ticket_hash, account_id, expires_at) VALUES (?1, ?2, ?3)")
+    db_.Query(
+           "INSERT INTO sessions(ticket_hash, account_id, expires_at, created_seq) "
+           "VALUES (?1, ?2, ?3, (SELECT COALESCE(MAX(created_seq), 0) + 1 FROM sessions WHERE account_id = ?2))")
         .Bind(1, ticketHash)
         .Bind(2, accountId)
         .Bind(3, expiresAt)
@@ -226,7 +228,7 @@ void SqliteTransaction::TrimSessionsOf(int64_t accountId, const std::string& cur
     db_.Query(
            "DELETE FROM sessions WHERE account_id = ?1 AND ticket_hash != ?3 AND ticket_hash NOT IN "
            "(SELECT ticket_hash FROM sessions WHERE account_id = ?1 AND ticket_hash != ?3 "
-           "ORDER BY expires_at DESC, ticket_hash LIMIT ?2)")
+           "ORDER BY created_seq DESC, expires_at DESC LIMIT ?2)")
         .Bind(1, accountId)
         .Bind(2, std::max<int64_t>(0, keep - 1))
         .Bind(3, currentTicketHash)

@@ -120,7 +120,8 @@ public:
     // Ends every session of the account; the number ended.
     virtual int64_t DeleteSessionsOf(int64_t accountId) = 0;
     virtual int64_t LiveSessionsOf(int64_t accountId, int64_t now) = 0;
-    // Ends the account's sessions but `current` and the `keep` - 1 others that expire last.
+    // Ends the account's sessions but `current` and the `keep` - 1 others opened most recently (in
+    // the order they were inserted, which also tells apart sessions opened in the same second).
     virtual void TrimSessionsOf(int64_t accountId, const std::string& currentTicketHash, int64_t keep) = 0;
 
     // currencies; every change writes a ledger entry; a balance never goes below zero

@@ -194,6 +194,25 @@ void LoadCoupons(Loader& L, TitleConfig& config) {
     }
 }
 
+// title.json "reservedDisplayNames": a list of nicknames, each as a player would type it.
+void LoadReservedDisplayNames(Loader& L, const json& title, const std::string& file, std::vector<std::string>& names) {
+    const char* key = "reservedDisplayNames";
+    if (!title.contains(key)) return;
+    const json& list = title[key];
+    if (!list.is_array()) {
+        L.Problem(file, fmt::format("\"{}\" must be a list of names", key));
+        return;
+    }
+    names.clear();
+    for (const json& name : list) {
+        if (!name.is_string() || name.get<std::string>().empty()) {
+            L.Problem(file, fmt::format("\"{}\" holds an entry that is not a name", key));
+            return;
+        }
+        names.push_back(name.get<std::string>());
+    }
+}
+
 // Campaign files are numbered from 01 without gaps; the first missing number ends a campaign.
 std::vector<int> CountCampaignStages(const fs::path& folder) {
     const char* kinds[] = {"tutorial", "human", "monster"};
@@ -228,6 +247,7 @@ std::optional<TitleConfig> TitleConfig::Load(const std::string& folder, std::str
             else
                 extra[key] = value.get<std::string>();
         }
+        LoadReservedDisplayNames(L, *title, titleFile, config.reservedDisplayNames);
     }
     LoadUnits(L, config, cataloguePath);
     LoadEconomy(L, config.economy);

@@ -13,6 +13,9 @@ inline const std::vector<std::string> kCurrencyCodes = {"CO", "AD", "DR"};
 
 using Amounts = std::map<std::string, int64_t>;  // currency code -> amount
 
+// Nicknames no player may take when title.json names none ("reservedDisplayNames").
+inline const std::vector<std::string> kDefaultReservedDisplayNames = {"Admin", "Moderator", "GM", "Player"};
+
 // One unit the title knows: every characterId of the unit catalogue.
 struct TitleUnit {
     std::string characterId;
@@ -59,7 +62,7 @@ struct EconomyRules {
 
 // The title configuration of a server: title data, units and their tiers, the catalogue,
 // coupons and economy rules. Loaded once at start from a folder:
-//   title.json    {"unitCatalogue": path, "campaigns": path, "titleData": {key: text}}
+//   title.json    {"unitCatalogue": path, "campaigns": path, "titleData": {key: text}, "reservedDisplayNames": [text]}
 //   units.json    {"maxLevel", "defaultStartTier": {list: tier}, "startTier": {id: tier}, "priceOfTier": [...]}
 //   economy.json  EconomyRules
 //   catalog.json  {"items": [{"itemId", "price": {code: n}, "grants": {code: n}}]}
@@ -79,6 +82,9 @@ public:
     std::vector<CatalogueItem> catalogue;
     std::vector<Coupon> coupons;
     EconomyRules economy;
+    // Nicknames no player may take (DisplayNameRule: any letter case, any "#NNNN" tail); the
+    // sparring partner's name is reserved besides.
+    std::vector<std::string> reservedDisplayNames = kDefaultReservedDisplayNames;
     // Number of stages of each campaign (0 tutorial, 1 ALLIANCE, 2 HORDE); empty when unknown.
     std::vector<int> campaignStageCounts;
 

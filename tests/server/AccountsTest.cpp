@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <filesystem>
 #include "ServerHarness.h"
 
+#include "platform/Resources.h"
+#include "server/AccountOperations.h"
 #include "server/Credentials.h"
 
 using namespace harness;
+namespace fs = std::filesystem;
 
 TEST(Accounts, DeviceSignInCreatesTheAccountOnceAndPaysStartingBalancesOnce) {
     ServerHarness server;
@@ -64,6 +68,29 @@ TEST(Accounts, EveryOtherCallNeedsALiveSession) {
     EXPECT_EQ(server.Call("ReadInventory", json::object(), ticket).status, 200);
     server.clock.Advance(25 * 3600);  // tickets live 24 hours
     EXPECT_EQ(server.Call("ReadInventory", json::object(), ticket).status, 401);
+}
+
+// A sign-in beyond the cap ends the account's oldest session and keeps the newest ones, also when
+// they were all opened in the same second and so expire together. A few sign-ins past the cap
+// show that each one ends the oldest, not one of the others by chance.
+TEST(Accounts, ASignInBeyondTheSessionCapEndsTheOldestSession) {
+    ServerHarness server;
+    const int64_t cap = AccountOperations::kMaxSessionsPerAccount;
+    struct Case {
+        const char* what;
+        int64_t secondsApart;
+    } cases[] = {{"a second apart", 1}, {"all in one second", 0}};
+    for (const Case& c : cases) {
+        std::vector<std::string> tickets;
+        for (int64_t i = 0; i < cap + 4; ++i) {
+            tickets.push_back(server.SignIn(std::string("device-") + c.what));
+            server.clock.Advance(c.secondsApart);
+        }
+        for (size_t i = 0; i < tickets.size(); ++i) {
+            int expected = int64_t(i) < int64_t(tickets.size()) - cap ? 401 : 200;
+            EXPECT_EQ(server.Call("ReadInventory", json::object(), tickets[i]).status, expected) << c.what << ", sign-in " << i + 1;
+        }
+    }
 }
 
 // Stores written by earlier servers keep sessions under the SHA-256 of their tickets, in hex.
@@ -130,6 +157,54 @@ TEST(Accounts, DisplayNamesFollowTheNicknameRuleWithTheirTail) {
             EXPECT_NE(a.body["message"].get<std::string>().find("SetDisplayName"), std::string::npos) << c.what;
         }
     }
+}
+
+// Reserved nicknames are the title's own list, or the default one when it names none; the title
+// read again (as on SIGHUP) brings its list into force at once.
+TEST(Accounts, ReservedDisplayNamesComeFromTheTitle) {
+    TempFolder ownList;
+    fs::copy(FixtureTitle(), ownList.Path(), fs::copy_options::recursive);
+    json title = json::parse(ReadFileText(ownList.File("title.json")).value());
+    title["reservedDisplayNames"] = {"Referee", "Kaiser#0001"};
+    ASSERT_TRUE(WriteFileText(ownList.File("title.json"), title.dump()));
+    struct Case {
+        const char* what;
+        std::string name;
+        int byDefault;  // the status under the default list, then under the title's own
+        int byOwnList;
+    } cases[] = {
+        {"Admin", "Admin#1234", 400, 200},
+        {"moderator in lower case", "moderator#0001", 400, 200},
+        {"GM", "GM#1234", 400, 200},
+        {"GM spaced out in full width", "\uFF27 \uFF2D#1234", 400, 200},
+        {"Player", "Player#1234", 400, 200},
+        {"a name that holds a reserved one", "Admins#1234", 200, 200},
+        {"a name of its own", "Knight#1234", 200, 200},
+        {"one of the title's own", "REFEREE#4321", 200, 400},
+        {"one of the title's own, listed with a tail", "kaiser#9999", 200, 400},
+        {"the sparring partner", "Sparring Partner#1234", 400, 400},
+    };
+    auto check = [&](ServerHarness& server, const char* list, int Case::*expected) {
+        std::string ticket = server.SignIn("device-1");
+        for (const Case& c : cases) {
+            std::string name = json::parse("\"" + c.name + "\"").get<std::string>();  // \u escapes become UTF-8
+            Answer a = server.Call("SetDisplayName", {{"displayName", name}}, ticket);
+            EXPECT_EQ(a.status, c.*expected) << list << ", " << c.what << ": " << a.body;
+            if (a.status == 400) {
+                EXPECT_NE(a.body["message"].get<std::string>().find("reserved"), std::string::npos) << list << ", " << c.what;
+            }
+        }
+    };
+    ServerHarness byDefault;
+    check(byDefault, "the default list", &Case::byDefault);
+    ServerHarness byOwnList(TestSettings(), ownList.Path().string());
+    check(byOwnList, "the title's own list", &Case::byOwnList);
+
+    std::string error;
+    auto reread = TitleConfig::Load(FixtureTitle(), &error);
+    ASSERT_TRUE(reread) << error;
+    byOwnList.service->ReplaceTitleData(*reread);
+    check(byOwnList, "the default list, read again", &Case::byDefault);
 }
 
 TEST(Accounts, AttachingACustomIdBindsTheGuestAccountAndRefusesAnIdBoundElsewhere) {

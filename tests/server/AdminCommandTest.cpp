@@ -2,8 +2,10 @@
 // over HTTP, refusals change nothing, and the exit status and standard error say what happened.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <fmt/format.h>
 #include <cstdlib>
 
 #include "ServerHarness.h"
@@ -193,4 +195,31 @@ TEST(AdminCommand, BackupCopiesTheStoreOnline) {
     std::optional<int64_t> found;
     restored->Read([&](StoreTransaction& tx) { found = tx.FindAccountByPlayerId(playerId); });
     EXPECT_TRUE(found.has_value());
+}
+
+// The copy holds every player's data, as the live database does: it is the owner's only from the
+// moment it exists, whatever umask the operator runs with, and no side file of it is left behind.
+TEST(AdminCommand, BackupIsTheOwnersOnlyUnderAnyUmask) {
+    ServerHarness server;
+    server.SignIn("device-1");
+    Admin admin(server);
+    struct UmaskKept {
+        mode_t before = umask(022);
+        ~UmaskKept() { umask(before); }
+    } kept;
+    for (mode_t mask : {022, 002, 0}) {
+        umask(mask);
+        std::string name = fmt::format("copy-{:03o}", mask);
+        Outcome backup = admin.Run({"backup", server.dir.File(name + ".db")});
+        ASSERT_EQ(backup.status, 0) << backup.err;
+        struct stat st {};
+        ASSERT_EQ(stat(server.dir.File(name + ".db").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "umask " << std::oct << mask;
+        for (const auto& entry : std::filesystem::directory_iterator(server.dir.Path())) {
+            std::string file = entry.path().filename().string();
+            if (file.rfind(name, 0) == 0) {
+                EXPECT_EQ(file, name + ".db") << "a side file of the copy was left";
+            }
+        }
+    }
 }

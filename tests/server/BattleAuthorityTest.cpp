@@ -151,9 +151,10 @@ TEST(BattleAuthority, ForgedDeploymentsAreRefusedAndNothingChanges) {
         {"a removed entry at a wrong level",
          entries({Unit("CharacterHumanPeasant", 1, 1, 3, 2.0f, 4.0f), Unit("CharacterHumanPeasant", 1, 1)})},
         {"over the cost limit", entries(Cavalry(66))},
-        {"over the limit even with the bonus",
+        {"the extra-cost bonus, which multiplayer does not offer", [](BattleRecord& b) { b.bonusCost = 30; }},
+        {"the bonus used for units over the limit",
          [](BattleRecord& b) {
-             b.deploymentList = Cavalry(67);
+             b.deploymentList = Cavalry(66);
              b.bonusCost = 30;
          }},
         {"a bonus that is not the extra-cost bonus", [](BattleRecord& b) { b.bonusCost = 60; }},
@@ -190,16 +191,32 @@ TEST(BattleAuthority, ForgedDeploymentsAreRefusedAndNothingChanges) {
     }
     EXPECT_EQ(Snapshot(server, t), before);
     EXPECT_EQ(server.service->Metrics().disputedResults.load(), 0);
-    // the extra-cost bonus lifts the limit by 30; entries up to 2 s past the window count
     BattleRecord withBonus = honest;
-    withBonus.deploymentList = Cavalry(66);
-    withBonus.deploymentList.push_back(Unit("CharacterHumanPeasant", 6, 9, 1, 20.0f, 56.9f));
     withBonus.bonusCost = 30;
-    Answer ok = server.CoreFn(t, "gameComplete", records::HonestReport(records::Fought(withBonus, records::OpponentOf(r))));
+    Answer noBonus = server.CoreFn(t, "gameComplete", records::HonestReport(records::Fought(withBonus, records::OpponentOf(r))));
+    ASSERT_EQ(noBonus.status, 400);
+    EXPECT_NE(noBonus.body["message"].get<std::string>().find("not offered in multiplayer"), std::string::npos) << noBonus.body;
+    // units up to the limit count; entries up to 2 s past the window count
+    BattleRecord atTheLimit = honest;
+    atTheLimit.deploymentList = Cavalry(65);
+    atTheLimit.deploymentList.push_back(Unit("CharacterHumanPeasant", 6, 9, 1, 20.0f, 56.9f));
+    Answer ok = server.CoreFn(t, "gameComplete", records::HonestReport(records::Fought(atTheLimit, records::OpponentOf(r))));
     EXPECT_EQ(ok.status, 200) << ok.body;
 
+    // distinct tiles, ten to a row
+    auto peasants = [](int count) {
+        std::vector<DeployModel> army;
+        for (int i = 0; i < count; ++i) army.push_back(Unit("CharacterHumanPeasant", i % 10, i / 10));
+        return army;
+    };
     const Case campaign[] = {
-        {"over the stage's cost limit", entries(std::vector<DeployModel>(7, Unit("CharacterHumanPeasant", 0, 0)))},
+        {"over the stage's cost limit", entries(peasants(7))},
+        {"over the limit even with the bonus",
+         [&](BattleRecord& b) {
+             b.deploymentList = peasants(13);
+             b.bonusCost = 30;
+         }},
+        {"a bonus that is not the extra-cost bonus", [](BattleRecord& b) { b.bonusCost = 60; }},
         {"a time beyond an hour", entries({Unit("CharacterHumanPeasant", 1, 1, 1, 3601.0f)})},
         {"a map other than the stage's", [](BattleRecord& b) { b.map = 2; }},
         {"a stage other than the report's", [](BattleRecord& b) { b.campaignIdx = 1; }},
@@ -210,7 +227,6 @@ TEST(BattleAuthority, ForgedDeploymentsAreRefusedAndNothingChanges) {
     for (const Case& c : campaign) {
         BattleRecord forged = stage;
         c.forge(forged);
-        for (size_t i = 0; i < forged.deploymentList.size(); ++i) forged.deploymentList[i].x = int(i);  // distinct tiles
         json report = records::Report(forged, true);
         report["fightCurrentCampaignIdx"] = 0;
         Answer a = server.CoreFn(t, "gameComplete", report);
@@ -218,9 +234,16 @@ TEST(BattleAuthority, ForgedDeploymentsAreRefusedAndNothingChanges) {
     }
     EXPECT_EQ(Snapshot(server, t), before);
     BattleRecord sixPeasants = stage;  // 30, the stage's limit
-    sixPeasants.deploymentList.assign(6, Unit("CharacterHumanPeasant", 0, 0));
-    for (int i = 0; i < 6; ++i) sixPeasants.deploymentList[size_t(i)].x = i;
+    sixPeasants.deploymentList = peasants(6);
     ok = server.CoreFn(t, "gameComplete", records::HonestReport(records::Fought(sixPeasants)));
+    EXPECT_EQ(ok.status, 200) << ok.body;
+    // the extra-cost bonus lifts the stage's limit by 30
+    r = StartResult(server.Fn(t, "gameStart", {{"shouldReturnJson", false}}));
+    BattleRecord twelvePeasants = records::Record(r, BattleType::CAMPAIGN, peasants(12), 1, 0, 1);
+    twelvePeasants.bonusCost = 30;
+    json report = records::HonestReport(records::Fought(twelvePeasants));
+    report["fightCurrentCampaignIdx"] = 0;
+    ok = server.CoreFn(t, "gameComplete", report);
     EXPECT_EQ(ok.status, 200) << ok.body;
 }
 

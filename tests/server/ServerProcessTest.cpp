@@ -328,8 +328,8 @@ TEST(ServerProcess, AdminListenServesHealthAndMetricsThereOnly) {
     DropThisThreadsClient();
 }
 
-// Maintenance without a restart: the title data handed out changes on SIGHUP; a title folder
-// that no longer loads leaves the data in use.
+// Maintenance without a restart: the title data handed out and the reserved display names change
+// on SIGHUP; a title folder that no longer loads leaves the ones in use.
 TEST(ServerProcess, SighupReReadsTheTitleData) {
     TempFolder dir;
     std::filesystem::copy(FixtureTitle(), dir.File("title"), std::filesystem::copy_options::recursive);
@@ -343,13 +343,20 @@ TEST(ServerProcess, SighupReReadsTheTitleData) {
         Answer a = Post(port, "/v1/ReadTitleData", "{}", ticket);
         return a.status == 200 ? a.data()["titleData"].value("in_maintenance", "?") : "no answer";
     };
+    auto nameStatus = [&](const std::string& name) {
+        return Post(port, "/v1/SetDisplayName", json{{"displayName", name}}.dump(), ticket).status;
+    };
     EXPECT_EQ(maintenance(), "0");
+    EXPECT_EQ(nameStatus("Warden#1234"), 200);
 
     title["titleData"]["in_maintenance"] = "1";
+    title["reservedDisplayNames"] = {"Warden"};
     ASSERT_TRUE(WriteFileText(titleFile, title.dump()));
     server.Signal(SIGHUP);
     ASSERT_TRUE(server.WaitForLine("title data re-read")) << server.AllLines();
     EXPECT_EQ(maintenance(), "1");
+    EXPECT_EQ(nameStatus("warden#4321"), 400);
+    EXPECT_EQ(nameStatus("Admin#1234"), 200) << "the title's list replaces the default one";
     json signIn;
     ASSERT_FALSE(SignIn(port, "device-2", &signIn).empty());
 
@@ -357,6 +364,7 @@ TEST(ServerProcess, SighupReReadsTheTitleData) {
     server.Signal(SIGHUP);
     ASSERT_TRUE(server.WaitForLine("the title data in use stays")) << server.AllLines();
     EXPECT_EQ(maintenance(), "1");
+    EXPECT_EQ(nameStatus("Warden#1234"), 400);
     DropThisThreadsClient();
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 0);

@@ -114,3 +114,43 @@ TEST(StorageMigration, AReportOfAMatchWithoutASeedIsRefusedUntilTheBattleIsStart
     EXPECT_EQ(refused.status, 400);
     EXPECT_NE(refused.body["message"].get<std::string>().find("start the battle again"), std::string::npos) << refused.body;
 }
+
+// Sessions opened before the store kept their order count as older than every session opened
+// since (among themselves the one expiring first is the older), also when a shorter session
+// length makes the later ones expire first.
+TEST(StorageMigration, SessionsOfAnEarlierServerAreTheFirstACappedSignInEnds) {
+    TempFolder dir;
+    std::string path = dir.File("server.db");
+    std::string error;
+    int64_t account = 0;
+    {
+        auto storage = SqliteStorage::Open(path, &error);
+        ASSERT_TRUE(storage) << error;
+        storage->Write([&](StoreTransaction& tx) {
+            account = tx.CreateAccount("OLD-PLAYER", kWednesdayNoon);
+            tx.InsertSession("old-later", account, kWednesdayNoon + 2000);
+            tx.InsertSession("old-sooner", account, kWednesdayNoon + 1000);
+            return true;
+        });
+    }
+    Exec(path, "ALTER TABLE sessions DROP COLUMN created_seq;");
+
+    auto storage = SqliteStorage::Open(path, &error);
+    ASSERT_TRUE(storage) << error;
+    const int64_t keep = 4;
+    storage->Write([&](StoreTransaction& tx) {
+        for (int i = 1; i < keep; ++i) {
+            std::string ticket = "new-" + std::to_string(i);
+            tx.InsertSession(ticket, account, kWednesdayNoon + 500);
+            tx.TrimSessionsOf(account, ticket, keep);
+        }
+        return true;
+    });
+    std::map<std::string, bool> live;
+    storage->Read([&](StoreTransaction& tx) {
+        for (const char* ticket : {"old-later", "old-sooner", "new-1", "new-2", "new-3"})
+            live[ticket] = tx.FindSession(ticket, kWednesdayNoon).has_value();
+    });
+    EXPECT_EQ(live,
+              (std::map<std::string, bool>{{"old-later", true}, {"old-sooner", false}, {"new-1", true}, {"new-2", true}, {"new-3", true}}));
+}

@@ -43,6 +43,9 @@ TEST(TitleConfig, ABrokenTitleIsRefusedWithEveryProblemNamed) {
         {"economy.json", R"({"dailyRewardCoins": [1, 2]})", "dailyRewardCoins"},
         {"catalog.json", R"({"items": [{"itemId": "x", "price": {}, "grants": {"CO": 1}}]})", "exactly one currency"},
         {"title.json", R"(not json)", "title.json"},
+        {"title.json", R"({"reservedDisplayNames": "Admin"})", "reservedDisplayNames"},
+        {"title.json", R"({"reservedDisplayNames": ["Admin", 7]})", "reservedDisplayNames"},
+        {"title.json", R"({"reservedDisplayNames": ["Admin", ""]})", "reservedDisplayNames"},
     };
     for (const Case& c : cases) {
         TempFolder dir;
