@@ -96,12 +96,13 @@ private:
     ServiceMetrics& metrics_;
     std::string simVersion_;
     std::string contentHash_;
+    std::string contentProblem_;  // why rules_ is empty; made before rules_, whose loading writes it
     std::optional<BattleContentRules> rules_;
-    std::string contentProblem_;  // why rules_ is empty
     BuiltInPlayLogs builtInLogs_;
-    ResimPool pool_;
     std::mutex claimsMutex_;
     std::set<int64_t> claimed_;
     std::mutex pendingMutex_;
     std::map<int64_t, std::shared_future<ResimOutcome>> pending_;  // committed battles being fought, by match
+    // Last, so that it is stopped first: its workers use the members above until they end.
+    ResimPool pool_;
 };
