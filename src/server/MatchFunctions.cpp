@@ -274,6 +274,27 @@ FunctionReply MatchFunctions::MultiplayerStart(const Caller& caller) {
     });
 }
 
+// The caller's open match of the kind, with the player's read-only data and, in multiplayer, the
+// opponent log it handed out; 409 when there is none.
+Result<MatchFunctions::OpenMatchView> MatchFunctions::ReadOpenMatch(const Caller& caller, bool multiplayer, const char* operation) {
+    std::optional<MatchRecord> match;
+    OpenMatchView view;
+    StorageStatus status = ctx_.storage.Read([&](StoreTransaction& tx) {
+        match = tx.OpenMatchOf(caller.accountId, multiplayer);
+        if (match) view.readOnly = tx.ReadOnlyData(caller.accountId);
+    });
+    if (!status.ok) return StorageFailure(status, operation);
+    if (!match)
+        return ServiceError::Conflict("no_open_match", fmt::format("{}: no open match of this kind; call gameStart first", operation));
+    view.match = std::move(*match);
+    if (multiplayer) {
+        auto handedOut = OpponentLogOf(view.match);
+        if (!handedOut) return handedOut.error();
+        view.opponent = std::move(*handedOut);
+    }
+    return view;
+}
+
 FunctionReply MatchFunctions::GameCommit(const Caller& caller, const json& args) {
     BattleReferee& referee = ctx_.referee;
     auto recordText = RequestFields(args, "gameCommit").Text("fightResultBattleRecord", 1, CompressedTextReader::kMaxExpandedBytes);
@@ -294,30 +315,19 @@ FunctionReply MatchFunctions::GameCommit(const Caller& caller, const json& args)
     if (!multiplayer && (record->campaignType < 0 || record->campaignType > 2 || record->campaignIdx < 0 ||
                          record->campaignIdx > ctx_.title.MaxStageIndex(record->campaignType)))
         return ServiceError::BadRequest("gameCommit: a campaign record needs a known campaign type and stage");
-    std::optional<MatchRecord> match;
-    std::map<std::string, std::string> readOnly;
-    StorageStatus status = ctx_.storage.Read([&](StoreTransaction& tx) {
-        match = tx.OpenMatchOf(caller.accountId, multiplayer);
-        if (match) readOnly = tx.ReadOnlyData(caller.accountId);
-    });
-    if (!status.ok) return StorageFailure(status, "gameCommit");
-    if (!match) return ServiceError::Conflict("no_open_match", "gameCommit: no open match of this kind; call gameStart first");
-    if (!match->committedRecord.empty())
+    auto open = ReadOpenMatch(caller, multiplayer, "gameCommit");
+    if (!open) return open.error();
+    auto& [match, readOnly, opponent] = *open;
+    if (!match.committedRecord.empty())
         return ServiceError::Conflict("already_committed", "gameCommit: this match's deployment was committed already");
-    std::optional<MultiplayLogModel> opponent;
-    if (multiplayer) {
-        auto handedOut = OpponentLogOf(*match);
-        if (!handedOut) return handedOut.error();
-        opponent = std::move(*handedOut);
-    }
-    RecordExpectation expected{record->battleType, record->campaignType, record->campaignIdx, &*match, opponent ? &*opponent : nullptr,
+    RecordExpectation expected{record->battleType, record->campaignType, record->campaignIdx, &match, opponent ? &*opponent : nullptr,
                                &readOnly};
     if (auto invalid = referee.Check(*record, expected)) {
         if (invalid->status == 400) ctx_.metrics.invalidRecords.fetch_add(1, std::memory_order_relaxed);
         return *invalid;
     }
     const std::string committedText = record->ToJson();
-    const int64_t matchId = match->id;
+    const int64_t matchId = match.id;
     FunctionReply reply = WriteTransaction(ctx_.storage, "gameCommit", [&](StoreTransaction& tx) -> FunctionReply {
         auto now = tx.OpenMatchOf(caller.accountId, multiplayer);
         if (!now || now->id != matchId)
@@ -418,20 +428,10 @@ Result<MatchFunctions::Report> MatchFunctions::Referee(const Caller& caller, Rep
     }
     if (record->result.empty()) return invalid(ServiceError::BadRequest("gameComplete: battle record: \"result\" is empty"));
     const bool multiplayer = report.mode == kMultiplayer;
-    std::optional<MatchRecord> match;
-    std::map<std::string, std::string> readOnly;
-    StorageStatus status = ctx_.storage.Read([&](StoreTransaction& tx) {
-        match = tx.OpenMatchOf(caller.accountId, multiplayer);
-        if (match) readOnly = tx.ReadOnlyData(caller.accountId);
-    });
-    if (!status.ok) return StorageFailure(status, "gameComplete");
-    if (!match) return ServiceError::Conflict("no_open_match", "gameComplete: no open match of this kind; call gameStart first");
-    std::optional<MultiplayLogModel> opponent;
-    if (multiplayer) {
-        auto handedOut = OpponentLogOf(*match);
-        if (!handedOut) return handedOut.error();
-        opponent = std::move(*handedOut);
-    }
+    auto open = ReadOpenMatch(caller, multiplayer, "gameComplete");
+    if (!open) return open.error();
+    auto& [openMatch, readOnly, opponent] = *open;
+    const MatchRecord* match = &openMatch;
     std::string result;
     if (!match->committedRecord.empty()) {
         std::string error;

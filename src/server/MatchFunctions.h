@@ -4,8 +4,9 @@
 #include "server/ServerFunctions.h"
 #include "server/Storage.h"
 
-class BattleRecord;
-struct MultiplayLogModel;
+#include "data/MultiplayLogModel.h"
+
+struct BattleRecord;
 
 // The server functions of a match.
 // - "gameStart" opens a match with the battle's seed and map and, for a multiplayer battle, hands
@@ -41,6 +42,12 @@ public:
 private:
     struct Report;
     struct Settled;
+    struct OpenMatchView {
+        MatchRecord match;
+        std::map<std::string, std::string> readOnly;
+        std::optional<MultiplayLogModel> opponent;
+    };
+    Result<OpenMatchView> ReadOpenMatch(const Caller& caller, bool multiplayer, const char* operation);
     FunctionReply MultiplayerStart(const Caller& caller);
     Result<Report> Referee(const Caller& caller, Report report, const std::string& recordText);
     Result<Settled> SettledBattle(const MatchRecord& match, const BattleRecord& committed, std::optional<MultiplayLogModel> opponent);
