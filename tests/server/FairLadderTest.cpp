@@ -28,7 +28,7 @@ enum class Transport { Http, Embedded };
 // before it returns. Over the embedded backend one client signs in as whichever player calls.
 class Ladder {
 public:
-    explicit Ladder(Transport transport) : transport_(transport), clock_(kWednesdayNoon) {
+    explicit Ladder(Transport transport) : clock_(kWednesdayNoon) {
         if (transport == Transport::Http) {
             server_ = std::make_unique<ServerHarness>();
             return;
@@ -99,7 +99,6 @@ private:
         ASSERT_TRUE(done) << "the backend did not answer";
     }
 
-    Transport transport_;
     ManualClock clock_;
     TempFolder dir_;
     World world_;
