@@ -73,6 +73,8 @@ void IngameController::Start() {
     UIManager* ui = world().Instance<UIManager>();
     if (ui) ui->ShowCanvas(kLoadingCanvas);
     if (startReporter) {
+        // The deployment is not on screen until the backend answered: its time does not run yet.
+        if (battle_) battle_->HoldDeployClock();
         ReportStart();
         return;
     }
@@ -201,6 +203,8 @@ void IngameController::OnGameStartReported(const BattleStartInfo& info) {
     UIManager* ui = world().Instance<UIManager>();
     if (ui) ui->HideCanvas(kLoadingCanvas);
     if (fade_) fade_->FadeIn();
+    // The deployment shows from this step on, the opponent's with it: its whole time is left.
+    if (battle_) battle_->ReleaseDeployClock();
     // A server of other battle rules or content would refuse this battle's report: say so now.
     const bool outdated = (!info.simVersion.empty() && info.simVersion != SimVersion::Current()) ||
                           (!info.contentHash.empty() && info.contentHash != SimVersion::ContentHash());
