@@ -208,8 +208,7 @@ void IngameController::OnGameStartReported(const BattleStartInfo& info) {
     // A server of other battle rules or content would refuse this battle's report: say so now.
     const bool outdated = (!info.simVersion.empty() && info.simVersion != SimVersion::Current()) ||
                           (!info.contentHash.empty() && info.contentHash != SimVersion::ContentHash());
-    if (outdated && CurrentBattleType() != BattleType::SANDBOX && ui)
-        ui->ShowAlertLocalized("UI.Message.update_required", nullptr, nullptr);
+    if (outdated && CurrentBattleType() != BattleType::SANDBOX) TellUpdateRequired();
     switch (CurrentBattleType()) {
         case BattleType::CAMPAIGN:
             if (campaign_) campaign_->Init();
@@ -258,7 +257,24 @@ bool IngameController::TryStartBattle() {
         default: return false;
     }
     if (SoundManager* sound = world().Instance<SoundManager>()) sound->PlayAmbientBattle();
+    Commit();
     return true;
+}
+
+void IngameController::Commit() {
+    const BattleType type = CurrentBattleType();
+    if (committed_ || replay_ || !commitReporter || type == BattleType::SANDBOX) return;
+    committed_ = true;
+    commitReporter(MakeCommitRecord(), [this, alive = alive_](const std::string& messageKey) {
+        // The result report carries the battle all the same; only a game of other rules is told.
+        if (*alive && messageKey == ServerNetworkManager::kUpdateRequired) TellUpdateRequired();
+    });
+}
+
+void IngameController::TellUpdateRequired() {
+    if (updateRequiredTold_) return;
+    updateRequiredTold_ = true;
+    if (UIManager* ui = world().Instance<UIManager>()) ui->ShowAlertLocalized(ServerNetworkManager::kUpdateRequired, nullptr, nullptr);
 }
 
 void IngameController::OnBattleDecided(BattleResultType team1) {
@@ -297,6 +313,14 @@ void IngameController::Archive() {
 }
 
 BattleRecord IngameController::MakeRecord() const {
+    BattleRecord record = MakeCommitRecord();
+    record.surrenderFrame = battle_ ? battle_->SurrenderFrame() : -1;
+    record.result = BattleResultTypeName(team1Result);
+    record.frames = battle_ ? battle_->Frames() : 0;
+    return record;
+}
+
+BattleRecord IngameController::MakeCommitRecord() const {
     BattleRecord record;
     record.simVersion = SimVersion::Current();
     record.contentHash = SimVersion::ContentHash();
@@ -313,9 +337,9 @@ BattleRecord IngameController::MakeRecord() const {
     if (inter_) record.deploymentList = inter_->LastBattlePlayLog.deploymentList;
     if (record.battleType == BattleType::SANDBOX && spawn_) record.team2DeploymentList = spawn_->team2Deployment;
     record.bonusCost = isAdShown && spawn_ && bonusGranted_ ? kAdditionalCost : 0;
-    record.surrenderFrame = battle_ ? battle_->SurrenderFrame() : -1;
-    record.result = BattleResultTypeName(team1Result);
-    record.frames = battle_ ? battle_->Frames() : 0;
+    record.surrenderFrame = -1;
+    record.result = "";
+    record.frames = 0;
     return record;
 }
 
