@@ -301,6 +301,8 @@ void IngameController::OnBattleDecided(BattleResultType team1) {
     Archive();
     isResultDecided = true;
     onResultDecided.Invoke(team1Result);
+    // The game's own result shows at once; the reward follows with the report's answer.
+    if (hud_) hud_->ShowBattleResult(team1Result);
     if (!surrendered) Report();
 }
 
@@ -367,7 +369,6 @@ void IngameController::SurrenderGame() {
 
 void IngameController::Report() {
     if (!inter_ || !inter_->LastBattleResult) return;
-    if (UIManager* ui = world().Instance<UIManager>()) ui->ShowCanvas(kLoadingCanvas);
     // Without a backend (a game run with no reporter) the result counts as reported at once.
     if (!resultReporter) {
         OnReported();
@@ -385,8 +386,7 @@ void IngameController::Report() {
 
 void IngameController::OnReported() {
     failedAttempts_ = 0;
-    if (UIManager* ui = world().Instance<UIManager>()) ui->HideCanvas(kLoadingCanvas);
-    if (hud_) hud_->ShowResultPopup(team1Result);
+    if (hud_) hud_->ShowRewards();
     if (CurrentBattleType() != BattleType::MULTIPLAYER || team1Result != BattleResultType::WIN) return;
     PreferenceStore& store = PreferenceStore::Default();
     if (store.HasKey(kWinAchievement)) return;

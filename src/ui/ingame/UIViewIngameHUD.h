@@ -53,6 +53,10 @@ public:
     // the boards put away, the opponent's status and the waiting message shown.
     void SetIngameHUDForWaiting();
     void ShowResultPopup(BattleResultType team1Result);
+    // The result the moment the battle is decided, its reward pending; then the reward once the
+    // backend answered the result report (HudBattleResult).
+    void ShowBattleResult(BattleResultType team1Result);
+    void ShowRewards();
 
     void Start() override;
 
