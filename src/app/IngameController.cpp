@@ -338,7 +338,8 @@ BattleRecord IngameController::MakeCommitRecord() const {
     }
     if (inter_) record.deploymentList = inter_->LastBattlePlayLog.deploymentList;
     if (record.battleType == BattleType::SANDBOX && spawn_) record.team2DeploymentList = spawn_->team2Deployment;
-    record.bonusCost = isAdShown && spawn_ && bonusGranted_ ? kAdditionalCost : 0;
+    // Only a campaign battle has the extra-cost bonus; a multiplayer record with one is invalid.
+    record.bonusCost = record.battleType == BattleType::CAMPAIGN && isAdShown && spawn_ && bonusGranted_ ? kAdditionalCost : 0;
     record.surrenderFrame = -1;
     record.result = "";
     record.frames = 0;
@@ -460,6 +461,11 @@ Coroutine IngameController::RetryLater(ReportKind kind, float seconds) {
 }
 
 void IngameController::ShowAdditionalCostAds() {
+    // The bonus belongs to the deployment of a campaign battle; the HUD offers it nowhere else.
+    if (CurrentBattleType() != BattleType::CAMPAIGN || !phase_ || phase_->CurrentGamePhase != GamePhaseType::IN_DEPLOY) {
+        Log::Warning("InGameController.ShowAdditionalCostAds: no extra-cost bonus outside a campaign battle's deployment");
+        return;
+    }
     UIManager* ui = world().Instance<UIManager>();
     if (isAdShown) {
         if (ui)
@@ -482,12 +488,16 @@ void IngameController::ShowAdditionalCostAds() {
 }
 
 void IngameController::OnAdditionalCostAdsShown(AdShowResult result) {
-    if (result == AdShowResult::FINISHED) {
+    const bool deploying = phase_ && phase_->CurrentGamePhase == GamePhaseType::IN_DEPLOY;
+    if (result != AdShowResult::FINISHED) {
+        Log::Info("InGameController.OnShowAdditionalCostAds: Ads was not shown.");
+    } else if (!deploying) {
+        // The deployment is final (and committed) once the battle started: a late video grants nothing.
+        Log::Info("InGameController.OnShowAdditionalCostAds: the battle started before the video ended; no bonus");
+    } else {
         if (spawn_) spawn_->AddCost(kAdditionalCost);
         bonusGranted_ = true;
         if (hud_) hud_->InAtiveBonusButton();
-    } else {
-        Log::Info("InGameController.OnShowAdditionalCostAds: Ads was not shown.");
     }
     if (UIManager* ui = world().Instance<UIManager>()) ui->HideCanvas(kLoadingCanvas);
 }

@@ -68,7 +68,8 @@ public:
     void SurrenderGame();
     // The once-per-match rewarded advertisement (InterstitialRewardedManager, event "cost_plus")
     // that raises team 1's cost limit by 30 when watched to the end. One attempt per match once
-    // the advertising service's default placement had a video ready.
+    // the advertising service's default placement had a video ready. Campaign battles only, and
+    // only during the deployment: nothing happens in any other battle.
     void ShowAdditionalCostAds();
     // The start report succeeded: hand the set-up to the controller of the battle type.
     void OnGameStartReported();
