@@ -73,6 +73,8 @@ void IngameController::Start() {
     UIManager* ui = world().Instance<UIManager>();
     if (ui) ui->ShowCanvas(kLoadingCanvas);
     if (startReporter) {
+        // The deployment is not on screen until the backend answered: its time does not run yet.
+        if (battle_) battle_->HoldDeployClock();
         ReportStart();
         return;
     }
@@ -201,11 +203,12 @@ void IngameController::OnGameStartReported(const BattleStartInfo& info) {
     UIManager* ui = world().Instance<UIManager>();
     if (ui) ui->HideCanvas(kLoadingCanvas);
     if (fade_) fade_->FadeIn();
+    // The deployment shows from this step on, the opponent's with it: its whole time is left.
+    if (battle_) battle_->ReleaseDeployClock();
     // A server of other battle rules or content would refuse this battle's report: say so now.
     const bool outdated = (!info.simVersion.empty() && info.simVersion != SimVersion::Current()) ||
                           (!info.contentHash.empty() && info.contentHash != SimVersion::ContentHash());
-    if (outdated && CurrentBattleType() != BattleType::SANDBOX && ui)
-        ui->ShowAlertLocalized("UI.Message.update_required", nullptr, nullptr);
+    if (outdated && CurrentBattleType() != BattleType::SANDBOX) TellUpdateRequired();
     switch (CurrentBattleType()) {
         case BattleType::CAMPAIGN:
             if (campaign_) campaign_->Init();
@@ -254,7 +257,24 @@ bool IngameController::TryStartBattle() {
         default: return false;
     }
     if (SoundManager* sound = world().Instance<SoundManager>()) sound->PlayAmbientBattle();
+    Commit();
     return true;
+}
+
+void IngameController::Commit() {
+    const BattleType type = CurrentBattleType();
+    if (committed_ || replay_ || !commitReporter || type == BattleType::SANDBOX) return;
+    committed_ = true;
+    commitReporter(MakeCommitRecord(), [this, alive = alive_](const std::string& messageKey) {
+        // The result report carries the battle all the same; only a game of other rules is told.
+        if (*alive && messageKey == ServerNetworkManager::kUpdateRequired) TellUpdateRequired();
+    });
+}
+
+void IngameController::TellUpdateRequired() {
+    if (updateRequiredTold_) return;
+    updateRequiredTold_ = true;
+    if (UIManager* ui = world().Instance<UIManager>()) ui->ShowAlertLocalized(ServerNetworkManager::kUpdateRequired, nullptr, nullptr);
 }
 
 void IngameController::OnBattleDecided(BattleResultType team1) {
@@ -281,6 +301,8 @@ void IngameController::OnBattleDecided(BattleResultType team1) {
     Archive();
     isResultDecided = true;
     onResultDecided.Invoke(team1Result);
+    // The game's own result shows at once; the reward follows with the report's answer.
+    if (hud_) hud_->ShowBattleResult(team1Result);
     if (!surrendered) Report();
 }
 
@@ -293,6 +315,14 @@ void IngameController::Archive() {
 }
 
 BattleRecord IngameController::MakeRecord() const {
+    BattleRecord record = MakeCommitRecord();
+    record.surrenderFrame = battle_ ? battle_->SurrenderFrame() : -1;
+    record.result = BattleResultTypeName(team1Result);
+    record.frames = battle_ ? battle_->Frames() : 0;
+    return record;
+}
+
+BattleRecord IngameController::MakeCommitRecord() const {
     BattleRecord record;
     record.simVersion = SimVersion::Current();
     record.contentHash = SimVersion::ContentHash();
@@ -308,10 +338,11 @@ BattleRecord IngameController::MakeRecord() const {
     }
     if (inter_) record.deploymentList = inter_->LastBattlePlayLog.deploymentList;
     if (record.battleType == BattleType::SANDBOX && spawn_) record.team2DeploymentList = spawn_->team2Deployment;
-    record.bonusCost = isAdShown && spawn_ && bonusGranted_ ? kAdditionalCost : 0;
-    record.surrenderFrame = battle_ ? battle_->SurrenderFrame() : -1;
-    record.result = BattleResultTypeName(team1Result);
-    record.frames = battle_ ? battle_->Frames() : 0;
+    // Only a campaign battle has the extra-cost bonus; a multiplayer record with one is invalid.
+    record.bonusCost = record.battleType == BattleType::CAMPAIGN && isAdShown && spawn_ && bonusGranted_ ? kAdditionalCost : 0;
+    record.surrenderFrame = -1;
+    record.result = "";
+    record.frames = 0;
     return record;
 }
 
@@ -339,7 +370,6 @@ void IngameController::SurrenderGame() {
 
 void IngameController::Report() {
     if (!inter_ || !inter_->LastBattleResult) return;
-    if (UIManager* ui = world().Instance<UIManager>()) ui->ShowCanvas(kLoadingCanvas);
     // Without a backend (a game run with no reporter) the result counts as reported at once.
     if (!resultReporter) {
         OnReported();
@@ -357,8 +387,7 @@ void IngameController::Report() {
 
 void IngameController::OnReported() {
     failedAttempts_ = 0;
-    if (UIManager* ui = world().Instance<UIManager>()) ui->HideCanvas(kLoadingCanvas);
-    if (hud_) hud_->ShowResultPopup(team1Result);
+    if (hud_) hud_->ShowRewards();
     if (CurrentBattleType() != BattleType::MULTIPLAYER || team1Result != BattleResultType::WIN) return;
     PreferenceStore& store = PreferenceStore::Default();
     if (store.HasKey(kWinAchievement)) return;
@@ -432,6 +461,11 @@ Coroutine IngameController::RetryLater(ReportKind kind, float seconds) {
 }
 
 void IngameController::ShowAdditionalCostAds() {
+    // The bonus belongs to the deployment of a campaign battle; the HUD offers it nowhere else.
+    if (CurrentBattleType() != BattleType::CAMPAIGN || !phase_ || phase_->CurrentGamePhase != GamePhaseType::IN_DEPLOY) {
+        Log::Warning("InGameController.ShowAdditionalCostAds: no extra-cost bonus outside a campaign battle's deployment");
+        return;
+    }
     UIManager* ui = world().Instance<UIManager>();
     if (isAdShown) {
         if (ui)
@@ -454,12 +488,16 @@ void IngameController::ShowAdditionalCostAds() {
 }
 
 void IngameController::OnAdditionalCostAdsShown(AdShowResult result) {
-    if (result == AdShowResult::FINISHED) {
+    const bool deploying = phase_ && phase_->CurrentGamePhase == GamePhaseType::IN_DEPLOY;
+    if (result != AdShowResult::FINISHED) {
+        Log::Info("InGameController.OnShowAdditionalCostAds: Ads was not shown.");
+    } else if (!deploying) {
+        // The deployment is final (and committed) once the battle started: a late video grants nothing.
+        Log::Info("InGameController.OnShowAdditionalCostAds: the battle started before the video ended; no bonus");
+    } else {
         if (spawn_) spawn_->AddCost(kAdditionalCost);
         bonusGranted_ = true;
         if (hud_) hud_->InAtiveBonusButton();
-    } else {
-        Log::Info("InGameController.OnShowAdditionalCostAds: Ads was not shown.");
     }
     if (UIManager* ui = world().Instance<UIManager>()) ui->HideCanvas(kLoadingCanvas);
 }

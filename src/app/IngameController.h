@@ -24,7 +24,8 @@ class UIViewIngameHUD;
 
 // Conducts the in-game scene's one battle as the player sees it: the start report, handing the
 // set-up to the controller of the battle type, the multiplayer deployment timer, starting the
-// battle, the result and its report with the battle's record, campaign progress and surrender.
+// battle and committing its deployment, the result and its report with the battle's record,
+// campaign progress and surrender.
 // The battle itself (deployment clock, start, end, result) is the scene's BattleController.
 class IngameController : public Component {
 public:
@@ -49,6 +50,11 @@ public:
     std::function<void(bool, std::function<void(const BattleStartInfo&)>, ReportFailure)> startReporter;
     // resultReporter(result, record, onSuccess, onFailure) reports the battle's result and its record.
     std::function<void(const BattleResult&, const BattleRecord&, std::function<void()>, ReportFailure)> resultReporter;
+    // commitReporter(record, onFailure) sends the final deployment the moment a campaign or
+    // multiplayer battle starts (the record as MakeCommitRecord makes it), once per match and never
+    // for a battle watched again. Its failure changes nothing for the match: the result report
+    // carries the whole record.
+    std::function<void(const BattleRecord&, ReportFailure)> commitReporter;
     CampaignProgress* campaignProgress = nullptr;  // advanced after a won campaign battle
 
     static constexpr int kAdditionalCost = 30;
@@ -62,7 +68,8 @@ public:
     void SurrenderGame();
     // The once-per-match rewarded advertisement (InterstitialRewardedManager, event "cost_plus")
     // that raises team 1's cost limit by 30 when watched to the end. One attempt per match once
-    // the advertising service's default placement had a video ready.
+    // the advertising service's default placement had a video ready. Campaign battles only, and
+    // only during the deployment: nothing happens in any other battle.
     void ShowAdditionalCostAds();
     // The start report succeeded: hand the set-up to the controller of the battle type.
     void OnGameStartReported();
@@ -71,6 +78,9 @@ public:
     float TimePassedInDeploy() const;
     // The battle's record once its result is decided: what it was fought with and how it ended.
     BattleRecord MakeRecord() const;
+    // The battle's record the moment it starts: what it is fought with and no outcome yet (result
+    // "", frames 0, surrenderFrame -1).
+    BattleRecord MakeCommitRecord() const;
     // What the backend handed out with the start (or what the game drew itself).
     const BattleStartInfo& StartInfo() const { return startInfo_; }
     // Watches the battle just fought again: the in-game scene is loaded anew and fights it from its
@@ -98,6 +108,11 @@ private:
     void Archive();
     enum class ReportKind { Start, Result };
     void ReportStart();
+    void Commit();
+    // Tells the player once per match that the backend fights battles under other rules or content.
+    void TellUpdateRequired();
+    bool committed_ = false;
+    bool updateRequiredTold_ = false;
     void OnReportFailed(ReportKind kind, const std::string& messageKey);
     Coroutine RetryLater(ReportKind kind, float seconds);
     int failedAttempts_ = 0;

@@ -18,6 +18,9 @@ void MatchBackendLink::Connect(IngameController& match, ServerNetworkManager& ba
             },
             std::move(onFailure));
     };
+    match.commitReporter = [client](const BattleRecord& record, IngameController::ReportFailure onFailure) {
+        client->ReportGameCommit(record.ToCompressed(), nullptr, std::move(onFailure));
+    };
     match.resultReporter = [client, inter](const BattleResult& result, const BattleRecord& record, std::function<void()> onSuccess,
                                            IngameController::ReportFailure onFailure) {
         auto done = [onSuccess](const GameCompleteReportResultData&) {

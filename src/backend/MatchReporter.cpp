@@ -120,6 +120,24 @@ MultiplayLogModel MatchReporter::BuiltInLog(int builtInLogs) {
     return *log;
 }
 
+void MatchReporter::ReportGameCommit(const std::string& battleRecord, Action onSuccess, ReasonAction onFailure) {
+    const nlohmann::ordered_json args = {{"fightResultBattleRecord", battleRecord}};
+    backend_()->CallServerFunction(
+        "gameCommit", args, true,
+        [onSuccess](const BackendFunctionResult& answer) {
+            BackendCall::LogServerLines("ServerNetworkManager.ReportGameCommit", answer.logs);
+            if (!BackendAnswer::Bool(answer.functionResult, "committed"))
+                Log::Warning(
+                    "ServerNetworkManager.ReportGameCommit: the answer does not say committed; the result report carries the battle");
+            BackendCall::Invoke(onSuccess);
+        },
+        [onFailure](const BackendError& e) {
+            Log::Warning("ServerNetworkManager.ReportGameCommit: " + e.message + " (status " + std::to_string(e.status) +
+                         "); the result report carries the battle");
+            BackendCall::Invoke(onFailure, ReportFailureKey(e));
+        });
+}
+
 void MatchReporter::ReportGameCompleteCampaign(bool didWin, CampaignType campaignType, int currentCampaignIdx, int tutorialProgress,
                                                int humanProgress, int monsterProgress, const std::string& battleRecord,
                                                CompleteAction onAnswered, ReasonAction onFailure) {

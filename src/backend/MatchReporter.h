@@ -11,7 +11,8 @@
 class PlayerProfile;
 
 // A match as the backend hears of it: the game start (whose answer hands out the opponent and the
-// battle's seed, map and versions) and the result report of each battle type. A result report is
+// battle's seed, map and versions), the commit of the final deployment when the battle starts, and
+// the result report of each battle type. A result report is
 // kept on disk until the backend answered (PendingResultReport) and sent again at the next sign-in.
 class MatchReporter {
 public:
@@ -27,6 +28,12 @@ public:
 
     // `builtInLogs`: how many built-in play logs there are to stand in for an opponent.
     void ReportGameStart(bool isMultiplayerMode, int builtInLogs, Action onSuccess, ReasonAction onFailure);
+    // The deployment is final and the battle starts: `battleRecord` is its record without an
+    // outcome (result "", frames 0, surrenderFrame -1) in compressed text form, so that the backend
+    // fights the battle while it plays and answers the result report from it. A failure is logged
+    // and harmless (the result report carries the whole record); onFailure hears the same keys as
+    // the other reports. Only for the battles the backend fights again: campaign and multiplayer.
+    void ReportGameCommit(const std::string& battleRecord, Action onSuccess, ReasonAction onFailure);
     // `battleRecord`: the battle's record in compressed text form (BattleRecord::ToCompressed).
     // onAnswered gets what the backend decided; its coins and rating are the battle's, whatever
     // didWin said. Nothing is retried here.

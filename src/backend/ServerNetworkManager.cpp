@@ -99,6 +99,10 @@ void ServerNetworkManager::ReportGameStart(bool isMultiplayerMode, Action onSucc
     matches_.ReportGameStart(isMultiplayerMode, numberOfFakeMultiplayLogs, std::move(onSuccess), std::move(onFailure));
 }
 
+void ServerNetworkManager::ReportGameCommit(const std::string& battleRecord, Action onSuccess, ReasonAction onFailure) {
+    matches_.ReportGameCommit(battleRecord, std::move(onSuccess), std::move(onFailure));
+}
+
 void ServerNetworkManager::ReportGameCompleteCampaign(bool didWin, CampaignType campaignType, int currentCampaignIdx, int tutorialProgress,
                                                       int humanProgress, int monsterProgress, const std::string& battleRecord,
                                                       CompleteAction onSuccess, ReasonAction onFailure) {

@@ -64,6 +64,8 @@ public:
     // told: kUpdateRequired when the backend fights battles under other rules or content, else empty.
     static constexpr const char* kUpdateRequired = MatchReporter::kUpdateRequired;
     void ReportGameStart(bool isMultiplayerMode, Action onSuccess, ReasonAction onFailure);
+    // The final deployment when a campaign or multiplayer battle starts (MatchReporter::ReportGameCommit).
+    void ReportGameCommit(const std::string& battleRecord, Action onSuccess, ReasonAction onFailure);
     // The report, then the inventory and the rank are read again before onSuccess.
     // `battleRecord`: the battle's record in compressed text form (BattleRecord::ToCompressed).
     void ReportGameCompleteCampaign(bool didWin, CampaignType campaignType, int currentCampaignIdx, int tutorialProgress, int humanProgress,

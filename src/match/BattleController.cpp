@@ -48,6 +48,12 @@ BattleStartRefusal BattleController::TryStartBattle() {
     return BattleStartRefusal::None;
 }
 
+void BattleController::ReleaseDeployClock() {
+    if (!deployClockHeld_) return;
+    deployClockHeld_ = false;
+    deployClockFrom_ = int64_t(world().FrameCount()) + 1;
+}
+
 void BattleController::StartBattleNow() {
     if (!phase_) Start();
     if (phase_ && phase_->CurrentGamePhase == GamePhaseType::IN_DEPLOY) BeginBattle();
@@ -65,7 +71,7 @@ void BattleController::BeginBattle() {
 void BattleController::Update() {
     if (!phase_) return;
     if (phase_->CurrentGamePhase == GamePhaseType::IN_DEPLOY) {
-        timePassedInDeploy += world().DeltaTime();
+        if (!deployClockHeld_ && int64_t(world().FrameCount()) >= deployClockFrom_) timePassedInDeploy += world().DeltaTime();
         return;
     }
     if (decided_) return;

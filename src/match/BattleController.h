@@ -35,6 +35,12 @@ public:
     // Checks the start rules of the battle type, then starts. Sandbox: both sides need a unit;
     // multiplayer: the opponent's replay must have finished.
     BattleStartRefusal TryStartBattle();
+    // The deployment clock (timePassedInDeploy) stands still while held: a match whose deployment
+    // is not on screen yet (waiting for the backend's start answer) holds it. Released, it counts
+    // from the next step on, so that the step which shows the deployment shows its whole time.
+    void HoldDeployClock() { deployClockHeld_ = true; }
+    void ReleaseDeployClock();
+    bool IsDeployClockHeld() const { return deployClockHeld_; }
     // Starts at once, without the rules of the battle type (headless battles whose armies are
     // deployed). Ignored once started.
     void StartBattleNow();
@@ -73,6 +79,8 @@ private:
     int64_t finishFrame_ = -1;
     int64_t surrenderFrame_ = -1;
     bool endChecked_ = false;
+    bool deployClockHeld_ = false;
+    int64_t deployClockFrom_ = 0;  // the first frame the deployment clock counts
     bool decided_ = false;
     bool byTimeLimit_ = false;
     BattleResultType team1Result_ = BattleResultType::DRAW;

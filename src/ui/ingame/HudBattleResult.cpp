@@ -33,23 +33,32 @@ PlayerStanding HudBattleResult::Standing() const {
     return standing;
 }
 
-void HudBattleResult::ShowResultPopup(BattleResultType team1Result) {
+void HudBattleResult::ShowBattleResult(BattleResultType team1Result) {
     OptionManager* options = world().Instance<OptionManager>();
     if (!options || options->IsVibrationOn()) Device::Vibrate();
     if (!resultPopup) return;
     resultPopup->Open();
+    FillResultSides(team1Result, Standing());
+    resultPopup->SettingRewardText(kPendingReward, kPendingReward);
+    const bool sandbox = HudScene::CurrentBattleType(world()) == BattleType::SANDBOX;
+    resultPopup->SettingReultIcons(sandbox && team1Result == BattleResultType::LOSE ? BattleResultType::WIN : team1Result);
+}
+
+void HudBattleResult::ShowRewards() {
+    if (!resultPopup) return;
     const PlayerStanding standing = Standing();
-    FillResultSides(team1Result, standing);
-    const BattleType type = HudScene::CurrentBattleType(world());
     const std::string coinText = "+ " + std::to_string(standing.coin - beforeCoin);
     std::string eloText = "-";
-    if (type == BattleType::MULTIPLAYER) {
+    if (HudScene::CurrentBattleType(world()) == BattleType::MULTIPLAYER) {
         const int d = standing.elo - beforeElo;
         eloText = d >= 0 ? " + " + std::to_string(d) : " - " + std::to_string(-d);
     }
     resultPopup->SettingRewardText(coinText, eloText);
-    const bool sandbox = type == BattleType::SANDBOX;
-    resultPopup->SettingReultIcons(sandbox && team1Result == BattleResultType::LOSE ? BattleResultType::WIN : team1Result);
+}
+
+void HudBattleResult::ShowResultPopup(BattleResultType team1Result) {
+    ShowBattleResult(team1Result);
+    ShowRewards();
 }
 
 void HudBattleResult::FillResultSides(BattleResultType team1Result, const PlayerStanding& standing) {

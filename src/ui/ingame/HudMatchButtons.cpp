@@ -2,8 +2,13 @@
 
 #include "app/IngameController.h"
 #include "match/PhaseController.h"
+#include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "ui/UIManager.h"
+#include "ui/UIPopupAlert.h"
+#include "ui/UIServices.h"
 #include "ui/camera/CameraPosition.h"
 #include "ui/ingame/HudScene.h"
 #include "ui/ingame/IngameExit.h"
@@ -45,12 +50,42 @@ void HudMatchButtons::OnBonusButtonClick() {
 
 void HudMatchButtons::OnBackButtonClick() { IngameExit::LoadOutGame(world()); }
 
-void HudMatchButtons::OnSurrenderButtonClick() {
+bool HudMatchButtons::MayGiveUp() {
     // Only a running battle can be given up; once it has ended its result is being reported.
     IngameController* ingame = world().Instance<IngameController>();
     PhaseController* phase = world().Instance<PhaseController>();
-    if (!ingame || !phase || phase->CurrentGamePhase != GamePhaseType::IN_BATTLE || ingame->isBattleEndChecked) return;
+    return ingame && phase && phase->CurrentGamePhase == GamePhaseType::IN_BATTLE && !ingame->isBattleEndChecked;
+}
+
+void HudMatchButtons::OnSurrenderButtonClick() {
+    if (!MayGiveUp()) return;
+    IngameController* ingame = world().Instance<IngameController>();
+    // A rated battle lost by giving up is asked about first; a battle watched again is not rated.
+    if (HudScene::CurrentBattleType(world()) == BattleType::MULTIPLAYER && !ingame->IsReplay()) {
+        AskBeforeGivingUp();
+        return;
+    }
     ingame->SurrenderGame();
+}
+
+void HudMatchButtons::AskBeforeGivingUp() {
+    UIManager* ui = world().Instance<UIManager>();
+    if (!ui || askingToGiveUp_) return;
+    // The alert lives on this scene's popup canvas: it goes with the HUD, never after it.
+    UIPopupAlert* alert = ui->ShowAlertLocalized(
+        kGiveUpRatedKey,
+        [this] {
+            askingToGiveUp_ = false;
+            // The battle may have ended by itself while the question was open.
+            if (MayGiveUp()) world().Instance<IngameController>()->SurrenderGame();
+        },
+        [this] { askingToGiveUp_ = false; });
+    if (!alert) return;
+    askingToGiveUp_ = true;
+    alert->OnDismissAction = [this] { askingToGiveUp_ = false; };
+    const std::pair<Button*, const char*> labels[] = {{alert->acceptButton, "UI.Ingame.GiveUp"}, {alert->cancelButton, "UI.Common.Cancel"}};
+    for (const auto& [button, key] : labels)
+        if (Text* label = button ? button->gameObject()->GetComponentInChildren<Text>() : nullptr) label->text = UIServices::Localized(key);
 }
 
 void HudMatchButtons::OnCameraViewButtonClick(int idx) {

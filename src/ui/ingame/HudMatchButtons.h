@@ -9,10 +9,12 @@ class Text;
 
 // The buttons that move the match on: Ready (start), back to the outgame, the extra cost a video
 // pays, surrender during the battle, and the camera views. In multiplayer, Ready waits for the
-// opponent and retries the start until the battle begins.
+// opponent and retries the start until the battle begins, and Give up asks first, since it counts
+// as a loss of a rated battle.
 class HudMatchButtons : public Component {
 public:
     static constexpr float kStartRetrySeconds = 0.5f;  // multiplayer start attempts
+    static constexpr const char* kGiveUpRatedKey = "UI.Message.give_up_rated";
 
     Button* startButton = nullptr;
     Button* bonusCostButton = nullptr;
@@ -39,6 +41,10 @@ public:
 private:
     Coroutine StartRetry();
     void ShowBattle();
+    // A running battle that may be given up: not yet ended, its result not being reported.
+    bool MayGiveUp();
+    void AskBeforeGivingUp();
 
     bool startRetrying_ = false;
+    bool askingToGiveUp_ = false;  // the question is open: another press asks nothing more
 };

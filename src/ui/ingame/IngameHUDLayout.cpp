@@ -33,6 +33,7 @@
 #include "ui/ingame/HudDeploymentBar.h"
 #include "ui/ingame/HudMatchButtons.h"
 #include "ui/ingame/HudMatchStatus.h"
+#include "ui/ingame/HudNoUnitsNotice.h"
 #include "ui/ingame/UIPopupBattleResult.h"
 #include "ui/ingame/UIUnitStatMenu.h"
 #include "ui/ingame/UIViewIngameHUD.h"
@@ -247,6 +248,12 @@ void BuildMatchButtons(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
     hud->labels.push_back({startLabel, "UI.Ingame.Ready"});
     start->onClick.Subscribe([hud] { hud->buttons->OnStartButtonClick(); });
 
+    // The glow that points to Give up when neither side has a unit left: under the button (made
+    // before it), a little larger, so that it pulses around the button's edges.
+    GameObject* glow = W::Node(world, "Surrender Glow", canvas, {176.0f, 72.0f}, {-2.0f, -2.0f}, W::kTopRight);
+    hud->noUnits->surrenderGlow = glow->AddComponent<Image>("", P::kGold);
+    glow->SetActive(false);
+
     Text* surrenderLabel = nullptr;
     Button* surrender = W::MakeButton(world, canvas, "Surrender Button", "", {160.0f, 56.0f}, {-10.0f, -10.0f}, P::kDanger, &surrenderLabel,
                                       22, W::kTopRight, kButtonLabel);
@@ -289,6 +296,14 @@ void BuildWaitingPanel(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
     hud->status->waitingPanel->AddComponent<Image>("", P::kPanel);
     hud->status->waitingText = W::Label(world, hud->status->waitingPanel, "Waiting Text", "", 28, {740.0f, 64.0f}, {0.0f, 0.0f});
     hud->status->waitingPanel->SetActive(false);
+}
+
+// A battle neither side has a unit left in: the message that giving up ends it, under the top edge.
+void BuildNoUnitsNotice(World& world, GameObject* canvas, UIViewIngameHUD* hud) {
+    hud->noUnits->panel = W::Node(world, "No Units Panel", canvas, {960.0f, 72.0f}, {0.0f, -130.0f}, W::kTop);
+    hud->noUnits->panel->AddComponent<Image>("", P::kPanel);
+    hud->noUnits->messageText = W::Label(world, hud->noUnits->panel, "No Units Text", "", 24, {940.0f, 64.0f}, {0.0f, 0.0f});
+    hud->noUnits->panel->SetActive(false);
 }
 
 // The tutorial's hint: the step on top, the hint below; in the top right corner under the
@@ -419,6 +434,7 @@ UIViewIngameHUD* IngameHUDLayout::Build(World& world, GameObject* popupCanvas, c
     hud->status = canvas->AddComponent<HudMatchStatus>();
     hud->buttons = canvas->AddComponent<HudMatchButtons>();
     hud->result = canvas->AddComponent<HudBattleResult>();
+    hud->noUnits = canvas->AddComponent<HudNoUnitsNotice>();
     hud->board->deploymentBar = hud->deployment;
     hud->status->onBattleBegins = [hud] { hud->SetIngameHUDForBattle(); };
     hud->buttons->onWaiting = [hud] { hud->SetIngameHUDForWaiting(); };
@@ -433,6 +449,7 @@ UIViewIngameHUD* IngameHUDLayout::Build(World& world, GameObject* popupCanvas, c
     BuildMultiplayerStatus(world, canvas, hud);
     hud->board->joystick = BuildJoystick(world, canvas);
     BuildWaitingPanel(world, canvas, hud);
+    BuildNoUnitsNotice(world, canvas, hud);
     BuildTutorialHint(world, canvas, hud);
     BuildDragGhost(world, canvas, hud);
     if (popupCanvas) hud->result->resultPopup = BuildResultPopup(world, popupCanvas);

@@ -12,9 +12,10 @@ class Image;
 class Text;
 
 // The battle result: heading, result icon, a winner and a loser section (name, rank badge,
-// deployed, lost and destroyed cost) and the reward in coins and Elo. Filled by the HUD's
-// ShowResultPopup; it stays open until OK is pressed, which returns to the outgame (the back key
-// does not close it, so the player is never left in a finished battle without a way out).
+// deployed, lost and destroyed cost) and the reward in coins and Elo. Filled by the HUD
+// (HudBattleResult), the reward once the backend answered; it stays open until OK is pressed,
+// which returns to the outgame (the back key does not close it, so the player is never left in a
+// finished battle without a way out).
 class UIPopupBattleResult : public UIPopup {
 public:
     Text* battleReultText = nullptr;

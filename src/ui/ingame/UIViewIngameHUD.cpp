@@ -62,3 +62,11 @@ void UIViewIngameHUD::EndDeployment(bool waiting) {
 void UIViewIngameHUD::ShowResultPopup(BattleResultType team1Result) {
     if (result) result->ShowResultPopup(team1Result);
 }
+
+void UIViewIngameHUD::ShowBattleResult(BattleResultType team1Result) {
+    if (result) result->ShowBattleResult(team1Result);
+}
+
+void UIViewIngameHUD::ShowRewards() {
+    if (result) result->ShowRewards();
+}

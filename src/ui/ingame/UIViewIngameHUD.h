@@ -13,6 +13,7 @@ class HudCostGauges;
 class HudDeploymentBar;
 class HudMatchButtons;
 class HudMatchStatus;
+class HudNoUnitsNotice;
 class Text;
 class UIViewTutorialHint;
 
@@ -25,6 +26,8 @@ class UIViewTutorialHint;
 //                      opponent's recorded deployment
 //   HudMatchButtons    Ready, back, the extra-cost bonus, surrender and the camera views
 //   HudBattleResult    the result popup
+//   HudNoUnitsNotice   the message and the pulsing Give up button of a battle neither side has a
+//                      unit left in
 // This class lays the parts out for each phase (deployment, waiting for the opponent, battle),
 // fills their labels from the locale and passes the match's calls on to the part concerned.
 class UIViewIngameHUD : public Component {
@@ -35,6 +38,7 @@ public:
     HudMatchStatus* status = nullptr;
     HudMatchButtons* buttons = nullptr;
     HudBattleResult* result = nullptr;
+    HudNoUnitsNotice* noUnits = nullptr;
     UIViewTutorialHint* tutorialHint = nullptr;  // the tutorial stages' step-by-step hints
     // Labels of the layout filled from their localisation keys when the HUD starts.
     std::vector<std::pair<Text*, std::string>> labels;
@@ -53,6 +57,10 @@ public:
     // the boards put away, the opponent's status and the waiting message shown.
     void SetIngameHUDForWaiting();
     void ShowResultPopup(BattleResultType team1Result);
+    // The result the moment the battle is decided, its reward pending; then the reward once the
+    // backend answered the result report (HudBattleResult).
+    void ShowBattleResult(BattleResultType team1Result);
+    void ShowRewards();
 
     void Start() override;
 

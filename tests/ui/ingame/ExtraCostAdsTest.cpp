@@ -68,3 +68,59 @@ TEST_F(ExtraCostAds, NoVideoReadyMayBeTriedAgainLater) {
     f.world->RunFor(ads.settings.videoSeconds + 0.5f);
     EXPECT_EQ(f.spawn()->Team1CostLimit(), limit + 30);
 }
+
+// The extra-cost bonus belongs to the deployment of a campaign battle: elsewhere the HUD does not
+// offer it, a request for the video anyway shows none and grants nothing, and the battle's record
+// (a multiplayer record with a bonus is refused by the backend) carries no bonus.
+TEST(ExtraCostBonus, NoBattleButACampaignDeploymentHasIt) {
+    struct Case {
+        const char* name;
+        BattleType type;
+        bool inBattle;
+    } cases[] = {
+        {"multiplayer", BattleType::MULTIPLAYER, false},
+        {"sandbox", BattleType::SANDBOX, false},
+        {"a campaign battle under way", BattleType::CAMPAIGN, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedAdService ads;
+        AdService::Install(&ads);
+        HudFixture f(c.type);
+        f.inter->gameObject()->AddComponent<InterstitialRewardedManager>();
+        MultiplayLogModel log;
+        f.LoadMultiplayer(log);
+        f.world->RunFor(0.5f);
+        const int limit = f.spawn()->Team1CostLimit();
+        if (c.inBattle) {
+            f.Select(Camp::ALLIANCE, "CharacterHumanFootMan");
+            ASSERT_EQ(f.spawn()->AddOnBoard(f.tile(1, 4, 8), 1), PlacementResult::Placed);
+            ASSERT_TRUE(f.ingame()->TryStartBattle());
+            f.hud()->SetIngameHUDForBattle();
+        }
+        EXPECT_FALSE(HudFixture::Shown(f.hud()->buttons->bonusCostButton));
+        f.ingame()->ShowAdditionalCostAds();
+        f.world->RunFor(ads.settings.videoSeconds + 0.5f);
+        EXPECT_EQ(ads.videosShown(), 0);
+        EXPECT_FALSE(f.ingame()->isAdShown);
+        EXPECT_EQ(f.spawn()->Team1CostLimit(), limit);
+        EXPECT_EQ(f.ingame()->MakeRecord().bonusCost, 0);
+        EXPECT_EQ(f.ingame()->MakeCommitRecord().bonusCost, 0);
+        AdService::Install(nullptr);
+    }
+}
+
+// A video still playing when the battle starts grants nothing when it ends: the deployment the
+// battle started with is final, and its record carries no bonus.
+TEST_F(ExtraCostAds, AVideoThatEndsAfterTheStartGrantsNothing) {
+    PressBonus();
+    f.Select(Camp::ALLIANCE, "CharacterHumanFootMan");
+    ASSERT_EQ(f.spawn()->AddOnBoard(f.tile(1, 4, 8), 1), PlacementResult::Placed);
+    ASSERT_TRUE(f.ingame()->TryStartBattle());
+    const BattleRecord committed = f.ingame()->MakeCommitRecord();
+    f.world->RunFor(ads.settings.videoSeconds + 0.5f);
+    EXPECT_EQ(ads.videosShown(), 1);
+    EXPECT_EQ(f.spawn()->Team1CostLimit(), limit);
+    EXPECT_EQ(f.ingame()->MakeRecord().bonusCost, committed.bonusCost);
+    EXPECT_EQ(committed.bonusCost, 0);
+}

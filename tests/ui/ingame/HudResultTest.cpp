@@ -124,7 +124,7 @@ TEST(UIPopupBattleResult, HeadingsSectionsAndIconsByResult) {
     }
 }
 
-TEST(UIPopupBattleResult, ASurrenderOpensItAfterTheReportAndOkReturnsToTheOutgame) {
+TEST(UIPopupBattleResult, ASurrenderOpensItAtOnceAndOkReturnsToTheOutgame) {
     HudFixture f(BattleType::CAMPAIGN);
     auto* scenes = f.world->FindObjectOfType<InterSceneDataManager>()->gameObject()->AddComponent<SceneChangeManager>();
     f.world->RegisterScene(SceneChangeManager::kOutgame, [](World& w, Scene&) { w.CreateObject("Outgame Root"); });
@@ -138,12 +138,12 @@ TEST(UIPopupBattleResult, ASurrenderOpensItAfterTheReportAndOkReturnsToTheOutgam
     f.hud()->SetIngameHUDForBattle();
     f.hud()->buttons->surrenderButton->Click();
     UIPopupBattleResult* popup = f.hud()->result->resultPopup;
-    EXPECT_FALSE(popup->gameObject()->activeSelf());  // not before the report is answered
-    EXPECT_TRUE(f.world->Instance<UIManager>()->IsCanvasShowing(UIManager::kLoadingCanvas));
+    EXPECT_TRUE(popup->gameObject()->activeSelf());  // at once, while the report is on its way
+    EXPECT_FALSE(f.world->Instance<UIManager>()->IsCanvasShowing(UIManager::kLoadingCanvas));
+    EXPECT_EQ(popup->battleReultText->text, "DEFEAT");
     f.hud()->buttons->surrenderButton->Click();  // the end is being reported: no second surrender
     ASSERT_TRUE(answer);
     answer();
-    EXPECT_FALSE(f.world->Instance<UIManager>()->IsCanvasShowing(UIManager::kLoadingCanvas));
     EXPECT_TRUE(popup->gameObject()->activeSelf());
     EXPECT_EQ(popup->battleReultText->text, "DEFEAT");
     EXPECT_EQ(Device::VibrationCount(), 1);
@@ -161,6 +161,77 @@ TEST(UIPopupBattleResult, ASurrenderOpensItAfterTheReportAndOkReturnsToTheOutgam
     EXPECT_EQ(f.world->ActiveScene()->name, SceneChangeManager::kOutgame);
     EXPECT_FALSE(f.inter->LastBattleResult->didWin);
     Device::ResetRecords();
+}
+
+// The result shows the moment the battle is decided, with what the game knows itself; the coins
+// and the Elo the backend settles show pending until the report is answered, then in place. A
+// report that fails goes through its quiet retries and the "Retry" question over the open result.
+TEST(UIPopupBattleResult, TheResultShowsAtOnceAndTheRewardWhenTheReportIsAnswered) {
+    struct Case {
+        const char* name;
+        bool failsFirst;
+    } cases[] = {{"answered", false}, {"answered after a failure and Retry", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HudFixture f(BattleType::MULTIPLAYER);
+        LocalizationService::Instance()->SetCurrentLanguage("en");
+        MultiplayLogModel log;
+        log.playerName = "Grimfang#0412";
+        f.LoadMultiplayer(log);
+        PlayerStanding standing{"Ann#1234", 9, 100, 1500};
+        f.hud()->result->playerStandingSource = [&] { return standing; };
+        f.hud()->result->beforeCoin = 100;
+        f.hud()->result->beforeElo = 1500;
+        int attempts = 0;
+        bool answers = !c.failsFirst;
+        std::function<void()> answer;
+        f.ingame()->resultReporter = [&](const BattleResult&, const BattleRecord&, std::function<void()> done,
+                                         IngameController::ReportFailure failed) {
+            ++attempts;
+            if (answers)
+                answer = done;
+            else
+                failed("");
+        };
+        f.phase()->CurrentGamePhase = GamePhaseType::IN_BATTLE;
+        SetFigures(f, {300, 120, 280, 0});
+        f.phase()->CurrentGamePhase = GamePhaseType::FINISHED_BATTLE;
+        ASSERT_TRUE(f.world->RunUntil([&] { return f.ingame()->isResultDecided; }, 3.0f));
+        UIPopupBattleResult* p = f.hud()->result->resultPopup;
+        auto expectOwnResult = [&] {
+            EXPECT_TRUE(p->IsOpen());
+            const Sections s = Read(p);
+            EXPECT_EQ(s.heading, "VICTORY");
+            EXPECT_EQ(s.winner, "Ann");
+            EXPECT_EQ(s.loser, "Grimfang");
+            EXPECT_EQ(s.winnerFigures, (Strings{"300", "180", "280"}));
+            EXPECT_EQ(s.loserFigures, (Strings{"280", "280", "180"}));
+            EXPECT_TRUE(p->ResultIconList[0]->activeSelf());
+        };
+        expectOwnResult();
+        EXPECT_EQ(p->rewardCoin->text, HudBattleResult::kPendingReward);
+        EXPECT_EQ(p->rewardELO->text, HudBattleResult::kPendingReward);
+        EXPECT_FALSE(f.world->Instance<UIManager>()->IsCanvasShowing(UIManager::kLoadingCanvas));
+
+        if (c.failsFirst) {
+            f.world->RunFor(10.0f);
+            EXPECT_EQ(attempts, 1 + IngameController::kQuietRetries);
+            ASSERT_EQ(f.Alerts(), std::vector<std::string>{f.Localized("UI.Message.network")});
+            expectOwnResult();
+            EXPECT_EQ(p->rewardCoin->text, HudBattleResult::kPendingReward);
+            answers = true;
+            f.world->FindObjectOfType<UIPopupAlert>()->OnAcceptButton();
+            f.world->RunFor(0.5f);
+        }
+        ASSERT_TRUE(answer);
+        standing.coin = 125;  // what the backend's answer brought
+        standing.elo = 1512;
+        answer();
+        expectOwnResult();
+        EXPECT_EQ(p->rewardCoin->text, "+ 25");
+        EXPECT_EQ(p->rewardELO->text, " + 12");
+        EXPECT_EQ(attempts, c.failsFirst ? 2 + IngameController::kQuietRetries : 1);
+    }
 }
 
 TEST(UIViewIngameHUD, BackLeavesForTheOutgameWithoutAReport) {
