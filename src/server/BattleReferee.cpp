@@ -69,21 +69,21 @@ int BattleReferee::FieldableCost(const std::map<std::string, std::string>& readO
     return int(std::lround(best));
 }
 
-Result<BattleRecord> BattleReferee::ReadRecord(const std::string& text) const {
+Result<BattleRecord> BattleReferee::ReadRecord(const std::string& text, const char* operation) const {
+    const std::string what = std::string(operation) + ": battle record";
     std::string json;
     if (!text.empty() && text.front() == '{') {
-        if (text.size() > CompressedTextReader::kMaxExpandedBytes) return ServiceError::BadRequest(std::string(kWhat) + " is too long");
-        if (RequestFields::NestingDepth(text) > RequestFields::kMaxDepth)
-            return ServiceError::BadRequest(std::string(kWhat) + " is nested too deeply");
+        if (text.size() > CompressedTextReader::kMaxExpandedBytes) return ServiceError::BadRequest(what + " is too long");
+        if (RequestFields::NestingDepth(text) > RequestFields::kMaxDepth) return ServiceError::BadRequest(what + " is nested too deeply");
         json = text;
     } else {
-        auto expanded = CompressedTextReader::Expand(text, kWhat);
+        auto expanded = CompressedTextReader::Expand(text, what.c_str());
         if (!expanded) return expanded.error();
         json = std::move(*expanded);
     }
     std::string error;
     auto record = BattleRecord::FromJson(json, &error);
-    if (!record) return ServiceError::BadRequest(std::string(kWhat) + ": " + error);
+    if (!record) return ServiceError::BadRequest(what + ": " + error);
     return *record;
 }
 

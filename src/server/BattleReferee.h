@@ -54,7 +54,8 @@ public:
 
     // The record in the text of "fightResultBattleRecord" (JSON or compressed form, within the
     // request limits); 400 with the reason when it is no record.
-    Result<BattleRecord> ReadRecord(const std::string& text) const;
+    // `operation` names the server function in the refusal.
+    Result<BattleRecord> ReadRecord(const std::string& text, const char* operation = "gameComplete") const;
     // 409 with the message kUpdateRequired when the record was fought under other rules or content.
     std::optional<ServiceError> CheckVersion(const BattleRecord& record) const;
     // 400 when the record is not a battle the player could have fought (BattleRecordValidator);

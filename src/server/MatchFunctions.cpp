@@ -299,7 +299,7 @@ FunctionReply MatchFunctions::GameCommit(const Caller& caller, const json& args)
     BattleReferee& referee = ctx_.referee;
     auto recordText = RequestFields(args, "gameCommit").Text("fightResultBattleRecord", 1, CompressedTextReader::kMaxExpandedBytes);
     if (!recordText) return recordText.error();
-    auto record = referee.ReadRecord(*recordText);
+    auto record = referee.ReadRecord(*recordText, "gameCommit");
     if (!record) {
         ctx_.metrics.invalidRecords.fetch_add(1, std::memory_order_relaxed);
         return record.error();
