@@ -77,7 +77,7 @@ Result<BattleRecord> BattleReferee::ReadRecord(const std::string& text, const ch
         if (RequestFields::NestingDepth(text) > RequestFields::kMaxDepth) return ServiceError::BadRequest(what + " is nested too deeply");
         json = text;
     } else {
-        auto expanded = CompressedTextReader::Expand(text, what.c_str());
+        auto expanded = CompressedTextReader::Expand(text, what);
         if (!expanded) return expanded.error();
         json = std::move(*expanded);
     }
