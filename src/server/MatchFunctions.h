@@ -4,7 +4,7 @@
 #include "server/ServerFunctions.h"
 #include "server/Storage.h"
 
-class BattleRecord;
+struct BattleRecord;
 struct MultiplayLogModel;
 
 // The server functions of a match.
