@@ -2,9 +2,9 @@
 // against a running server doing gameStart + gameComplete of sandbox battles carrying a play log of
 // 4-20 KB (its JSON text; the compressed text form that travels is about a third of that), the same
 // function calls run in-process on the storage by as many threads, and sign-ins. With
-// re-simulation: typical multiplayer battles fought again on every core, 64 clients reporting
-// multiplayer battles with their records over loopback, and the server's re-simulation of a battle
-// against the same battle fought in-process.
+// re-simulation: typical multiplayer battles and battles of 90 against 90 units fought again on
+// every core, 64 clients reporting multiplayer battles with their records over loopback, and the
+// server's re-simulation of a battle against the same battle fought in-process.
 // The HTTP front: ReadPlayerReadOnlyData against a bare HTTP hello server of the HTTP library (the
 // floor of a read) at 64 clients; 10,000 idle keep-alive connections held while a normal client
 // reads; a normal client's latency while one address keeps 500 slow connections open.
@@ -102,15 +102,49 @@ std::vector<DeployModel> TypicalArmy(int variant) {
     return army;
 }
 
+// A full board of a seasoned player: 90 level-1 units of the kinds every account owns, in rows
+// 0-8 (footmen in front), placed over the first 45 s of the deployment; two mixes, whose cost
+// (about 940 and 1000) fits the multiplayer limit.
+std::vector<DeployModel> FullArmy(int variant) {
+    const char* kinds[] = {"CharacterHumanFootMan", "CharacterElfArcher", "CharacterHumanCavalry", "CharacterHumanPeasant"};
+    const int mixes[2][4] = {{36, 18, 12, 24}, {45, 25, 10, 10}};
+    const int* counts = mixes[variant % 2];
+    std::vector<DeployModel> army;
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < counts[k]; ++i) {
+            int slot = int(army.size());
+            army.push_back({kinds[k], 1, (slot + variant) % 10, slot / 10, 1.0f + 0.5f * float(slot), 0.0f});
+        }
+    return army;
+}
+
+// The stored play log of another seasoned player: 90 level-1 units, a human or an orc mix of
+// about the same cost as FullArmy, placed over the first 45 s.
+MultiplayLogModel FullArmyLog(int variant) {
+    MultiplayLogModel log;
+    if (variant % 2 == 0) {
+        log.deploymentList = FullArmy(variant / 2);
+        return log;
+    }
+    const char* kinds[] = {"CharacterHumanFootMan", "CharacterOrcJavelin", "CharacterOrcHogRider", "CharacterOrcPeon"};
+    const int counts[] = {15, 30, 20, 25};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < counts[k]; ++i) {
+            int slot = int(log.deploymentList.size());
+            log.deploymentList.push_back({kinds[k], 1, (slot + variant) % 10, slot / 10, 1.0f + 0.5f * float(slot), 0.0f});
+        }
+    return log;
+}
+
 // The record of a multiplayer battle that gameStart (its functionResult) handed out.
-BattleRecord MultiplayerRecord(const json& start, int variant) {
+BattleRecord MultiplayerRecord(const json& start, std::vector<DeployModel> army) {
     BattleRecord r;
     r.simVersion = start.value("sim_version", "");
     r.contentHash = start.value("content_hash", "");
     r.seed = start.value("battle_seed", int64_t(0));
     r.map = start.value("battle_map", 1);
     r.battleType = BattleType::MULTIPLAYER;
-    r.deploymentList = TypicalArmy(variant);
+    r.deploymentList = std::move(army);
     return r;
 }
 
@@ -431,7 +465,7 @@ int main() {
     for (int i = 0; i < 8; ++i) {
         auto builtIn = MultiplayLogModel::FromJson(*Resources::LoadText(fmt::format("playlog_{:02}", 1 + i % 3)));
         json start = {{"battle_seed", 1000 + i}, {"battle_map", 1 + i % 3}};
-        battles.emplace_back(MultiplayerRecord(start, i), *builtIn);
+        battles.emplace_back(MultiplayerRecord(start, TypicalArmy(i)), *builtIn);
     }
     Run perCore = Drive(cores, [&](int c, int64_t i) {
         auto& [record, opponent] = battles[size_t(c + i) % battles.size()];
@@ -439,6 +473,25 @@ int main() {
         ResimOutcome outcome = ResimPool::Run(record, &opponent);
         return outcome.result ? Ms(started) : -1.0;
     });
+
+    // ---- the same at full boards: 90 units on both sides
+    std::vector<std::pair<BattleRecord, MultiplayLogModel>> fullBattles;
+    for (int i = 0; i < 8; ++i) {
+        json start = {{"battle_seed", 2000 + i}, {"battle_map", 1 + i % 3}};
+        fullBattles.emplace_back(MultiplayerRecord(start, FullArmy(i)), FullArmyLog(i + 1));
+    }
+    std::atomic<int64_t> fullFrames{0};
+    Run perCoreFull = Drive(
+        cores,
+        [&](int c, int64_t i) {
+            auto& [record, opponent] = fullBattles[size_t(c + i) % fullBattles.size()];
+            auto started = Clock::now();
+            ResimOutcome outcome = ResimPool::Run(record, &opponent);
+            if (!outcome.result) return -1.0;
+            fullFrames += int64_t(outcome.result->frames);
+            return Ms(started);
+        },
+        2 * kSeconds);
 
     // ---- the server over loopback, every multiplayer report fought again
     auto callAnswer = [&](int c, const std::string& name, const json& args) -> std::optional<json> {
@@ -454,7 +507,7 @@ int main() {
         [&](int c, int64_t i) {
             auto start = callAnswer(c, "gameStart", {{"shouldReturnJson", true}});
             if (!start) return -1.0;
-            json report = ResimReport(MultiplayerRecord(*start, c + int(i)));
+            json report = ResimReport(MultiplayerRecord(*start, TypicalArmy(c + int(i))));
             auto started = Clock::now();
             if (!callAnswer(c, "gameComplete", report)) return -1.0;
             return Ms(started);
@@ -468,7 +521,7 @@ int main() {
         auto start = callAnswer(0, "gameStart", {{"shouldReturnJson", true}});
         auto opponent = start ? OpponentOf(*start) : std::nullopt;
         if (!opponent) continue;
-        BattleRecord record = MultiplayerRecord(*start, i);
+        BattleRecord record = MultiplayerRecord(*start, TypicalArmy(i));
         int64_t microsBefore = service.Metrics().resimulationMicros.load();
         if (!callAnswer(0, "gameComplete", ResimReport(record))) continue;
         serverResimMs += double(service.Metrics().resimulationMicros.load() - microsBefore) / 1000.0;
@@ -561,10 +614,12 @@ int main() {
     front.Stop();
     storage.reset();
 
-    if (inProcess.failures + overHttp.failures + signIns.failures + withResim.failures + perCore.failures > 0)
-        std::fprintf(stderr, "bench server: failures: storage %lld, server %lld, sign-in %lld, re-simulated %lld, per core %lld\n",
+    if (inProcess.failures + overHttp.failures + signIns.failures + withResim.failures + perCore.failures + perCoreFull.failures > 0)
+        std::fprintf(stderr,
+                     "bench server: failures: storage %lld, server %lld, sign-in %lld, re-simulated %lld, per core %lld, per core at 90 "
+                     "units %lld\n",
                      (long long)inProcess.failures, (long long)overHttp.failures, (long long)signIns.failures,
-                     (long long)withResim.failures, (long long)perCore.failures);
+                     (long long)withResim.failures, (long long)perCore.failures, (long long)perCoreFull.failures);
     std::fprintf(stderr, "bench server: gameComplete p50 %.2f p90 %.2f p99 %.2f max %.2f ms; storage p50 %.2f p99 %.2f ms\n",
                  Percentile(overHttp.latenciesMs, 0.5), Percentile(overHttp.latenciesMs, 0.9), Percentile(overHttp.latenciesMs, 0.99),
                  Percentile(overHttp.latenciesMs, 1.0), Percentile(inProcess.latenciesMs, 0.5), Percentile(inProcess.latenciesMs, 0.99));
@@ -572,6 +627,10 @@ int main() {
                  "bench server: re-simulated gameComplete p50 %.1f p99 %.1f ms over %lld battles on %d threads; one battle %.1f ms\n",
                  Percentile(withResim.latenciesMs, 0.5), Percentile(withResim.latenciesMs, 0.99), (long long)serverResims, cores,
                  Percentile(perCore.latenciesMs, 0.5));
+    std::fprintf(
+        stderr, "bench server: a battle of 90 against 90 units %.1f ms (p50) for %.1f s of battle on average\n",
+        Percentile(perCoreFull.latenciesMs, 0.5),
+        perCoreFull.completed ? double(fullFrames.load()) * double(HeadlessBattle::kFrameStep) / double(perCoreFull.completed) : 0.0);
     double storageTps = double(inProcess.completed) / inProcess.seconds;
     double serverTps = double(overHttp.completed) / overHttp.seconds;
     std::printf("storage_gamecomplete_tps %.0f tx/s\n", storageTps);
@@ -580,6 +639,7 @@ int main() {
     std::printf("server_p99_ms_gamecomplete_64c %.2f ms\n", Percentile(overHttp.latenciesMs, 0.99));
     std::printf("signin_p99_ms_64c %.2f ms\n", Percentile(signIns.latenciesMs, 0.99));
     std::printf("resim_battles_per_s_per_core %.2f battles/s\n", double(perCore.completed) / perCore.seconds / double(cores));
+    std::printf("resim_battles_per_s_per_core_90u %.2f battles/s\n", double(perCoreFull.completed) / perCoreFull.seconds / double(cores));
     std::printf("server_gamecomplete_tps_resim %.1f tx/s\n", double(withResim.completed) / withResim.seconds);
     std::printf("gamecomplete_p99_ms_resim_64c %.1f ms\n", Percentile(withResim.latenciesMs, 0.99));
     std::printf("resim_over_headless %.2f ratio\n", headlessMs > 0 ? serverResimMs / headlessMs : 0.0);
