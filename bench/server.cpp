@@ -2,9 +2,11 @@
 // against a running server doing gameStart + gameComplete of sandbox battles carrying a play log of
 // 4-20 KB (its JSON text; the compressed text form that travels is about a third of that), the same
 // function calls run in-process on the storage by as many threads, and sign-ins. With
-// re-simulation: typical multiplayer battles fought again on every core, 64 clients reporting
-// multiplayer battles with their records over loopback, and the server's re-simulation of a battle
-// against the same battle fought in-process.
+// re-simulation: typical multiplayer battles and battles of 90 against 90 units fought again on
+// every core, 64 clients reporting multiplayer battles with their records over loopback, and the
+// server's re-simulation of a battle against the same battle fought in-process. Battles committed
+// at their start: 64 clients over loopback committing 90-unit armies against 90-unit opponents and
+// completing each match as long after its commit as its battle lasts.
 // The HTTP front: ReadPlayerReadOnlyData against a bare HTTP hello server of the HTTP library (the
 // floor of a read) at 64 clients; 10,000 idle keep-alive connections held while a normal client
 // reads; a normal client's latency while one address keeps 500 slow connections open.
@@ -26,7 +28,9 @@
 #include <filesystem>
 #include <latch>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -38,12 +42,14 @@
 #include "match/HeadlessBattle.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "server/BattleReferee.h"
 #include "server/Credentials.h"
 #include "server/GameService.h"
 #include "server/HttpFront.h"
 #include "server/MatchFunctions.h"
 #include "server/ResimPool.h"
 #include "server/ServiceClock.h"
+#include "server/ServiceContext.h"
 #include "server/SqliteStorage.h"
 #include "server/TitleConfig.h"
 
@@ -102,15 +108,49 @@ std::vector<DeployModel> TypicalArmy(int variant) {
     return army;
 }
 
+// A full board of a seasoned player: 90 level-1 units of the kinds every account owns, in rows
+// 0-8 (footmen in front), placed over the first 45 s of the deployment; two mixes, whose cost
+// (about 940 and 1000) fits the multiplayer limit.
+std::vector<DeployModel> FullArmy(int variant) {
+    const char* kinds[] = {"CharacterHumanFootMan", "CharacterElfArcher", "CharacterHumanCavalry", "CharacterHumanPeasant"};
+    const int mixes[2][4] = {{36, 18, 12, 24}, {45, 25, 10, 10}};
+    const int* counts = mixes[variant % 2];
+    std::vector<DeployModel> army;
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < counts[k]; ++i) {
+            int slot = int(army.size());
+            army.push_back({kinds[k], 1, (slot + variant) % 10, slot / 10, 1.0f + 0.5f * float(slot), 0.0f});
+        }
+    return army;
+}
+
+// The stored play log of another seasoned player: 90 level-1 units, a human or an orc mix of
+// about the same cost as FullArmy, placed over the first 45 s.
+MultiplayLogModel FullArmyLog(int variant) {
+    MultiplayLogModel log;
+    if (variant % 2 == 0) {
+        log.deploymentList = FullArmy(variant / 2);
+        return log;
+    }
+    const char* kinds[] = {"CharacterHumanFootMan", "CharacterOrcJavelin", "CharacterOrcHogRider", "CharacterOrcPeon"};
+    const int counts[] = {15, 30, 20, 25};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < counts[k]; ++i) {
+            int slot = int(log.deploymentList.size());
+            log.deploymentList.push_back({kinds[k], 1, (slot + variant) % 10, slot / 10, 1.0f + 0.5f * float(slot), 0.0f});
+        }
+    return log;
+}
+
 // The record of a multiplayer battle that gameStart (its functionResult) handed out.
-BattleRecord MultiplayerRecord(const json& start, int variant) {
+BattleRecord MultiplayerRecord(const json& start, std::vector<DeployModel> army) {
     BattleRecord r;
     r.simVersion = start.value("sim_version", "");
     r.contentHash = start.value("content_hash", "");
     r.seed = start.value("battle_seed", int64_t(0));
     r.map = start.value("battle_map", 1);
     r.battleType = BattleType::MULTIPLAYER;
-    r.deploymentList = TypicalArmy(variant);
+    r.deploymentList = std::move(army);
     return r;
 }
 
@@ -324,6 +364,176 @@ Run Steady(Reader& reader, double seconds, int gapMs) {
     return run;
 }
 
+// The functionResult of a server function called over `client`; empty unless answered with 200.
+std::optional<json> CallFunction(httplib::Client& client, const std::string& ticket, const std::string& name, const json& args) {
+    httplib::Headers headers{{"Authorization", "Bearer " + ticket}};
+    json body = {{"functionName", name}, {"functionParameter", args}, {"generatePlayStreamEvent", true}};
+    auto res = client.Post("/v1/CallServerFunction", headers, body.dump(), "application/json");
+    if (!res || res->status != 200) return std::nullopt;
+    return json::parse(res->body)["data"]["functionResult"];
+}
+
+// The battle as the player's own device fights it: on a thread of the lowest priority, so that the
+// clients' fights, which a real game runs elsewhere, take as little as can be from the server's threads.
+std::optional<HeadlessBattleResult> FightOnDevice(const BattleRecord& record, const MultiplayLogModel& opponent) {
+    std::optional<HeadlessBattleResult> result;
+    std::thread device([&] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+        std::string error;
+        result = BattleResimulator::Run(record, &opponent, &error);
+    });
+    device.join();
+    return result;
+}
+
+constexpr size_t kFullArmyUnits = 90;
+// Matches each client plays: every one lasts as long as its battle, so a few make the part's time.
+constexpr int kCommittedRounds = 2;
+constexpr int kStoredOpponents = 32;
+
+// What the matches committed at their start gave.
+struct CommittedRun {
+    std::vector<double> completeMs;  // each gameComplete, from its sending to its answer
+    int64_t failures = 0;
+    int64_t otherOpponents = 0;  // matches whose opponent did not field 90 units: played, not timed
+    int64_t otherResults = 0;    // answers whose battle_result is not that of the battle fought here
+    int64_t battles = 0;         // committed, and so waited for
+    double battleSeconds = 0;    // their game time, summed
+    double longestBattleSeconds = 0;
+    double seconds = 0;  // the whole part
+    int64_t serverFights = 0;
+    int64_t serverFightMicros = 0;
+    int64_t rejected = 0;  // fights the server's pool had no room for
+};
+
+// 64 clients over loopback against a server of its own, whose stored opponents all field 90 units
+// near the new players' rating (and so do the players' own logs, kept as they complete). Each
+// client plays kCommittedRounds matches as the game does: gameStart; gameCommit of its deployment
+// when the player presses Ready; gameComplete as long after the commit as the battle lasts in game
+// time (its frames at 60 a second), while the game shows it. The client learns that length by
+// fighting the battle itself before it commits (FightOnDevice). Only the gameComplete is timed.
+std::optional<CommittedRun> PlayCommitted(const TitleConfig& title, const ServiceClock& clock, const ServiceSettings& settings,
+                                          const std::filesystem::path& dir, std::string* error) {
+    auto storage = SqliteStorage::Open((dir / "committed.db").string(), error);
+    if (!storage) return std::nullopt;
+    GameService service(*storage, title, clock, settings);
+    for (int k = 0; k < kStoredOpponents; ++k) {
+        auto a = service.Handle(
+            {"SignInWithDeviceId", json{{"deviceId", fmt::format("opponent-{}", k)}, {"createAccount", true}}.dump(), "", "bench"});
+        const std::string ticket = json::parse(a.body)["data"]["sessionTicket"];
+        const MultiplayLogModel log = FullArmyLog(k);
+        const int cost = service.Context().referee.PlacedCost(log);
+        storage->Write([&](StoreTransaction& tx) {
+            int64_t id = *tx.FindSession(Credentials::TicketHash(ticket), clock.Now());
+            RatingRecord rating = tx.GetRating(id).value_or(RatingRecord{id, 1500});
+            rating.elo = 1420 + 5 * k;
+            rating.hasPlayLog = true;
+            rating.logCost = cost;
+            tx.PutRating(rating);
+            tx.StorePlayLog(id, StringCompressor::CompressString(log.ToJson()), clock.Now());
+            return true;
+        });
+    }
+    HttpFront::Options options;  // the server's own keep-alive: a client idle for its battle reconnects
+    options.threads = 2 * kClients;
+    HttpFront front(service, options);
+    if (!front.Bind("127.0.0.1", 0, error)) return std::nullopt;
+    front.Start();
+    std::vector<std::unique_ptr<httplib::Client>> clients;
+    std::vector<std::string> tickets;
+    for (int c = 0; c < kClients; ++c) {
+        auto client = std::make_unique<httplib::Client>("127.0.0.1", front.Port());
+        client->set_tcp_nodelay(true);
+        client->set_keep_alive(true);
+        client->set_read_timeout(60, 0);
+        auto res = client->Post("/v1/SignInWithDeviceId",
+                                json{{"deviceId", fmt::format("committed-{}", c)}, {"createAccount", true}}.dump(), "application/json");
+        if (!res || res->status != 200) {
+            *error = "a committing client could not sign in";
+            front.Stop();
+            return std::nullopt;
+        }
+        tickets.push_back(json::parse(res->body)["data"]["sessionTicket"]);
+        clients.push_back(std::move(client));
+    }
+
+    std::vector<CommittedRun> perClient(static_cast<size_t>(kClients));
+    std::latch ready(kClients + 1);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c)
+        threads.emplace_back([&, c] {
+            CommittedRun& run = perClient[size_t(c)];
+            auto call = [&](const std::string& name, const json& args) {
+                return CallFunction(*clients[size_t(c)], tickets[size_t(c)], name, args);
+            };
+            ready.arrive_and_wait();
+            for (int round = 0; round < kCommittedRounds; ++round) {
+                auto start = call("gameStart", {{"shouldReturnJson", true}});
+                auto opponent = start ? OpponentOf(*start) : std::nullopt;
+                if (!opponent) {
+                    ++run.failures;
+                    continue;
+                }
+                const bool fullOpponent = opponent->deploymentList.size() == kFullArmyUnits;
+                BattleRecord record = MultiplayerRecord(*start, FullArmy(c + round));
+                record.result = "";  // not fought yet
+                auto fought = FightOnDevice(record, *opponent);
+                if (!fought) {
+                    ++run.failures;
+                    continue;
+                }
+                const auto committedAt = Clock::now();
+                auto commit = call("gameCommit", {{"fightResultBattleRecord", record.ToCompressed()}});
+                if (!commit || !commit->value("committed", false)) {
+                    ++run.failures;
+                    continue;
+                }
+                const double battleSeconds = double(fought->frames) * double(HeadlessBattle::kFrameStep);
+                ++run.battles;
+                run.battleSeconds += battleSeconds;
+                run.longestBattleSeconds = std::max(run.longestBattleSeconds, battleSeconds);
+                std::this_thread::sleep_until(committedAt + std::chrono::duration<double>(battleSeconds));
+                record.result = fought->result == "WIN" || fought->result == "LOSE" ? fought->result : "DRAW";
+                record.frames = int64_t(fought->frames);
+                json report = ResimReport(record);
+                report["fightResultDidWin"] = record.result == "WIN";
+                report["fightResultEnemyElo"] = start->value("opponent_elo", 0);
+                auto started = Clock::now();
+                auto done = call("gameComplete", report);
+                const double ms = Ms(started);
+                if (!done) {
+                    ++run.failures;
+                    continue;
+                }
+                if (done->value("battle_result", "") != record.result) ++run.otherResults;
+                if (fullOpponent)
+                    run.completeMs.push_back(ms);
+                else
+                    ++run.otherOpponents;
+            }
+        });
+    ready.arrive_and_wait();
+    const auto began = Clock::now();
+    for (auto& t : threads) t.join();
+    CommittedRun total;
+    total.seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    for (const CommittedRun& r : perClient) {
+        total.completeMs.insert(total.completeMs.end(), r.completeMs.begin(), r.completeMs.end());
+        total.failures += r.failures;
+        total.otherOpponents += r.otherOpponents;
+        total.otherResults += r.otherResults;
+        total.battles += r.battles;
+        total.battleSeconds += r.battleSeconds;
+        total.longestBattleSeconds = std::max(total.longestBattleSeconds, r.longestBattleSeconds);
+    }
+    total.serverFights = service.Metrics().resimulations.load();
+    total.serverFightMicros = service.Metrics().resimulationMicros.load();
+    total.rejected = service.Metrics().resimulationsRejected.load();
+    clients.clear();
+    front.Stop();
+    return total;
+}
+
 }  // namespace
 
 int main() {
@@ -431,7 +641,7 @@ int main() {
     for (int i = 0; i < 8; ++i) {
         auto builtIn = MultiplayLogModel::FromJson(*Resources::LoadText(fmt::format("playlog_{:02}", 1 + i % 3)));
         json start = {{"battle_seed", 1000 + i}, {"battle_map", 1 + i % 3}};
-        battles.emplace_back(MultiplayerRecord(start, i), *builtIn);
+        battles.emplace_back(MultiplayerRecord(start, TypicalArmy(i)), *builtIn);
     }
     Run perCore = Drive(cores, [&](int c, int64_t i) {
         auto& [record, opponent] = battles[size_t(c + i) % battles.size()];
@@ -440,13 +650,28 @@ int main() {
         return outcome.result ? Ms(started) : -1.0;
     });
 
+    // ---- the same at full boards: 90 units on both sides
+    std::vector<std::pair<BattleRecord, MultiplayLogModel>> fullBattles;
+    for (int i = 0; i < 8; ++i) {
+        json start = {{"battle_seed", 2000 + i}, {"battle_map", 1 + i % 3}};
+        fullBattles.emplace_back(MultiplayerRecord(start, FullArmy(i)), FullArmyLog(i + 1));
+    }
+    std::atomic<int64_t> fullFrames{0};
+    Run perCoreFull = Drive(
+        cores,
+        [&](int c, int64_t i) {
+            auto& [record, opponent] = fullBattles[size_t(c + i) % fullBattles.size()];
+            auto started = Clock::now();
+            ResimOutcome outcome = ResimPool::Run(record, &opponent);
+            if (!outcome.result) return -1.0;
+            fullFrames += int64_t(outcome.result->frames);
+            return Ms(started);
+        },
+        2 * kSeconds);
+
     // ---- the server over loopback, every multiplayer report fought again
-    auto callAnswer = [&](int c, const std::string& name, const json& args) -> std::optional<json> {
-        httplib::Headers headers{{"Authorization", "Bearer " + tickets[size_t(c)]}};
-        json body = {{"functionName", name}, {"functionParameter", args}, {"generatePlayStreamEvent", true}};
-        auto res = clients[size_t(c)]->Post("/v1/CallServerFunction", headers, body.dump(), "application/json");
-        if (!res || res->status != 200) return std::nullopt;
-        return json::parse(res->body)["data"]["functionResult"];
+    auto callAnswer = [&](int c, const std::string& name, const json& args) {
+        return CallFunction(*clients[size_t(c)], tickets[size_t(c)], name, args);
     };
     const int64_t resimsBefore = service.Metrics().resimulations.load();
     Run withResim = Drive(
@@ -454,7 +679,7 @@ int main() {
         [&](int c, int64_t i) {
             auto start = callAnswer(c, "gameStart", {{"shouldReturnJson", true}});
             if (!start) return -1.0;
-            json report = ResimReport(MultiplayerRecord(*start, c + int(i)));
+            json report = ResimReport(MultiplayerRecord(*start, TypicalArmy(c + int(i))));
             auto started = Clock::now();
             if (!callAnswer(c, "gameComplete", report)) return -1.0;
             return Ms(started);
@@ -468,7 +693,7 @@ int main() {
         auto start = callAnswer(0, "gameStart", {{"shouldReturnJson", true}});
         auto opponent = start ? OpponentOf(*start) : std::nullopt;
         if (!opponent) continue;
-        BattleRecord record = MultiplayerRecord(*start, i);
+        BattleRecord record = MultiplayerRecord(*start, TypicalArmy(i));
         int64_t microsBefore = service.Metrics().resimulationMicros.load();
         if (!callAnswer(0, "gameComplete", ResimReport(record))) continue;
         serverResimMs += double(service.Metrics().resimulationMicros.load() - microsBefore) / 1000.0;
@@ -476,6 +701,13 @@ int main() {
         auto started = Clock::now();
         if (plan) HeadlessBattle::Run(*plan, &error);
         headlessMs += Ms(started);
+    }
+
+    // ---- battles committed at their start and completed when they end, 90 units on both sides
+    auto committed = PlayCommitted(*title, clock, settings, dir, &error);
+    if (!committed) {
+        std::fprintf(stderr, "bench server: committed matches: %s\n", error.c_str());
+        return 1;
     }
 
     // ---- reads against the floor: a bare hello server of the HTTP library, one thread per connection
@@ -561,10 +793,12 @@ int main() {
     front.Stop();
     storage.reset();
 
-    if (inProcess.failures + overHttp.failures + signIns.failures + withResim.failures + perCore.failures > 0)
-        std::fprintf(stderr, "bench server: failures: storage %lld, server %lld, sign-in %lld, re-simulated %lld, per core %lld\n",
+    if (inProcess.failures + overHttp.failures + signIns.failures + withResim.failures + perCore.failures + perCoreFull.failures > 0)
+        std::fprintf(stderr,
+                     "bench server: failures: storage %lld, server %lld, sign-in %lld, re-simulated %lld, per core %lld, per core at 90 "
+                     "units %lld\n",
                      (long long)inProcess.failures, (long long)overHttp.failures, (long long)signIns.failures,
-                     (long long)withResim.failures, (long long)perCore.failures);
+                     (long long)withResim.failures, (long long)perCore.failures, (long long)perCoreFull.failures);
     std::fprintf(stderr, "bench server: gameComplete p50 %.2f p90 %.2f p99 %.2f max %.2f ms; storage p50 %.2f p99 %.2f ms\n",
                  Percentile(overHttp.latenciesMs, 0.5), Percentile(overHttp.latenciesMs, 0.9), Percentile(overHttp.latenciesMs, 0.99),
                  Percentile(overHttp.latenciesMs, 1.0), Percentile(inProcess.latenciesMs, 0.5), Percentile(inProcess.latenciesMs, 0.99));
@@ -572,6 +806,10 @@ int main() {
                  "bench server: re-simulated gameComplete p50 %.1f p99 %.1f ms over %lld battles on %d threads; one battle %.1f ms\n",
                  Percentile(withResim.latenciesMs, 0.5), Percentile(withResim.latenciesMs, 0.99), (long long)serverResims, cores,
                  Percentile(perCore.latenciesMs, 0.5));
+    std::fprintf(
+        stderr, "bench server: a battle of 90 against 90 units %.1f ms (p50) for %.1f s of battle on average\n",
+        Percentile(perCoreFull.latenciesMs, 0.5),
+        perCoreFull.completed ? double(fullFrames.load()) * double(HeadlessBattle::kFrameStep) / double(perCoreFull.completed) : 0.0);
     double storageTps = double(inProcess.completed) / inProcess.seconds;
     double serverTps = double(overHttp.completed) / overHttp.seconds;
     std::printf("storage_gamecomplete_tps %.0f tx/s\n", storageTps);
@@ -580,9 +818,25 @@ int main() {
     std::printf("server_p99_ms_gamecomplete_64c %.2f ms\n", Percentile(overHttp.latenciesMs, 0.99));
     std::printf("signin_p99_ms_64c %.2f ms\n", Percentile(signIns.latenciesMs, 0.99));
     std::printf("resim_battles_per_s_per_core %.2f battles/s\n", double(perCore.completed) / perCore.seconds / double(cores));
+    std::printf("resim_battles_per_s_per_core_90u %.2f battles/s\n", double(perCoreFull.completed) / perCoreFull.seconds / double(cores));
     std::printf("server_gamecomplete_tps_resim %.1f tx/s\n", double(withResim.completed) / withResim.seconds);
     std::printf("gamecomplete_p99_ms_resim_64c %.1f ms\n", Percentile(withResim.latenciesMs, 0.99));
     std::printf("resim_over_headless %.2f ratio\n", headlessMs > 0 ? serverResimMs / headlessMs : 0.0);
+    if (committed->failures + committed->otherOpponents + committed->otherResults > 0)
+        std::fprintf(stderr,
+                     "bench server: committed matches: %lld failed, %lld against an opponent of other than 90 units, %lld other results\n",
+                     (long long)committed->failures, (long long)committed->otherOpponents, (long long)committed->otherResults);
+    std::fprintf(stderr,
+                 "bench server: committed gameComplete p50 %.2f p90 %.2f p99 %.2f max %.2f ms over %zu matches of 90 against 90 units "
+                 "(battles of %.1f s on average, %.1f s the longest; %.0f s in all); the server fought %lld battles in %.0f ms on average, "
+                 "%lld without room on its pool\n",
+                 Percentile(committed->completeMs, 0.5), Percentile(committed->completeMs, 0.9), Percentile(committed->completeMs, 0.99),
+                 Percentile(committed->completeMs, 1.0), committed->completeMs.size(),
+                 committed->battles ? committed->battleSeconds / double(committed->battles) : 0.0, committed->longestBattleSeconds,
+                 committed->seconds, (long long)committed->serverFights,
+                 committed->serverFights ? double(committed->serverFightMicros) / 1000.0 / double(committed->serverFights) : 0.0,
+                 (long long)committed->rejected);
+    std::printf("gamecomplete_p99_ms_committed_64c %.2f ms\n", Percentile(committed->completeMs, 0.99));
     if (floor.failures + reads.failures + duringIdle.failures + duringSlowloris.failures > 0)
         std::fprintf(stderr, "bench server: failures: floor %lld, reads %lld, during idle %lld, during slowloris %lld\n",
                      (long long)floor.failures, (long long)reads.failures, (long long)duringIdle.failures,

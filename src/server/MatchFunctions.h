@@ -1,10 +1,9 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include "data/MultiplayLogModel.h"
 #include "server/ServerFunctions.h"
 #include "server/Storage.h"
-
-#include "data/MultiplayLogModel.h"
 
 struct BattleRecord;
 
