@@ -48,7 +48,22 @@ void HudMatchButtons::OnBonusButtonClick() {
     if (IngameController* ingame = world().Instance<IngameController>()) ingame->ShowAdditionalCostAds();
 }
 
-void HudMatchButtons::OnBackButtonClick() { IngameExit::LoadOutGame(world()); }
+void HudMatchButtons::OnBackButtonClick() {
+    if (!IsRated()) {
+        IngameExit::LoadOutGame(world());
+        return;
+    }
+    AskFirst(kLeaveRatedKey, "UI.Ingame.Exit", [this] {
+        // The battle may have started by itself while the question was open.
+        PhaseController* phase = world().Instance<PhaseController>();
+        if (phase && phase->CurrentGamePhase == GamePhaseType::IN_DEPLOY) IngameExit::LoadOutGame(world());
+    });
+}
+
+bool HudMatchButtons::IsRated() {
+    IngameController* ingame = world().Instance<IngameController>();
+    return ingame && HudScene::CurrentBattleType(world()) == BattleType::MULTIPLAYER && !ingame->IsReplay();
+}
 
 bool HudMatchButtons::MayGiveUp() {
     // Only a running battle can be given up; once it has ended its result is being reported.
@@ -59,31 +74,32 @@ bool HudMatchButtons::MayGiveUp() {
 
 void HudMatchButtons::OnSurrenderButtonClick() {
     if (!MayGiveUp()) return;
-    IngameController* ingame = world().Instance<IngameController>();
     // A rated battle lost by giving up is asked about first; a battle watched again is not rated.
-    if (HudScene::CurrentBattleType(world()) == BattleType::MULTIPLAYER && !ingame->IsReplay()) {
-        AskBeforeGivingUp();
+    if (!IsRated()) {
+        world().Instance<IngameController>()->SurrenderGame();
         return;
     }
-    ingame->SurrenderGame();
+    AskFirst(kGiveUpRatedKey, "UI.Ingame.GiveUp", [this] {
+        // The battle may have ended by itself while the question was open.
+        if (MayGiveUp()) world().Instance<IngameController>()->SurrenderGame();
+    });
 }
 
-void HudMatchButtons::AskBeforeGivingUp() {
+void HudMatchButtons::AskFirst(const char* questionKey, const char* acceptKey, std::function<void()> accepted) {
     UIManager* ui = world().Instance<UIManager>();
-    if (!ui || askingToGiveUp_) return;
+    if (!ui || asking_) return;
     // The alert lives on this scene's popup canvas: it goes with the HUD, never after it.
     UIPopupAlert* alert = ui->ShowAlertLocalized(
-        kGiveUpRatedKey,
-        [this] {
-            askingToGiveUp_ = false;
-            // The battle may have ended by itself while the question was open.
-            if (MayGiveUp()) world().Instance<IngameController>()->SurrenderGame();
+        questionKey,
+        [this, accepted = std::move(accepted)] {
+            asking_ = false;
+            accepted();
         },
-        [this] { askingToGiveUp_ = false; });
+        [this] { asking_ = false; });
     if (!alert) return;
-    askingToGiveUp_ = true;
-    alert->OnDismissAction = [this] { askingToGiveUp_ = false; };
-    const std::pair<Button*, const char*> labels[] = {{alert->acceptButton, "UI.Ingame.GiveUp"}, {alert->cancelButton, "UI.Common.Cancel"}};
+    asking_ = true;
+    alert->OnDismissAction = [this] { asking_ = false; };
+    const std::pair<Button*, const char*> labels[] = {{alert->acceptButton, acceptKey}, {alert->cancelButton, "UI.Common.Cancel"}};
     for (const auto& [button, key] : labels)
         if (Text* label = button ? button->gameObject()->GetComponentInChildren<Text>() : nullptr) label->text = UIServices::Localized(key);
 }

@@ -9,12 +9,14 @@ class Text;
 
 // The buttons that move the match on: Ready (start), back to the outgame, the extra cost a video
 // pays, surrender during the battle, and the camera views. In multiplayer, Ready waits for the
-// opponent and retries the start until the battle begins, and Give up asks first, since it counts
-// as a loss of a rated battle.
+// opponent and retries the start until the battle begins, Give up asks first, since it counts as
+// a loss of a rated battle, and so does leaving the deployment, since the match stays open and
+// counts as lost if it is not fought within a while.
 class HudMatchButtons : public Component {
 public:
     static constexpr float kStartRetrySeconds = 0.5f;  // multiplayer start attempts
     static constexpr const char* kGiveUpRatedKey = "UI.Message.give_up_rated";
+    static constexpr const char* kLeaveRatedKey = "UI.Message.leave_rated";
 
     Button* startButton = nullptr;
     Button* bonusCostButton = nullptr;
@@ -43,8 +45,11 @@ private:
     void ShowBattle();
     // A running battle that may be given up: not yet ended, its result not being reported.
     bool MayGiveUp();
-    void AskBeforeGivingUp();
+    // A rated battle (multiplayer, not one watched again).
+    bool IsRated();
+    // Asks `questionKey` with `acceptKey` and Cancel; `accepted` runs on accept only.
+    void AskFirst(const char* questionKey, const char* acceptKey, std::function<void()> accepted);
 
     bool startRetrying_ = false;
-    bool askingToGiveUp_ = false;  // the question is open: another press asks nothing more
+    bool asking_ = false;  // a question is open: another press asks nothing more
 };

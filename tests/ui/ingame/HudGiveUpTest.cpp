@@ -193,3 +193,42 @@ TEST(HudMatchButtons, GiveUpAsksFirstOnlyInARatedBattle) {
         EXPECT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::FINISHED_BATTLE);
     }
 }
+
+// Leaving a rated deployment asks first, since the match stays open and counts as lost if it is
+// not fought in time: Cancel stays, Exit leaves. Other battles leave at once.
+TEST(HudMatchButtons, LeavingARatedDeploymentAsksFirst) {
+    for (BattleType type : {BattleType::MULTIPLAYER, BattleType::CAMPAIGN}) {
+        SCOPED_TRACE(int(type));
+        HudFixture f(type);
+        LocalizationService::Instance()->SetCurrentLanguage("en");
+        f.world->RegisterScene("Outgame", [](World& w, Scene&) { w.CreateObject("Outgame Root"); });
+        MultiplayLogModel log = OpponentLog(true);
+        f.LoadMultiplayer(log);
+        f.world->RunFor(0.5f);
+        Button* back = f.hud()->buttons->backButton;
+        ASSERT_TRUE(back->Click());
+        f.world->Step();
+        if (type != BattleType::MULTIPLAYER) {
+            EXPECT_TRUE(f.Alerts().empty());
+            EXPECT_EQ(f.world->ActiveScene()->name, "Outgame");
+            continue;
+        }
+        ASSERT_EQ(f.Alerts(), std::vector<std::string>{f.Localized("UI.Message.leave_rated")});
+        auto openAlert = [&] {
+            for (UIPopupAlert* a : f.world->FindObjectsOfType<UIPopupAlert>())
+                if (!a->answered()) return a;
+            return static_cast<UIPopupAlert*>(nullptr);
+        };
+        openAlert()->OnCancelButton();
+        f.world->RunFor(0.3f);
+        EXPECT_NE(f.world->ActiveScene()->name, "Outgame");
+        EXPECT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::IN_DEPLOY);
+        ASSERT_TRUE(back->Click());
+        f.world->Step();
+        ASSERT_TRUE(openAlert());
+        EXPECT_EQ(openAlert()->acceptButton->gameObject()->GetComponentInChildren<Text>()->text, f.Localized("UI.Ingame.Exit"));
+        openAlert()->OnAcceptButton();
+        f.world->Step();
+        EXPECT_EQ(f.world->ActiveScene()->name, "Outgame");
+    }
+}
