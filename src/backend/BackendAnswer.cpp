@@ -2,9 +2,15 @@
 
 #include <charconv>
 
+#include "platform/JsonInt.h"
+#include "platform/Log.h"
+
 int BackendAnswer::Int(const nlohmann::json& j, const char* key, int fallback) {
-    if (!j.contains(key) || !j[key].is_number()) return fallback;
-    return j[key].is_number_float() ? int(j[key].get<double>()) : j[key].get<int>();
+    if (!j.is_object() || !j.contains(key) || j[key].is_null()) return fallback;
+    if (auto n = JsonInt(j[key])) return *n;
+    Log::Warning(std::string("BackendAnswer.Int: the member ") + key + " is no int (" + j[key].dump() + "); " + std::to_string(fallback) +
+                 " is used");
+    return fallback;
 }
 
 bool BackendAnswer::Bool(const nlohmann::json& j, const char* key) { return j.contains(key) && j[key].is_boolean() && j[key].get<bool>(); }

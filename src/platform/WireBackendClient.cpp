@@ -1,5 +1,6 @@
 #include "platform/WireBackendClient.h"
 
+#include "platform/JsonInt.h"
 #include "platform/World.h"
 
 // Bodies keep their members in the order written (argument records travel in declaration order).
@@ -24,13 +25,22 @@ json InfoJson(const BackendInfoRequest& info) {
     return {{"readOnlyDataKeys", info.readOnlyDataKeys}, {"titleData", info.titleData}, {"accountInfo", info.accountInfo}};
 }
 
+// A number of the answer as an int: a number that is no int (a fraction, beyond int's range) or
+// no number makes the whole answer unreadable, naming the member and its value.
+int IntOf(const json& value, const std::string& member) {
+    if (auto n = JsonInt(value)) return *n;
+    throw std::runtime_error(member + " is no int: " + value.dump());
+}
+
+int IntOf(const json& object, const char* key, int missing) { return object.contains(key) ? IntOf(object[key], key) : missing; }
+
 std::vector<BackendLeaderboardRow> ReadRows(const json& data) {
     std::vector<BackendLeaderboardRow> rows;
     for (const json& r : data.at("leaderboard")) {
         BackendLeaderboardRow row;
-        row.position = r.value("position", 0);
+        row.position = IntOf(r, "position", 0);
         if (r.contains("displayName") && r["displayName"].is_string()) row.displayName = r["displayName"].get<std::string>();
-        row.statValue = r.value("statValue", 0);
+        row.statValue = IntOf(r, "statValue", 0);
         rows.push_back(row);
     }
     return rows;
@@ -184,7 +194,7 @@ void WireBackendClient::ReadCatalog(std::function<void(const std::vector<Backend
                 BackendCatalogItem item;
                 item.itemId = i.at("itemId").get<std::string>();
                 json grants = i.value("grants", json::object());
-                for (auto it = grants.begin(); it != grants.end(); ++it) item.grants[it.key()] = it->get<int>();
+                for (auto it = grants.begin(); it != grants.end(); ++it) item.grants[it.key()] = IntOf(*it, "grants." + it.key());
                 items.push_back(item);
             }
             return std::function<void()>([onSuccess, items] {
@@ -200,7 +210,7 @@ void WireBackendClient::ReadInventory(std::function<void(const std::map<std::str
         [onSuccess](const json& data) {
             std::map<std::string, int> balances;
             const json& v = data.at("virtualCurrency");
-            for (auto it = v.begin(); it != v.end(); ++it) balances[it.key()] = it->get<int>();
+            for (auto it = v.begin(); it != v.end(); ++it) balances[it.key()] = IntOf(*it, "virtualCurrency." + it.key());
             return std::function<void()>([onSuccess, balances] {
                 if (onSuccess) onSuccess(balances);
             });
