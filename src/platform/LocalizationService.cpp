@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <numeric>
 
@@ -84,32 +85,74 @@ LocalizedText LocalizationService::Lookup(const std::string& key) {
 
 std::string LocalizationService::Get(const std::string& key) { return Lookup(key).text; }
 
-std::string LocalizationService::Format(const std::string& key, const std::vector<std::string>& args) { return FormatText(Get(key), args); }
+std::string LocalizationService::Format(const std::string& key, const std::vector<std::string>& args) {
+    std::string problem;
+    std::string text = FormatText(Get(key), args, &problem);
+    if (!problem.empty() && warned_.insert("format\n" + currentLanguage_ + "\n" + key).second)
+        Log::Warning("LocalizationService.Format: the " + currentLanguage_ + " text of " + key + " has " + problem +
+                     "; it is shown as written");
+    return text;
+}
 
-std::string LocalizationService::FormatText(const std::string& format, const std::vector<std::string>& args) {
+namespace {
+// The placeholder that opens at format[open] ('{'): its argument's index and the position of its
+// '}', or why it is none.
+struct Placeholder {
+    size_t index = 0;
+    size_t close = std::string::npos;
+    const char* problem = nullptr;
+};
+
+Placeholder ReadPlaceholder(const std::string& format, size_t open) {
+    Placeholder p;
+    size_t digits = open + 1;
+    while (digits < format.size() && std::isdigit(static_cast<unsigned char>(format[digits]))) ++digits;
+    if (digits == open + 1) {
+        p.problem = "a brace that opens no placeholder";
+        return p;
+    }
+    if (digits < format.size() && format[digits] == '}')
+        p.close = digits;
+    else if (digits < format.size() && format[digits] == ':')
+        p.close = format.find('}', digits);
+    if (p.close == std::string::npos) {
+        p.problem = "a placeholder without its closing brace";
+        return p;
+    }
+    auto [end, ec] = std::from_chars(format.data() + open + 1, format.data() + digits, p.index);
+    if (ec != std::errc() || end != format.data() + digits) p.problem = "a placeholder number too large";
+    return p;
+}
+}  // namespace
+
+std::string LocalizationService::FormatText(const std::string& format, const std::vector<std::string>& args, std::string* problem) {
     std::string out;
+    auto note = [&](const std::string& what, size_t at) {
+        if (problem && problem->empty()) *problem = what + " at " + std::to_string(at);
+    };
     for (size_t i = 0; i < format.size(); ++i) {
-        char c = format[i];
+        const char c = format[i];
         if ((c == '{' || c == '}') && i + 1 < format.size() && format[i + 1] == c) {
             out += c;
             ++i;
             continue;
         }
         if (c != '{') {
+            if (c == '}') note("a closing brace that closes no placeholder", i);
             out += c;
             continue;
         }
-        size_t close = format.find('}', i);
-        size_t digits = i + 1;
-        while (digits < format.size() && std::isdigit(static_cast<unsigned char>(format[digits]))) ++digits;
-        bool marker = close != std::string::npos && digits > i + 1 && (format[digits] == '}' || format[digits] == ':');
-        size_t index = marker ? std::stoul(format.substr(i + 1, digits - i - 1)) : 0;
-        if (!marker || index >= args.size()) {
-            out += c;
+        const Placeholder p = ReadPlaceholder(format, i);
+        if (!p.problem && p.index < args.size()) {
+            out += args[p.index];
+            i = p.close;
             continue;
         }
-        out += args[index];
-        i = close;
+        note(p.problem ? p.problem : "a placeholder {" + std::to_string(p.index) + "} without its argument", i);
+        // shown as written: the whole placeholder when it closes, else only its brace
+        const size_t shownEnd = p.close == std::string::npos ? i : p.close;
+        out.append(format, i, shownEnd - i + 1);
+        i = shownEnd;
     }
     return out;
 }

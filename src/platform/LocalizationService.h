@@ -40,9 +40,11 @@ public:
     std::string Get(const std::string& key);
     LocalizedText Lookup(const std::string& key);
     // The text of key used as a format: "{0}", "{1}", ... (also "{0:anything}") are replaced by the
-    // arguments in order, "{{" and "}}" stand for braces; a missing argument leaves its marker.
+    // arguments in order, "{{" and "}}" stand for braces. A bad placeholder (a missing argument, a
+    // number beyond size_t, a lone brace) is shown as written; Format logs it once per key and
+    // language, FormatText names the first one in *problem. Neither throws.
     std::string Format(const std::string& key, const std::vector<std::string>& args);
-    static std::string FormatText(const std::string& format, const std::vector<std::string>& args);
+    static std::string FormatText(const std::string& format, const std::vector<std::string>& args, std::string* problem = nullptr);
 
     // ---- cultures
     static const std::vector<std::string>& SupportedCultures();                   // "en", "ko", "zh-CHS"

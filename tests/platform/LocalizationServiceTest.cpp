@@ -60,22 +60,55 @@ TEST(LocalizationService, ServiceSurvivesSceneLoads) {
     EXPECT_EQ(LocalizationService::Instance()->CurrentLanguage(), "ko");
 }
 
-TEST(LocalizationService, FormatReplacesNumberedMarkers) {
+TEST(LocalizationService, FormatReplacesNumberedMarkersAndShowsBadOnesAsWritten) {
     struct Case {
         const char* format;
         std::vector<std::string> args;
         const char* expected;
+        const char* problem;  // "" when every placeholder is good
     };
     const Case cases[] = {
-        {"Thank you! You received {0} coins.", {"500"}, "Thank you! You received 500 coins."},
-        {"{1} and {0}", {"a", "b"}, "b and a"},
-        {"{0:yyyy-MM-dd}", {"2018-03-05"}, "2018-03-05"},
-        {"{{0}} {0}", {"x"}, "{0} x"},
-        {"{2} stays", {"a"}, "{2} stays"},
-        {"open { brace", {"a"}, "open { brace"},
-        {"{x}", {"a"}, "{x}"},
+        {"Thank you! You received {0} coins.", {"500"}, "Thank you! You received 500 coins.", ""},
+        {"{1} and {0}", {"a", "b"}, "b and a", ""},
+        {"{0:yyyy-MM-dd}", {"2018-03-05"}, "2018-03-05", ""},
+        {"{{0}} {0}", {"x"}, "{0} x", ""},
+        {"{000001}", {"a", "b"}, "b", ""},
+        {"{2} stays", {"a"}, "{2} stays", "a placeholder {2} without its argument at 0"},
+        {"open { brace", {"a"}, "open { brace", "a brace that opens no placeholder at 5"},
+        {"{x}", {"a"}, "{x}", "a brace that opens no placeholder at 0"},
+        {"FREE x{99999999999999999999}", {"a"}, "FREE x{99999999999999999999}", "a placeholder number too large at 6"},
+        {"{18446744073709551616:x} {0}", {"a"}, "{18446744073709551616:x} a", "a placeholder number too large at 0"},
+        {"{18446744073709551615}", {"a"}, "{18446744073709551615}", "a placeholder {18446744073709551615} without its argument at 0"},
+        {"{0", {"a"}, "{0", "a placeholder without its closing brace at 0"},
+        {"{0:x", {"a"}, "{0:x", "a placeholder without its closing brace at 0"},
+        {"{", {"a"}, "{", "a brace that opens no placeholder at 0"},
+        {"a } b {0}", {"x"}, "a } b x", "a closing brace that closes no placeholder at 2"},
+        {"}", {}, "}", "a closing brace that closes no placeholder at 0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(LocalizationService::FormatText(c.format, c.args), c.expected) << c.format;
+    for (const auto& c : cases) {
+        std::string problem;
+        EXPECT_EQ(LocalizationService::FormatText(c.format, c.args, &problem), c.expected) << c.format;
+        EXPECT_EQ(problem, c.problem) << c.format;
+    }
+}
+
+TEST(LocalizationService, ABadPlaceholderIsLoggedOncePerKey) {
+    Log::SetSink({});
+    Log::Clear();
+    World world;
+    LocalizationService* service = LocalizationService::Instance();
+    // a key with no text formats its own name; two keys with the same bad text are logged apart
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(service->Format("FREE x{99999999999999999999}", {"1"}), "FREE x{99999999999999999999}");
+        EXPECT_EQ(service->Format("Other {7}", {"1"}), "Other {7}");
+    }
+    EXPECT_EQ(service->Format("UI.Message.quit_check", {}), "Do you want to quit the game?");
+    int logged = 0;
+    for (const auto& line : Log::Lines())
+        if (line.text.rfind("LocalizationService.Format: ", 0) == 0) ++logged;
+    EXPECT_EQ(logged, 2);
+    EXPECT_TRUE(Log::Contains("the en text of FREE x{99999999999999999999} has a placeholder number too large at 6"));
+    EXPECT_TRUE(Log::Contains("the en text of Other {7} has a placeholder {7} without its argument at 6"));
 }
 
 TEST(LocalizationService, LocaleIdsMapToSupportedCultures) {
