@@ -2,9 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <filesystem>
-
 #include "platform/DataFolder.h"
+#include "platform/LocalDataFile.h"
 #include "platform/Log.h"
 
 namespace {
@@ -43,7 +42,8 @@ private:
 
 PreferenceStore& PreferenceStore::Default() {
     std::lock_guard<std::mutex> lock(defaultMutex);
-    if (!defaultStore) defaultStore = Open(OwnerOnlyDataFilePath("preferences.db"));
+    // Open makes the file, after it has checked the one there: an empty file is one it did not write.
+    if (!defaultStore) defaultStore = Open(DataFilePath("preferences.db"));
     return *defaultStore;
 }
 
@@ -60,24 +60,17 @@ PreferenceStore::~PreferenceStore() {
 
 std::shared_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) {
     std::shared_ptr<PreferenceStore> store(new PreferenceStore(path));
+    std::string error;
+    if (!LocalDataFile::PrepareForOpen(path, &error)) Log::Error("PreferenceStore.Open: " + error);
     if (store->OpenFile(path)) {
         store->persistent_ = true;
         return store;
     }
-    std::error_code ec;
     // Only a damaged file is moved aside; a busy or unreadable one is left as it is.
-    if (store->lastError_ == SQLITE_NOTADB || store->lastError_ == SQLITE_CORRUPT) {
-        std::string aside = path + ".broken";
-        std::filesystem::rename(path, aside, ec);
-        if (!ec) {
-            Log::Error("PreferenceStore.Open: " + path + " is not readable; moved it to " + aside);
-            std::filesystem::remove(path + "-wal", ec);
-            std::filesystem::remove(path + "-shm", ec);
-            if (store->OpenFile(path)) {
-                store->persistent_ = true;
-                return store;
-            }
-        }
+    if ((store->lastError_ == SQLITE_NOTADB || store->lastError_ == SQLITE_CORRUPT) &&
+        LocalDataFile::SetAside(path, sqlite3_errstr(store->lastError_), &error) && store->OpenFile(path)) {
+        store->persistent_ = true;
+        return store;
     }
     Log::Error("PreferenceStore.Open: cannot use " + path + "; settings are kept in memory for this run");
     store->OpenFile(":memory:");

@@ -18,9 +18,10 @@ public:
     static void SetDefault(std::shared_ptr<PreferenceStore> store);
 
     // A store on the given file, created when missing; the file and its journals are readable and
-    // writable by their owner only (0600). A damaged file (not a database) is moved
-    // aside to "<path>.broken" and a fresh one is made; when the file cannot be used at all the
-    // store keeps its values in memory only (IsPersistent() is false). Failures are logged.
+    // writable by their owner only (0600). A damaged file (see LocalDataFile: empty, not a database,
+    // failing the quick check) is kept aside under a time-stamped name and a fresh one is made;
+    // when the file cannot be used at all the store keeps its values in memory only (IsPersistent()
+    // is false). Failures are logged.
     static std::shared_ptr<PreferenceStore> Open(const std::string& path);
     // A store that keeps its values in memory only.
     static std::shared_ptr<PreferenceStore> InMemory();

@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
 
 #include "TempFolder.h"
+#include "platform/LocalDataFile.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Resources.h"
@@ -13,6 +17,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+// The first `bytes` of `from`, written to `to`.
+void CopyCutShort(const std::string& from, const std::string& to, size_t bytes) {
+    std::string text = ReadFileText(from).value_or("");
+    ASSERT_GT(text.size(), bytes);
+    ASSERT_TRUE(WriteFileText(to, text.substr(0, bytes)));
+}
+
 class PreferenceStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -107,13 +118,46 @@ TEST_F(PreferenceStoreTest, KilledWriterLeavesAConsistentStore) {
     EXPECT_EQ(store->GetInt("after"), 1);
 }
 
-TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndAFreshStoreMade) {
-    ASSERT_TRUE(WriteFileText(path, std::string(4096, 'x')));
-    auto store = PreferenceStore::Open(path);
-    EXPECT_TRUE(store->IsPersistent());
-    EXPECT_TRUE(fs::exists(path + ".broken"));
-    store->SetInt("LOG_IN", 1);
-    EXPECT_EQ(PreferenceStore::Open(path)->GetInt("LOG_IN"), 1);
+// A file the store did not write (garbage, a store cut short, an empty file) is kept aside beside
+// it under a time-stamped name, once, and a fresh store takes its place.
+TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideAndAFreshStoreMade) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& real)> damage;  // real: a sound store's file, closed
+    };
+    const Case cases[] = {
+        {"garbage", [&](const std::string&) { ASSERT_TRUE(WriteFileText(path, std::string(4096, 'x'))); }},
+        {"cut to half", [&](const std::string& real) { CopyCutShort(real, path, fs::file_size(real) / 2); }},
+        {"cut to its header", [&](const std::string& real) { CopyCutShort(real, path, 100); }},
+        {"empty", [&](const std::string&) { ASSERT_TRUE(WriteFileText(path, "")); }},
+    };
+    const std::string real = (folder / "real.db").string();
+    {
+        auto store = PreferenceStore::Open(real);
+        for (int i = 0; i < 200; ++i) store->SetString("key_" + std::to_string(i), std::string(200, char('a' + i % 26)));
+    }
+    LocalDataFile::TakeKeptAside();
+    for (const Case& c : cases) {
+        c.damage(real);
+        ASSERT_TRUE(WriteFileText(path + "-wal", "")) << c.name;  // an old run's journal goes aside with it
+        auto store = PreferenceStore::Open(path);
+        EXPECT_TRUE(store->IsPersistent()) << c.name;
+        EXPECT_FALSE(store->HasKey("key_1")) << c.name;
+        const std::vector<std::string> kept = LocalDataFile::TakeKeptAside();
+        ASSERT_EQ(kept.size(), 1u) << c.name;
+        const fs::path aside(kept[0]);
+        EXPECT_EQ(aside.parent_path(), folder) << kept[0];
+        EXPECT_TRUE(std::regex_match(aside.filename().string(), std::regex(R"(preferences\.db\.broken-20[0-9]{6}T[0-9]{6}Z(-[0-9]+)?)")))
+            << kept[0];
+        EXPECT_TRUE(fs::exists(kept[0])) << c.name;
+        EXPECT_TRUE(fs::exists(kept[0] + "-wal")) << c.name;
+        store->SetInt("LOG_IN", 1);
+        store.reset();
+        EXPECT_EQ(PreferenceStore::Open(path)->GetInt("LOG_IN"), 1) << c.name;
+        EXPECT_TRUE(LocalDataFile::TakeKeptAside().empty()) << c.name;  // the fresh store is its own
+        fs::remove(path);
+    }
+    EXPECT_EQ(PreferenceStore::Open(real)->GetString("key_3"), std::string(200, 'd'));  // a sound store is never moved
 }
 
 TEST_F(PreferenceStoreTest, UnusableFolderFallsBackToMemory) {
