@@ -14,6 +14,7 @@
 #include "platform/BackendClient.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SocialService.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
 
     if (!options.dataDir.empty()) SetDataFolder(options.dataDir);
     LogToDataFolder();
+    PreferenceStore::Default();  // opened before the first scene: a damaged file is told at the first sign-in
     Random::InitState(options.seed ? *options.seed : ClockSeed());
     World world(kFrameStep);
 

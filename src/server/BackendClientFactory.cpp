@@ -4,6 +4,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/HttpBackendClient.h"
+#include "platform/LocalDataFile.h"
 #include "platform/SocialService.h"
 #include "server/EmbeddedBackendClient.h"
 
@@ -13,10 +14,22 @@ std::unique_ptr<WireBackendClient> MakeBackendClient(const std::string& backendU
     if (!backendUrl.empty()) {
         client = std::make_unique<HttpBackendClient>(backendUrl);
     } else {
-        std::string path = (std::filesystem::path(dataFolder) / "embedded_backend.db").string();
+        const std::filesystem::path folder(dataFolder);
+        const std::string path = (folder / "embedded_backend.db").string();
+        // A store the game cannot read is kept aside before anything makes the file anew (an
+        // empty file is one the game did not write); the player hears of it at the next sign-in.
+        std::string why;
+        for (const std::string& store : {path, (folder / "embedded_accounts.db").string()}) {
+            if (LocalDataFile::PrepareForOpen(store, &why)) continue;
+            if (error) *error = why;
+            return nullptr;
+        }
         MakeOwnerOnlyFile(path);
         client = EmbeddedBackendClient::Open(path, titleDir, ServiceSettings{}, error);
-        if (!client) return nullptr;
+        if (!client) {
+            if (error) *error = path + ": " + *error;
+            return nullptr;
+        }
     }
     if (social) {
         WireBackendClient* wire = client.get();

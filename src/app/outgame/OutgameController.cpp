@@ -21,8 +21,11 @@
 #include "backend/ServerNetworkManager.h"
 #include "match/InterSceneDataManager.h"
 #include "platform/Device.h"
+#include "platform/LocalDataFile.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "ui/UIManager.h"
+#include "ui/UIPopupAlert.h"
 #include "ui/UIViewFadeHUD.h"
 #include "ui/outgame/OutgameUI.h"
 
@@ -50,6 +53,16 @@ void OutgameController::Start() {
         const BattleType type = replay->record.battleType;
         if (InterSceneDataManager* inter = world().Instance<InterSceneDataManager>()) inter->pendingReplay = std::move(*replay);
         StartIngame(type);
+    }
+    // Local data kept aside at start (it could not be read) is told once; the sign-in follows the
+    // alert, however it is closed.
+    UIManager* ui = UIManager::Instance();
+    if (ui && !LocalDataFile::TakeKeptAside().empty()) {
+        std::function<void()> signIn = guard_([this] { signIn_->RetrieveAuthKey(); });
+        if (UIPopupAlert* alert = ui->ShowAlertLocalized("UI.Message.local_data_unreadable", signIn, {})) {
+            alert->OnDismissAction = signIn;
+            return;
+        }
     }
     signIn_->RetrieveAuthKey();
 }
