@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -137,6 +138,41 @@ TEST_F(LocalDataRecovery, AnUnreadableStoreIsKeptAsideToldOnceAndAFreshAccountMa
         ASSERT_TRUE(Until([&] { return UnreadableAlerts() > 0 || (scenes()->NumberOfSceneChanges() == 1 && SignedInAndIdle()); }));
         EXPECT_EQ(UnreadableAlerts(), 0);
     }
+}
+
+// A player who signs in with a game account: the account's password lives in the account store,
+// which was sound, so the platform sign-in still works; the game account it reaches is a fresh one
+// on the fresh store.
+TEST_F(LocalDataRecovery, ThePlatformSignInStillWorksAfterTheStoreWasMadeAnew) {
+    ASSERT_TRUE(OpenBackend());
+    std::optional<std::string> oldPlayer;
+    social->CreateAccount("linked_player", "linked password", [&](SocialService::SignInResult r) {
+        ASSERT_EQ(r, SocialService::SignInResult::Ok);
+        embedded->SignInWithCustomId(
+            social->UserId(), true, {}, [&](const BackendSignInResult& signedIn) { oldPlayer = signedIn.playerId; },
+            [&](const BackendError& e) {
+                ADD_FAILURE() << e.message;
+                oldPlayer = "";
+            });
+    });
+    ASSERT_TRUE(Until([&] { return oldPlayer.has_value(); }));
+    ASSERT_FALSE(oldPlayer->empty());
+    BackendClient::SetCurrent(nullptr);
+    embedded.reset();
+    ASSERT_TRUE(WriteFileText(StorePath(), std::string(8192, '\x5a')));
+    ASSERT_TRUE(OpenBackend());
+    prefs->SetInt(OptionManager::kLoginModeKey, int(LoginModeType::PLATFORM_DEFAULT));
+    prefs->SetInt(OptionManager::kFlagKey, 12);
+    prefs->SetInt(OutgameController::SeasonAlertKey(0), 1);
+
+    StartGame(4);
+    ASSERT_EQ(UnreadableAlerts(), 1);
+    Accept(LastAlert());
+    ASSERT_TRUE(Until([&] { return SignedInAndIdle(); }));
+    EXPECT_EQ(*server()->AuthKey, social->UserId());
+    EXPECT_EQ(prefs->GetInt(OptionManager::kLoginModeKey, -1), int(LoginModeType::PLATFORM_DEFAULT));
+    ASSERT_TRUE(server()->backendPlayerId);
+    EXPECT_NE(*server()->backendPlayerId, *oldPlayer);
 }
 
 // A store that only cannot be opened now is no damaged one: nothing is moved, and the error names it.
