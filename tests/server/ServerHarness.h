@@ -136,6 +136,9 @@ public:
         HttpFront::Options options;
         options.threads = 96;
         options.maxBodyBytes = settings.maxBodyBytes;
+        // Tests fight battles of their own between calls, for seconds on a loaded machine: a
+        // keep-alive connection the server closed meanwhile would race the client's next request.
+        options.keepAliveMs = 120000;
         if (frontOptions) frontOptions(options);
         front = std::make_unique<HttpFront>(*service, options);
         if (!front->Bind("127.0.0.1", 0, &error)) throw std::runtime_error(error);
