@@ -4,6 +4,7 @@
 #include "data/UnitDataManager.h"
 #include "match/BattleController.h"
 #include "match/BattleEvents.h"
+#include "match/BattleRules.h"
 #include "match/BattleTypes.h"
 #include "match/CharacterListModel.h"
 #include "match/InterSceneDataManager.h"
@@ -17,8 +18,6 @@
 #include "units/UnitTemplate.h"
 
 namespace {
-const char* kTeam1Board = "Team 1 Touchable Tile Maker";
-const char* kTeam2Board = "Team 2 Touchable Tile Maker";
 
 PlacementResult Refused(World& world, int boardNumber, PlacementResult why) {
     if (BattleEvents* events = BattleEvents::Of(world)) events->PlacementRefused(boardNumber, why);
@@ -59,13 +58,13 @@ void SpawnController::SetTeam2CostLimit(int value) {
 
 TileMaker* SpawnController::Team1Board() {
     if (!team1Board_)
-        if (GameObject* o = world().FindIncludingInactive(kTeam1Board)) team1Board_ = o->GetComponent<TileMaker>();
+        if (GameObject* o = world().FindIncludingInactive(BattleRules::kTeam1Touchable)) team1Board_ = o->GetComponent<TileMaker>();
     return team1Board_;
 }
 
 TileMaker* SpawnController::Team2Board() {
     if (!team2Board_)
-        if (GameObject* o = world().FindIncludingInactive(kTeam2Board)) team2Board_ = o->GetComponent<TileMaker>();
+        if (GameObject* o = world().FindIncludingInactive(BattleRules::kTeam2Touchable)) team2Board_ = o->GetComponent<TileMaker>();
     return team2Board_;
 }
 

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "match/BattleRules.h"
+
 // `brelvak-tool sim`: one headless battle between two armies read from play logs (replayed with
 // their timing) or campaign files, or a battle record fought again as the server fights it.
 struct SimOptions {
@@ -11,7 +13,7 @@ struct SimOptions {
     std::string opponentFile;  // the record's opponent log (multiplayer)
     uint64_t seed = 1;
     int map = 1;
-    float maxSeconds = 600.0f;
+    float maxSeconds = float(BattleRules::kTimeLimitSeconds);
 };
 
 // Prints the result JSON on stdout; returns the exit code (1 with a message on stderr on bad input).

@@ -2,6 +2,7 @@
 
 #include "MatchFixture.h"
 #include "match/BattleController.h"
+#include "match/BattleRules.h"
 #include "units/CharacterStat.h"
 #include "units/CharacterState.h"
 #include "units/UnitTemplate.h"
@@ -59,7 +60,7 @@ TEST(SpawnController, LargeUnitsReserveTheirBlockAndAreRemovedFromTheCentreOnly)
     f.spawn()->SetTeam1CostLimit(10000);
     f.Select(camp, large);
     f.spawn()->AddOnBoard(f.tile(1, 0, 4), 1);  // the outer ring: nothing happens, no message
-    TileMaker* board = f.board(BattleSetup::kTeam1Touchable);
+    TileMaker* board = f.board(BattleRules::kTeam1Touchable);
     f.spawn()->AddOnBoard(f.tile(1, board->gridSizeX - 1, 4), 1);
     EXPECT_EQ(f.roster()->Team1TotalCost(), 0);
     EXPECT_TRUE(f.Alerts().empty());

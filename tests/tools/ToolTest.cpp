@@ -12,6 +12,7 @@
 #include "TempFolder.h"
 #include "data/JsonFormatter.h"
 #include "data/StringCompressor.h"
+#include "match/BattleRules.h"
 #include "platform/Resources.h"
 
 namespace {
@@ -245,7 +246,8 @@ TEST(Tool, SimFightsStoredRecordsAsStored) {
         std::smatch seconds;
         ASSERT_TRUE(std::regex_search(run.out, seconds, std::regex(R"("battleSeconds":\s*([0-9]+(\.[0-9]{1,3})?)[,}])"))) << run.out;
         const double value = std::stod(seconds[1].str());
-        EXPECT_NEAR(value, std::round(value * 60.0) / 60.0, 0.0005) << name << ": " << run.out;
+        EXPECT_NEAR(value, std::round(value * BattleRules::kFramesPerSecond) / BattleRules::kFramesPerSecond, 0.0005)
+            << name << ": " << run.out;
         EXPECT_GT(value, 0.0) << name;
     }
     EXPECT_EQ(RunTool("sim --record a.json --team1 b.json").code, 2);  // a record or two armies, not both
