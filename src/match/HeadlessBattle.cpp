@@ -13,6 +13,7 @@
 #include "match/CharacterListModel.h"
 #include "match/InterSceneDataManager.h"
 #include "match/MapData.h"
+#include "match/PlacementRules.h"
 #include "match/PlayLogReplay.h"
 #include "match/SpawnController.h"
 #include "match/TileInfo.h"
@@ -49,10 +50,12 @@ bool Place(World& world, const BattleArmy& army, int team, TileMaker* board, Til
         if (!unitTemplate) return Refuse(error, where + ": unknown unit");
         TileInfo* tile = board ? board->TileInfoAt(entry.x, entry.y) : nullptr;
         if (!tile) return Refuse(error, where + ": tile " + Tile(entry) + " is outside the board");
-        if (tile->unit || (unitTemplate->SizeType() != CharacterSizeType::LARGE && tile->GetIsHolding()))
-            return Refuse(error, where + ": tile " + Tile(entry) + " is taken");
-        if (!spawn->PlaceUnit(tile, *unitTemplate, entry.level, team, areaBoard))
+        const PlacementResult verdict = PlacementRules::Check({.tile = tile, .areaBoard = areaBoard, .size = unitTemplate->SizeType()});
+        if (verdict == PlacementResult::TileTaken) return Refuse(error, where + ": tile " + Tile(entry) + " is taken");
+        if (verdict == PlacementResult::AreaNotFree)
             return Refuse(error, where + ": a large unit needs a free 3x3 area off the board's edge at " + Tile(entry));
+        if (!spawn->PlaceUnit(tile, *unitTemplate, entry.level, team, areaBoard))
+            return Refuse(error, where + ": the unit could not be made at " + Tile(entry));
     }
     return true;
 }
