@@ -1,5 +1,7 @@
 #include "match/SpawnController.h"
 
+#include <cassert>
+
 #include "data/CampaignDataManager.h"
 #include "data/UnitDataManager.h"
 #include "match/BattleController.h"
@@ -132,6 +134,7 @@ PlacementResult SpawnController::AddOnBoard(TileInfo* targetTile, int boardNumbe
         team2Deployment.push_back(entry);
     }
     if (container) unit->transform.SetParent(&container->transform, true);
+    assert(!targetTile->unit && "a tile holds one unit");
     targetTile->unit = state;
     if (Roster()) Roster()->RefreshList();
     if (state)
@@ -217,6 +220,7 @@ CharacterState* SpawnController::PlaceUnit(TileInfo* targetTile, const UnitTempl
     if (state) state->SetTeam(team);
     if (CharacterStat* stat = unit->GetComponent<CharacterStat>()) stat->SetLevel(level);
     if (container) unit->transform.SetParent(&container->transform, true);
+    assert(!targetTile->unit && "a tile holds one unit");
     targetTile->unit = state;
     if (Roster()) Roster()->RefreshList();
     return state;
