@@ -253,6 +253,20 @@ TEST(Tool, SimFightsStoredRecordsAsStored) {
     EXPECT_EQ(RunTool("sim --record a.json --team1 b.json").code, 2);  // a record or two armies, not both
 }
 
+// A record fixes its own seed, map and time limit: the tool refuses the options that would change
+// them (one line naming the option) rather than fight another battle than the record's.
+TEST(Tool, SimRefusesWhatARecordFixes) {
+    const std::string record = Quote(std::string(BRELVAK_TEST_DIR) + "/../match/battles/melee.record.json");
+    ASSERT_EQ(RunTool("sim --record " + record, "", BRELVAK_CONTENT_DIR).code, 0);
+    for (const char* option : {"--seed", "--map", "--max-seconds"}) {
+        ToolRun run = RunTool("sim --record " + record + " " + option + " 1", "", BRELVAK_CONTENT_DIR);
+        EXPECT_EQ(run.code, 2) << option << ": " << run.out;
+        EXPECT_EQ(run.ErrLines(), 1u) << option << ": " << run.err;
+        EXPECT_EQ(run.err.rfind(std::string("brelvak-tool sim: ") + option + " ", 0), 0u) << run.err;
+        EXPECT_TRUE(run.out.empty()) << option << ": " << run.out;
+    }
+}
+
 // The tool runs battles on machines with no display or sound: it loads no window, drawing or
 // sound library (the studio's portraits are drawn by brelvak-studio, which it runs in its place).
 TEST(Tool, LoadsNoWindowDrawingOrSoundLibrary) {
