@@ -16,6 +16,7 @@
 
 #include "app/IngameController.h"
 #include "app/IngameScene.h"
+#include "match/BattleRules.h"
 #include "match/BattleSetup.h"
 #include "match/BattlefieldMap.h"
 #include "match/InterSceneDataManager.h"
@@ -66,7 +67,7 @@ struct Battle {
 
     Battle(DesktopApp& app, int perTeam) {
         Random::InitState(7);
-        world = std::make_unique<World>(1.0f / 60.0f);
+        world = std::make_unique<World>(BattleRules::kFrameStep);
         BattlefieldMap::RegisterScenes(*world);
         IngameScene::Register(*world);
         GameObject* managers = world->CreateObject("Managers");
@@ -78,10 +79,10 @@ struct Battle {
         world->Instance<IngameController>()->autoSetUp = false;
         world->LoadSceneNow("Map_01", LoadSceneMode::Additive);
         world->Step();
-        TileMaker* board1 = BattleSetup::Board(*world, BattleSetup::kTeam1Touchable);
-        TileMaker* board2 = BattleSetup::Board(*world, BattleSetup::kTeam2Untouchable);
+        TileMaker* board1 = BattleSetup::Board(*world, BattleRules::kTeam1Touchable);
+        TileMaker* board2 = BattleSetup::Board(*world, BattleRules::kTeam2Untouchable);
         if (board2 && !board2->IsBuilt()) board2->Init();
-        if (TileMaker* sandbox2 = BattleSetup::Board(*world, BattleSetup::kTeam2Touchable)) sandbox2->gameObject()->SetActive(false);
+        if (TileMaker* sandbox2 = BattleSetup::Board(*world, BattleRules::kTeam2Touchable)) sandbox2->gameObject()->SetActive(false);
         if (SpawnController* spawn = world->Instance<SpawnController>()) spawn->SetTeam1CostLimit(1000000);
         Fill(board1, 1, perTeam,
              {"CharacterHumanFootMan", "CharacterHumanSpearman", "CharacterElfArcher", "CharacterHumanKnight", "CharacterHumanPriest",

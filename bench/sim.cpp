@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "match/BattleRules.h"
 #include "match/BattlefieldMap.h"
 #include "match/CharacterListModel.h"
 #include "match/HeadlessBattle.h"
@@ -38,7 +39,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = BattleRules::kFrameStep;
 constexpr int kWarmupFrames = 30;
 constexpr int kMeasuredFrames = 360;
 constexpr int kBalanceRounds = 3;  // seeds per campaign pair

@@ -9,6 +9,7 @@
 #include "app/IngameController.h"
 #include "app/PlayOptions.h"
 #include "app/Screen.h"
+#include "match/BattleRules.h"
 #include "platform/AdService.h"
 #include "platform/AnalyticsService.h"
 #include "platform/BackendClient.h"
@@ -23,8 +24,6 @@
 #include "server/BackendClientFactory.h"
 
 namespace {
-constexpr float kFrameStep = 1.0f / 60.0f;
-
 uint64_t ClockSeed() { return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()); }
 
 // The player reads warnings and errors on standard error; every line, the steps of sign-in and
@@ -63,7 +62,7 @@ int main(int argc, char** argv) {
     LogToDataFolder();
     PreferenceStore::Default();  // opened before the first scene: a damaged file is told at the first sign-in
     Random::InitState(options.seed ? *options.seed : ClockSeed());
-    World world(kFrameStep);
+    World world(BattleRules::kFrameStep);
 
     SocialService social({DataFolder(), {}});
     SocialService::SetCurrent(&social);

@@ -10,6 +10,7 @@
 #include "data/CampaignDataManager.h"
 #include "data/FlagDataManager.h"
 #include "match/BattleController.h"
+#include "match/BattleRules.h"
 #include "match/CampaignController.h"
 #include "match/CharacterListModel.h"
 #include "match/InterSceneDataManager.h"
@@ -339,7 +340,7 @@ BattleRecord IngameController::MakeCommitRecord() const {
     if (inter_) record.deploymentList = inter_->LastBattlePlayLog.deploymentList;
     if (record.battleType == BattleType::SANDBOX && spawn_) record.team2DeploymentList = spawn_->team2Deployment;
     // Only a campaign battle has the extra-cost bonus; a multiplayer record with one is invalid.
-    record.bonusCost = record.battleType == BattleType::CAMPAIGN && isAdShown && spawn_ && bonusGranted_ ? kAdditionalCost : 0;
+    record.bonusCost = record.battleType == BattleType::CAMPAIGN && isAdShown && spawn_ && bonusGranted_ ? BattleRules::kExtraCostBonus : 0;
     record.surrenderFrame = -1;
     record.result = "";
     record.frames = 0;
@@ -495,7 +496,7 @@ void IngameController::OnAdditionalCostAdsShown(AdShowResult result) {
         // The deployment is final (and committed) once the battle started: a late video grants nothing.
         Log::Info("InGameController.OnShowAdditionalCostAds: the battle started before the video ended; no bonus");
     } else {
-        if (spawn_) spawn_->AddCost(kAdditionalCost);
+        if (spawn_) spawn_->AddCost(BattleRules::kExtraCostBonus);
         bonusGranted_ = true;
         if (hud_) hud_->InAtiveBonusButton();
     }

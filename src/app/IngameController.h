@@ -6,6 +6,7 @@
 
 #include "match/BattleRecord.h"
 #include "match/BattleReplay.h"
+#include "match/BattleRules.h"
 #include "match/BattleTypes.h"
 #include "platform/AdService.h"
 #include "platform/Component.h"
@@ -33,7 +34,7 @@ public:
 
     BattleResultType team1Result = BattleResultType::DRAW;
     BattleResultType team2Result = BattleResultType::DRAW;
-    float maxTime = 55.0f;  // seconds of deployment in multiplayer
+    float maxTime = BattleRules::kDeploymentSeconds;  // seconds of deployment in multiplayer
     bool isBattleEndChecked = false;
     bool isAdShown = false;
     bool isResultDecided = false;  // the result of the battle is known (team1Result, LastBattleResult)
@@ -57,7 +58,6 @@ public:
     std::function<void(const BattleRecord&, ReportFailure)> commitReporter;
     CampaignProgress* campaignProgress = nullptr;  // advanced after a won campaign battle
 
-    static constexpr int kAdditionalCost = 30;
     // A report the backend did not answer is sent again after 1 s, then 2 s, then 4 s of real
     // time; after that the player chooses between trying again and the main page.
     static constexpr int kQuietRetries = 3;
@@ -67,7 +67,7 @@ public:
     bool TryStartBattle();
     void SurrenderGame();
     // The once-per-match rewarded advertisement (InterstitialRewardedManager, event "cost_plus")
-    // that raises team 1's cost limit by 30 when watched to the end. One attempt per match once
+    // that raises team 1's cost limit by BattleRules::kExtraCostBonus when watched to the end. One attempt per match once
     // the advertising service's default placement had a video ready. Campaign battles only, and
     // only during the deployment: nothing happens in any other battle.
     void ShowAdditionalCostAds();

@@ -2,6 +2,7 @@
 
 #include "match/BattleEvents.h"
 #include "match/BattleLineup.h"
+#include "match/BattleRules.h"
 #include "match/CharacterListModel.h"
 #include "match/InterSceneDataManager.h"
 #include "match/MultiplayController.h"
@@ -79,7 +80,7 @@ void BattleController::Update() {
         Surrender();
         return;
     }
-    if (phase_->CurrentGamePhase == GamePhaseType::IN_BATTLE && Frames() >= kTimeLimitFrames) {
+    if (phase_->CurrentGamePhase == GamePhaseType::IN_BATTLE && Frames() >= BattleRules::kTimeLimitFrames) {
         phase_->CurrentGamePhase = GamePhaseType::FINISHED_BATTLE;
         endChecked_ = true;
         byTimeLimit_ = true;

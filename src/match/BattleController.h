@@ -19,9 +19,6 @@ enum class BattleStartRefusal { None = 0, AlreadyStarted, Team1Empty, Team2Empty
 // how long the deployment took or in which order the scene made its objects.
 class BattleController : public Component {
 public:
-    static constexpr int64_t kFramesPerSecond = 60;
-    // Battle frames after which a battle still undecided ends as a draw (10 minutes of battle).
-    static constexpr int64_t kTimeLimitFrames = 600 * kFramesPerSecond;
     static constexpr float kResultDelay = 1.0f;  // seconds between the end and the result
 
     float timePassedInDeploy = 0;  // seconds of deployment; stamps team 1's placements, clocks replays

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "match/BattleRules.h"
 #include "match/BattleSetup.h"
 #include "match/CharacterListModel.h"
 #include "match/SpawnController.h"
@@ -59,7 +60,7 @@ void Clear(World& world, const std::vector<TileMaker*>& boards) {
 
 void BattleLineup::Rebuild(World& world, uint64_t seed) {
     std::vector<TileMaker*> boards;
-    for (const char* name : {BattleSetup::kTeam1Touchable, BattleSetup::kTeam2Touchable, BattleSetup::kTeam2Untouchable})
+    for (const char* name : {BattleRules::kTeam1Touchable, BattleRules::kTeam2Touchable, BattleRules::kTeam2Untouchable})
         if (TileMaker* board = BattleSetup::Board(world, name); board && board->IsBuilt()) boards.push_back(board);
     // The occupancy of every board is cleared, the areas reserved by large units included.
     const std::vector<Standing> standing = Collect(world, boards);

@@ -5,6 +5,7 @@
 #include "data/CampaignDataManager.h"
 #include "data/MultiplayLogModel.h"
 #include "match/BattleController.h"
+#include "match/BattleRules.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::optional<BattlePlan> BattleResimulator::PlanOf(const BattleRecord& record, 
     plan.bonusCost = record.bonusCost;
     plan.surrenderFrame = record.surrenderFrame;
     // The game's own limit: a battle still undecided then is a draw, never unfinished.
-    plan.maxSeconds = float(BattleController::kTimeLimitFrames / BattleController::kFramesPerSecond);
+    plan.maxSeconds = float(BattleRules::kTimeLimitSeconds);
     plan.team1.source = "the record's deployment";
     plan.team1.units = record.StandingTeam1();
     switch (record.battleType) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "data/CampaignDataManager.h"
+#include "match/BattleRules.h"
 #include "match/BattleSetup.h"
 #include "match/SpawnController.h"
 #include "match/TileInfo.h"
@@ -26,7 +27,7 @@ Coroutine CampaignController::SetUp() {
     BattleSetup::LoadMap(world(), MapNumber());
     co_await NextFrame();
     BattleSetup::FitCamera(world());
-    team2TileMaker = BattleSetup::Board(world(), BattleSetup::kTeam2Untouchable);
+    team2TileMaker = BattleSetup::Board(world(), BattleRules::kTeam2Untouchable);
     if (team2TileMaker) {
         team2TileMaker->gridWorldSize = {currentCampaignData.boardSize.x, currentCampaignData.boardSize.y};
         team2TileMaker->Init();

@@ -1,5 +1,7 @@
 #include "match/CharacterListModel.h"
 
+#include <cassert>
+
 #include "match/RosterSpatialIndex.h"
 #include "platform/World.h"
 #include "units/CharacterStat.h"
@@ -57,5 +59,7 @@ void CharacterListModel::DecrementCost(int32_t team, int32_t costAmount) {
         team1CurrentCost -= costAmount;
     else
         team2CurrentCost -= costAmount;
+    // Each unit standing at the start is counted in its team's cost and taken off it once, when it dies.
+    assert(team1CurrentCost >= 0 && team2CurrentCost >= 0 && "a team's current cost never goes below 0");
     NeedRefreshEvent.Invoke();
 }

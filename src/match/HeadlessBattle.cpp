@@ -6,12 +6,14 @@
 #include "data/CampaignModel.h"
 #include "data/MultiplayLogModel.h"
 #include "match/BattleController.h"
+#include "match/BattleRules.h"
 #include "match/BattleScene.h"
 #include "match/BattleSetup.h"
 #include "match/BattlefieldMap.h"
 #include "match/CharacterListModel.h"
 #include "match/InterSceneDataManager.h"
 #include "match/MapData.h"
+#include "match/PlacementRules.h"
 #include "match/PlayLogReplay.h"
 #include "match/SpawnController.h"
 #include "match/TileInfo.h"
@@ -48,10 +50,12 @@ bool Place(World& world, const BattleArmy& army, int team, TileMaker* board, Til
         if (!unitTemplate) return Refuse(error, where + ": unknown unit");
         TileInfo* tile = board ? board->TileInfoAt(entry.x, entry.y) : nullptr;
         if (!tile) return Refuse(error, where + ": tile " + Tile(entry) + " is outside the board");
-        if (tile->unit || (unitTemplate->SizeType() != CharacterSizeType::LARGE && tile->GetIsHolding()))
-            return Refuse(error, where + ": tile " + Tile(entry) + " is taken");
-        if (!spawn->PlaceUnit(tile, *unitTemplate, entry.level, team, areaBoard))
+        const PlacementResult verdict = PlacementRules::Check({.tile = tile, .areaBoard = areaBoard, .size = unitTemplate->SizeType()});
+        if (verdict == PlacementResult::TileTaken) return Refuse(error, where + ": tile " + Tile(entry) + " is taken");
+        if (verdict == PlacementResult::AreaNotFree)
             return Refuse(error, where + ": a large unit needs a free 3x3 area off the board's edge at " + Tile(entry));
+        if (!spawn->PlaceUnit(tile, *unitTemplate, entry.level, team, areaBoard))
+            return Refuse(error, where + ": the unit could not be made at " + Tile(entry));
     }
     return true;
 }
@@ -88,10 +92,10 @@ std::unique_ptr<BattleSession> BattleSession::Start(const BattlePlan& plan, std:
     State& s = *session->s_;
     // Saturated: a limit past any battle's length (or infinity) never ends one, and NaN or a
     // limit of 0 s ends it before its first frame.
-    const double limit = double(plan.maxSeconds) * double(BattleController::kFramesPerSecond) + 0.5;
+    const double limit = double(plan.maxSeconds) * double(BattleRules::kFramesPerSecond) + 0.5;
     s.maxFrames = limit >= 9.0e18 ? std::numeric_limits<int64_t>::max() : limit >= 1.0 ? int64_t(limit) : 0;
     Random::InitState(plan.seed);
-    s.world = std::make_unique<World>(HeadlessBattle::kFrameStep);
+    s.world = std::make_unique<World>(BattleRules::kFrameStep);
     World& world = *s.world;
     BattlefieldMap::RegisterScenes(world);
     BattleScene::Register(world);
@@ -107,13 +111,13 @@ std::unique_ptr<BattleSession> BattleSession::Start(const BattlePlan& plan, std:
     s.roster = world.Instance<CharacterListModel>();
     s.battle->battleSeed = plan.seed;
     s.battle->surrenderAtFrame = plan.surrenderFrame;
-    TileMaker* board1 = BattleSetup::Board(world, BattleSetup::kTeam1Touchable);
-    TileMaker* touchable2 = BattleSetup::Board(world, BattleSetup::kTeam2Touchable);
+    TileMaker* board1 = BattleSetup::Board(world, BattleRules::kTeam1Touchable);
+    TileMaker* touchable2 = BattleSetup::Board(world, BattleRules::kTeam2Touchable);
     TileMaker* board2 = touchable2;
     // The sandbox's second army stands on team 2's touchable board; every other opponent on the
     // untouchable board, sized by its campaign file, with the touchable board put away.
     if (!plan.team2OnTouchableBoard) {
-        board2 = BattleSetup::Board(world, BattleSetup::kTeam2Untouchable);
+        board2 = BattleSetup::Board(world, BattleRules::kTeam2Untouchable);
         if (board2 && !board2->IsBuilt()) {
             if (plan.team2.boardSize) board2->gridWorldSize = *plan.team2.boardSize;
             board2->Init();
@@ -165,7 +169,7 @@ HeadlessBattleResult BattleSession::Result() const {
     out.team1CurrentCost = decided ? s.battle->Team1CostAtResult() : s.roster->Team1CurrentCost();
     out.team2CurrentCost = decided ? s.battle->Team2CostAtResult() : s.roster->Team2CurrentCost();
     out.frames = uint64_t(s.battle->Frames());
-    out.battleSeconds = float(double(s.battle->FramesToEnd()) / double(BattleController::kFramesPerSecond));
+    out.battleSeconds = float(double(s.battle->FramesToEnd()) / double(BattleRules::kFramesPerSecond));
     out.positionsHash = decided ? s.battle->PositionsHash() : std::string();
     return out;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/DeployModel.h"
+#include "match/BattleRules.h"
 #include "match/BattleTypes.h"
 
 class World;
@@ -38,7 +39,7 @@ struct BattlePlan {
     // false: team 2 stands on the untouchable board (sized by its campaign file), as opponents do;
     // true: on team 2's touchable board, as the second army a player deploys in a sandbox battle.
     bool team2OnTouchableBoard = false;
-    float maxSeconds = 600;  // battle seconds after which an undecided battle is UNFINISHED
+    float maxSeconds = float(BattleRules::kTimeLimitSeconds);  // battle seconds after which an undecided battle is UNFINISHED
 };
 
 struct HeadlessBattleResult {
@@ -78,8 +79,6 @@ private:
 // Whole battles from the command line and the tests. Same plan gives the same battle, bit for bit.
 class HeadlessBattle {
 public:
-    static constexpr float kFrameStep = 1.0f / 60.0f;
-
     // A play log (JSON with "deploymentList": replayed with its timing) or else a campaign file (its
     // "enemyDataList", none for a file without one, placed at once; its boardSize sizes the board).
     static std::optional<BattleArmy> ReadArmy(const std::string& path, std::string* error);

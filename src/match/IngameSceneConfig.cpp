@@ -3,15 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "data/JsonFields.h"
-#include "match/BattleSetup.h"
+#include "match/BattleRules.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
 IngameSceneConfig IngameSceneConfig::Default() {
     IngameSceneConfig c;
-    c.boards = {{BattleSetup::kTeam1Touchable, {0, 0, -15}, {20, 20}, 1.0f, false, true, 9},
-                {BattleSetup::kTeam2Touchable, {0, 0, 15}, {20, 20}, 1.0f, true, true, 10},
-                {BattleSetup::kTeam2Untouchable, {0, 0, 15}, {20, 20}, 1.0f, true, false, 11}};
+    c.boards = {{BattleRules::kTeam1Touchable, {0, 0, -15}, {20, 20}, 1.0f, false, true, 9},
+                {BattleRules::kTeam2Touchable, {0, 0, 15}, {20, 20}, 1.0f, true, true, 10},
+                {BattleRules::kTeam2Untouchable, {0, 0, 15}, {20, 20}, 1.0f, true, false, 11}};
     return c;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "match/BattleRules.h"
+
 // The in-game scene as configured in content/scenes/Ingame.json: the three boards, the sandbox
 // cost limits and the multiplayer deployment time.
 struct IngameSceneConfig {
@@ -16,7 +18,7 @@ struct IngameSceneConfig {
         bool showGridOnStart = true;
         int layer = 0;
     };
-    float maxTime = 55.0f;
+    float maxTime = BattleRules::kDeploymentSeconds;  // seconds of deployment in multiplayer
     int team1CostLimit = 300;
     int team2CostLimit = 300;
     std::vector<Board> boards;

@@ -4,6 +4,7 @@
 
 #include "data/MultiplayLogModel.h"
 #include "match/BattleController.h"
+#include "match/BattleRules.h"
 #include "match/BattleSetup.h"
 #include "match/PlayLogReplay.h"
 #include "match/SpawnController.h"
@@ -22,14 +23,14 @@ void MultiplayController::Init() { StartCoroutine(SetUp()); }
 Coroutine MultiplayController::SetUp() {
     spawn_ = world().Instance<SpawnController>();
     if (spawn_) {
-        spawn_->SetTeam1CostLimit(kCostLimit);
-        spawn_->SetTeam2CostLimit(kCostLimit);
+        spawn_->SetTeam1CostLimit(BattleRules::kMultiplayerCostLimit);
+        spawn_->SetTeam2CostLimit(BattleRules::kMultiplayerCostLimit);
     }
     if (mapNumber < 1 || mapNumber > 3) mapNumber = Random::Range(1, 4);
     BattleSetup::LoadMap(world(), mapNumber);
     co_await NextFrame();
     BattleSetup::FitCamera(world());
-    team2TileMaker = BattleSetup::Board(world(), BattleSetup::kTeam2Untouchable);
+    team2TileMaker = BattleSetup::Board(world(), BattleRules::kTeam2Untouchable);
     if (team2TileMaker) team2TileMaker->Init();
     if (spawn_ && spawn_->Team2Board()) spawn_->Team2Board()->gameObject()->SetActive(false);
     BattleSetup::RefreshFlags(world());

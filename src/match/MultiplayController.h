@@ -11,7 +11,6 @@ class TileMaker;
 // match's deployment timer.
 class MultiplayController : public Component {
 public:
-    static constexpr int kCostLimit = 1300;
     static constexpr float kReplayStep = 0.1f;  // seconds between replay passes
 
     bool isTeam2DeployFinished = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "match/CharacterListModel.h"
+#include "match/PlacementRules.h"
 #include "match/SpawnController.h"
 #include "match/TileInfo.h"
 #include "match/TileMaker.h"
@@ -67,13 +68,15 @@ void PlayLogReplay::Place(size_t index) {
     TileInfo* tile = board_ ? board_->TileInfoAt(e.x, e.y) : nullptr;
     auto unitTemplate = UnitTemplate::Find(e.characterId);
     const char* why = !unitTemplate ? "unknown unit" : !tile ? "tile outside the board" : nullptr;
-    if (!why && (tile->unit || (unitTemplate->SizeType() != CharacterSizeType::LARGE && tile->GetIsHolding()))) why = "tile taken";
     if (!why && spawn) {
         // Team 2's large units reserve their area on team 2's touchable board, as the game's
         // placement of an opponent does.
         TileMaker* areaBoard = team_ == 1 ? board_ : (spawn->Team2Board() ? spawn->Team2Board() : board_);
-        slot.unit = spawn->PlaceUnit(tile, *unitTemplate, e.level, team_, areaBoard);
-        if (!slot.unit) why = "no free 3x3 area";
+        const PlacementResult verdict = PlacementRules::Check({.tile = tile, .areaBoard = areaBoard, .size = unitTemplate->SizeType()});
+        if (verdict == PlacementResult::TileTaken) why = "tile taken";
+        if (verdict == PlacementResult::AreaNotFree) why = "no free 3x3 area";
+        if (!why) slot.unit = spawn->PlaceUnit(tile, *unitTemplate, e.level, team_, areaBoard);
+        if (!why && !slot.unit) why = "the unit could not be made";
     }
     if (why) Log::Error(fmt::format("PlayLogReplay: entry {} ({} at ({}, {})) is left out: {}", index, e.characterId, e.x, e.y, why));
 }

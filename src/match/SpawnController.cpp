@@ -1,12 +1,16 @@
 #include "match/SpawnController.h"
 
+#include <cassert>
+
 #include "data/CampaignDataManager.h"
 #include "data/UnitDataManager.h"
 #include "match/BattleController.h"
 #include "match/BattleEvents.h"
+#include "match/BattleRules.h"
 #include "match/BattleTypes.h"
 #include "match/CharacterListModel.h"
 #include "match/InterSceneDataManager.h"
+#include "match/PlacementRules.h"
 #include "match/TileInfo.h"
 #include "match/TileMaker.h"
 #include "platform/GameObject.h"
@@ -17,8 +21,6 @@
 #include "units/UnitTemplate.h"
 
 namespace {
-const char* kTeam1Board = "Team 1 Touchable Tile Maker";
-const char* kTeam2Board = "Team 2 Touchable Tile Maker";
 
 PlacementResult Refused(World& world, int boardNumber, PlacementResult why) {
     if (BattleEvents* events = BattleEvents::Of(world)) events->PlacementRefused(boardNumber, why);
@@ -59,26 +61,17 @@ void SpawnController::SetTeam2CostLimit(int value) {
 
 TileMaker* SpawnController::Team1Board() {
     if (!team1Board_)
-        if (GameObject* o = world().FindIncludingInactive(kTeam1Board)) team1Board_ = o->GetComponent<TileMaker>();
+        if (GameObject* o = world().FindIncludingInactive(BattleRules::kTeam1Touchable)) team1Board_ = o->GetComponent<TileMaker>();
     return team1Board_;
 }
 
 TileMaker* SpawnController::Team2Board() {
     if (!team2Board_)
-        if (GameObject* o = world().FindIncludingInactive(kTeam2Board)) team2Board_ = o->GetComponent<TileMaker>();
+        if (GameObject* o = world().FindIncludingInactive(BattleRules::kTeam2Touchable)) team2Board_ = o->GetComponent<TileMaker>();
     return team2Board_;
 }
 
-bool SpawnController::CheckArea(TileMaker* board, int px, int py) const {
-    if (!board) return false;
-    if (px <= 0 || px >= board->gridSizeX - 1 || py <= 0 || py >= board->gridSizeY - 1) return false;
-    for (int i = px - 1; i <= px + 1; ++i)
-        for (int j = py - 1; j <= py + 1; ++j) {
-            TileInfo* tile = board->TileInfoAt(i, j);
-            if (!tile || tile->GetIsHolding()) return false;
-        }
-    return true;
-}
+bool SpawnController::CheckArea(TileMaker* board, int px, int py) const { return PlacementRules::IsAreaFree(board, px, py); }
 
 void SpawnController::MarkArea(TileMaker* board, int cx, int cy, bool occupied) {
     if (!board) return;
@@ -102,21 +95,22 @@ PlacementResult SpawnController::AddOnBoard(TileInfo* targetTile, int boardNumbe
     if (!targetTile || (boardNumber != 1 && boardNumber != 2)) return PlacementResult::NoTile;
     TileMaker* board = boardNumber == 1 ? Team1Board() : Team2Board();
     GameObject* container = boardNumber == 1 ? team1ObjectParent : team2ObjectParent;
-    const int limit = boardNumber == 1 ? team1CostLimit : team2CostLimit;
-    const int total = Roster() ? (boardNumber == 1 ? Roster()->Team1TotalCost() : Roster()->Team2TotalCost()) : 0;
     UnitDataManager* catalogue = world().Instance<UnitDataManager>();
-    const int cost = catalogue ? catalogue->GetUnitCost(currentSelectedCamp, CurrentSelectedUnitId) : 0;
-    if (total + cost > limit) return Refused(world(), boardNumber, PlacementResult::OverCostLimit);
+    auto unitTemplate = catalogue ? catalogue->GetUnitTemplate(currentSelectedCamp, CurrentSelectedUnitId) : nullptr;
+    PlacementRequest request;
+    request.tile = targetTile;
+    request.areaBoard = board;
+    if (unitTemplate) request.size = unitTemplate->SizeType();
+    request.teamCost = Roster() ? (boardNumber == 1 ? Roster()->Team1TotalCost() : Roster()->Team2TotalCost()) : 0;
+    request.unitCost = catalogue ? catalogue->GetUnitCost(currentSelectedCamp, CurrentSelectedUnitId) : 0;
+    request.costLimit = boardNumber == 1 ? team1CostLimit : team2CostLimit;
+    if (PlacementResult why = PlacementRules::Check(request); why != PlacementResult::Placed) return Refused(world(), boardNumber, why);
     x = targetTile->x;
     y = targetTile->y;
-    auto unitTemplate = catalogue ? catalogue->GetUnitTemplate(currentSelectedCamp, CurrentSelectedUnitId) : nullptr;
-    if (!unitTemplate) return Refused(world(), boardNumber, PlacementResult::NoUnitSelected);
-    if (unitTemplate->SizeType() == CharacterSizeType::LARGE) {
-        if (!CheckArea(board, x, y)) return PlacementResult::AreaNotFree;
+    if (unitTemplate->SizeType() == CharacterSizeType::LARGE)
         MarkArea(board, x, y, true);
-    } else {
+    else
         targetTile->HandlingOccupy(true);
-    }
     GameObject* unit = CreateUnit(*unitTemplate, targetTile, boardNumber == 1 ? 0.0f : 180.0f, container);
     if (!unit) return PlacementResult::NotCreated;
     CharacterState* state = unit->GetComponent<CharacterState>();
@@ -140,6 +134,7 @@ PlacementResult SpawnController::AddOnBoard(TileInfo* targetTile, int boardNumbe
         team2Deployment.push_back(entry);
     }
     if (container) unit->transform.SetParent(&container->transform, true);
+    assert(!targetTile->unit && "a tile holds one unit");
     targetTile->unit = state;
     if (Roster()) Roster()->RefreshList();
     if (state)
@@ -202,21 +197,22 @@ void SpawnController::DeleteAllOnBoard(int boardNumber) {
 
 void SpawnController::AddOnBoardForEnemy(TileInfo* targetTile, const UnitTemplate* targetCharacter, int level) {
     if (!targetCharacter || !targetTile) return;
-    if (!PlaceUnit(targetTile, *targetCharacter, level, 2, Team2Board()) && targetCharacter->SizeType() == CharacterSizeType::LARGE)
-        Log::Warning("SpawnController.AddOnBoardForEnemy: no free 3x3 area for " + targetCharacter->Name() + " at (" + std::to_string(x) +
-                     ", " + std::to_string(y) + ")");
+    if (PlaceUnit(targetTile, *targetCharacter, level, 2, Team2Board())) return;
+    const char* why = targetCharacter->SizeType() == CharacterSizeType::LARGE ? "no free 3x3 area" : "no free tile";
+    Log::Warning("SpawnController.AddOnBoardForEnemy: " + std::string(why) + " for " + targetCharacter->Name() + " at (" +
+                 std::to_string(x) + ", " + std::to_string(y) + ")");
 }
 
 CharacterState* SpawnController::PlaceUnit(TileInfo* targetTile, const UnitTemplate& unitTemplate, int level, int team,
                                            TileMaker* areaBoard) {
     x = targetTile->x;
     y = targetTile->y;
-    if (unitTemplate.SizeType() == CharacterSizeType::LARGE) {
-        if (!CheckArea(areaBoard, x, y)) return nullptr;
+    if (PlacementRules::Check({.tile = targetTile, .areaBoard = areaBoard, .size = unitTemplate.SizeType()}) != PlacementResult::Placed)
+        return nullptr;
+    if (unitTemplate.SizeType() == CharacterSizeType::LARGE)
         MarkArea(areaBoard, x, y, true);
-    } else {
+    else
         targetTile->HandlingOccupy(true);
-    }
     GameObject* container = team == 1 ? team1ObjectParent : team2ObjectParent;
     GameObject* unit = CreateUnit(unitTemplate, targetTile, team == 1 ? 0.0f : 180.0f, container);
     if (!unit) return nullptr;
@@ -224,6 +220,7 @@ CharacterState* SpawnController::PlaceUnit(TileInfo* targetTile, const UnitTempl
     if (state) state->SetTeam(team);
     if (CharacterStat* stat = unit->GetComponent<CharacterStat>()) stat->SetLevel(level);
     if (container) unit->transform.SetParent(&container->transform, true);
+    assert(!targetTile->unit && "a tile holds one unit");
     targetTile->unit = state;
     if (Roster()) Roster()->RefreshList();
     return state;

@@ -50,15 +50,18 @@ public:
     // with the same timing as the play log.
     std::vector<DeployModel> team2Deployment;
 
+    // Places the selected unit for the player: refused by the spawn mode, or by the board rules
+    // (PlacementRules::Check: the team's cost limit, a selected unit, a free tile or 3x3 area).
     PlacementResult AddOnBoard(TileInfo* targetTile, int boardNumber);
     // fromPlayerTouch false: a removal of the multiplayer replay, never held back by the mode.
     void DeleteOnBoard(TileInfo* targetTile, int boardNumber, bool fromPlayerTouch = true);
     void DeleteAllOnBoard(int boardNumber);
     void AddOnBoardForEnemy(TileInfo* targetTile, const UnitTemplate* targetCharacter, int level);
     bool CheckArea(TileMaker* board, int px, int py) const;  // px, py: the centre tile of the 3x3 area
-    // Places a unit for a team without cost limit, mode or play log: a LARGE unit's 3x3 area is
-    // tested and reserved on areaBoard at the tile's coordinates. Returns the unit, or null when
-    // the area is not free. Team 1 faces yaw 0, every other team yaw 180.
+    // Places a unit for a team without cost limit, mode or play log, by the same board rules as
+    // AddOnBoard: a LARGE unit's 3x3 area is tested and reserved on areaBoard at the tile's
+    // coordinates. Returns the unit, or null when the tile is taken or the area is not free.
+    // Team 1 faces yaw 0, every other team yaw 180.
     CharacterState* PlaceUnit(TileInfo* targetTile, const UnitTemplate& unitTemplate, int level, int team, TileMaker* areaBoard);
     // Takes the unit off the tile it was placed on, freeing its tile or, for a large unit, its 3x3
     // area on areaBoard. Nothing is recorded.

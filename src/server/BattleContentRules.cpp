@@ -36,10 +36,10 @@ bool ReadScene(BattleContentRules& rules, std::vector<std::string>& problems) {
         problems.push_back(fmt::format("{}: is not a JSON object", kSceneResource));
         return false;
     }
-    json maxTime = scene.value("maxTime", json(55.0));
+    json maxTime = scene.value("maxTime", json(double(BattleRules::kDeploymentSeconds)));
     if (maxTime.is_number() && maxTime.get<double>() > 0) rules.deploymentSeconds = maxTime.get<double>();
     for (const json& board : scene.value("boards", json::array())) {
-        if (!board.is_object() || board.value("name", "") != BattleContentRules::kTeam1Board) continue;
+        if (!board.is_object() || board.value("name", "") != BattleRules::kTeam1Touchable) continue;
         json size = board.value("gridWorldSize", json::array({20, 20}));
         json radius = board.value("nodeRadius", json(1.0));
         if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number() || !radius.is_number()) break;
@@ -47,7 +47,7 @@ bool ReadScene(BattleContentRules& rules, std::vector<std::string>& problems) {
         rules.boardRows = TilesAlong(size[1].get<double>(), radius.get<double>());
     }
     if (rules.boardColumns <= 0 || rules.boardRows <= 0) {
-        problems.push_back(fmt::format("{}: has no usable board \"{}\"", kSceneResource, BattleContentRules::kTeam1Board));
+        problems.push_back(fmt::format("{}: has no usable board \"{}\"", kSceneResource, BattleRules::kTeam1Touchable));
         return false;
     }
     return true;

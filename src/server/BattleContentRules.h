@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "match/BattleRules.h"
+
 class TitleConfig;
 
 // The facts of the game's content that a reported battle is checked against, read once from the
@@ -22,11 +24,10 @@ public:
     // file, the team 1 board, a readable campaign file).
     static std::optional<BattleContentRules> Load(const TitleConfig& title, std::string* error);
 
-    static constexpr const char* kTeam1Board = "Team 1 Touchable Tile Maker";
-
-    int boardColumns = 0;           // tile x runs 0..boardColumns-1
-    int boardRows = 0;              // tile y runs 0..boardRows-1
-    double deploymentSeconds = 55;  // the multiplayer deployment time (the scene's maxTime)
+    int boardColumns = 0;  // tile x runs 0..boardColumns-1
+    int boardRows = 0;     // tile y runs 0..boardRows-1
+    // Seconds of the multiplayer deployment (the scene's maxTime).
+    double deploymentSeconds = BattleRules::kDeploymentSeconds;
 
     // The stage of campaign `campaignType` (0 tutorial, 1 ALLIANCE, 2 HORDE) at 0-based `index`.
     const Stage* FindStage(int campaignType, int index) const;

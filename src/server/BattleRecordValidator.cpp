@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "data/MultiplayLogModel.h"
+#include "match/BattleRules.h"
 #include "server/BattleContentRules.h"
 #include "server/Storage.h"
 #include "server/TitleConfig.h"
@@ -76,8 +77,8 @@ std::optional<ServiceError> BattleRecordValidator::CheckIdentity(const BattleRec
     // The game offers the extra-cost bonus in the campaigns only.
     if (expected.battleType == BattleType::MULTIPLAYER && record.bonusCost != 0)
         return Bad(fmt::format("bonusCost {}: the bonus is not offered in multiplayer", record.bonusCost));
-    if (record.bonusCost != 0 && record.bonusCost != kExtraCostBonus)
-        return Bad(fmt::format("bonusCost {} must be 0 or {}", record.bonusCost, kExtraCostBonus));
+    if (record.bonusCost != 0 && record.bonusCost != BattleRules::kExtraCostBonus)
+        return Bad(fmt::format("bonusCost {} must be 0 or {}", record.bonusCost, BattleRules::kExtraCostBonus));
     if (record.surrenderFrame < -1) return Bad(fmt::format("surrenderFrame {} must be -1 or a frame count", record.surrenderFrame));
     return std::nullopt;
 }
@@ -101,7 +102,7 @@ std::optional<ServiceError> BattleRecordValidator::CheckEntry(const DeployModel&
 
 // The units standing when the deployment ended must fit the battle's cost limit plus the bonus.
 std::optional<ServiceError> BattleRecordValidator::CheckCost(const BattleRecord& record, const RecordExpectation& expected) const {
-    int limit = kMultiplayerCostLimit;
+    int limit = BattleRules::kMultiplayerCostLimit;
     if (expected.battleType == BattleType::CAMPAIGN) limit = rules_.FindStage(expected.campaignType, expected.campaignIdx)->costLimit;
     limit += record.bonusCost;
     int64_t cost = 0;

@@ -29,8 +29,6 @@ struct RecordExpectation {
 // is a 400 naming the member and the value; nothing about the record is trusted after a refusal.
 class BattleRecordValidator {
 public:
-    static constexpr int kMultiplayerCostLimit = 1300;
-    static constexpr int kExtraCostBonus = 30;        // the one extra-cost bonus a campaign battle may grant
     static constexpr double kTimeSlackSeconds = 2.0;  // past the deployment window, for the last frames
     static constexpr double kCampaignMaxSeconds = 3600.0;
     static constexpr size_t kMaxEntries = 2000;

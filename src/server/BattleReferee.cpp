@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "match/BattleRules.h"
 #include "match/SimVersion.h"
 #include "platform/Log.h"
 #include "server/CompressedTextReader.h"
@@ -63,7 +64,7 @@ int BattleReferee::FieldableCost(const std::map<std::string, std::string>& readO
         auto level = BattleRecordValidator::OwnedLevel(title_, readOnlyData, unit.characterId);
         if (!cost || *cost <= 0 || !level) continue;
         const int64_t placed = std::min<int64_t>(int64_t(*cost) * rules_->BoardCapacity(unit.characterId),
-                                                 BattleRecordValidator::kMultiplayerCostLimit);
+                                                 BattleRules::kMultiplayerCostLimit);
         best = std::max(best, double(placed) * rules_->LevelledCost(unit.characterId, *level) / *cost);
     }
     return int(std::lround(best));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/JsonFields.h"
+#include "match/BattleRules.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "tools/ToolIo.h"
@@ -45,7 +46,7 @@ void CampaignChecker::ReadScene() {
     for (const auto& board : *boards) {
         if (!board.is_object()) continue;
         const std::string name = board.value("name", nlohmann::json()).is_string() ? board["name"].get<std::string>() : "";
-        if (name != kEnemyBoardName && name != kTeam2BoardName) continue;
+        if (name != BattleRules::kTeam2Untouchable && name != BattleRules::kTeam2Touchable) continue;
         std::vector<std::string> problems;
         JsonFields fields(board, fileName + ": board \"" + name + "\"", problems);
         float radius = kDefaultNodeRadius;
@@ -62,14 +63,14 @@ void CampaignChecker::ReadScene() {
         }
         setupProblems_.insert(setupProblems_.end(), problems.begin(), problems.end());
         if (!problems.empty()) continue;
-        if (name == kEnemyBoardName) {
+        if (name == BattleRules::kTeam2Untouchable) {
             enemyNodeRadius_ = radius;
             foundEnemyBoard = true;
         } else {
             team2Grid_ = Grid::Of(size[0], size[1], radius);
         }
     }
-    if (!foundEnemyBoard) setupProblems_.push_back(fileName + ": no usable board \"" + kEnemyBoardName + "\"");
+    if (!foundEnemyBoard) setupProblems_.push_back(fileName + ": no usable board \"" + BattleRules::kTeam2Untouchable + "\"");
 }
 
 const CampaignChecker::UnitInfo& CampaignChecker::Unit(const std::string& characterId) {
@@ -143,7 +144,7 @@ void CampaignChecker::CheckEntries(const nlohmann::json& entries, const Campaign
         }
         if (large && team2Grid_ && !team2Grid_->HoldsLargeAt(x, y)) {
             problem("a LARGE unit at " + Tile(x, y) + " needs its 3x3 block inside the " + Size(*team2Grid_) + " board \"" +
-                    kTeam2BoardName + "\", off the outer ring, where its area is reserved");
+                    BattleRules::kTeam2Touchable + "\", off the outer ring, where its area is reserved");
             continue;
         }
         std::vector<std::pair<int, int>> footprint;

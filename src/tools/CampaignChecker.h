@@ -12,8 +12,6 @@
 // cannot own, absent from the catalogue) is sound. Every problem is one line "<file>: <entry>: <what>".
 class CampaignChecker {
 public:
-    static constexpr const char* kEnemyBoardName = "Team 2 Untouchable Tile Maker";
-    static constexpr const char* kTeam2BoardName = "Team 2 Touchable Tile Maker";
     static constexpr float kDefaultNodeRadius = 1.0f;
 
     // Reads scenes/Ingame.json of the current content folder.

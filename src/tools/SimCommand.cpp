@@ -6,6 +6,7 @@
 
 #include "match/BattleReplay.h"
 #include "match/BattleResimulator.h"
+#include "match/BattleRules.h"
 #include "match/HeadlessBattle.h"
 #include "platform/Log.h"
 
@@ -20,14 +21,28 @@ std::optional<HeadlessBattleResult> FightRecord(const SimOptions& options, uint6
     return BattleResimulator::Run(replay->record, replay->opponent ? &*replay->opponent : nullptr, error);
 }
 
+// The first option given that a record's battle cannot honour; null when there is none.
+const char* OptionFixedByRecord(const SimOptions& options) {
+    if (options.seed) return "--seed";
+    if (options.map) return "--map";
+    if (options.maxSeconds) return "--max-seconds";
+    return nullptr;
+}
+
 }  // namespace
 
 int RunSimCommand(const SimOptions& options) {
     Log::SetSink(nullptr);
     std::string error;
     std::optional<HeadlessBattleResult> result;
-    uint64_t seed = options.seed;
+    uint64_t seed = options.seed.value_or(1);
     if (!options.recordFile.empty()) {
+        if (const char* option = OptionFixedByRecord(options)) {
+            std::fprintf(stderr,
+                         "brelvak-tool sim: %s cannot be given with --record: the record fixes the seed, the map and the time limit\n",
+                         option);
+            return 2;
+        }
         result = FightRecord(options, &seed, &error);
     } else if (options.team1File.empty() || options.team2File.empty()) {
         std::fprintf(stderr, "brelvak-tool sim: give --team1 and --team2, or --record\n");
@@ -39,9 +54,9 @@ int RunSimCommand(const SimOptions& options) {
             BattlePlan plan;
             plan.team1 = *team1;
             plan.team2 = *team2;
-            plan.seed = options.seed;
-            plan.map = options.map;
-            plan.maxSeconds = options.maxSeconds;
+            plan.seed = seed;
+            plan.map = options.map.value_or(1);
+            plan.maxSeconds = options.maxSeconds.value_or(float(BattleRules::kTimeLimitSeconds));
             result = HeadlessBattle::Run(plan, &error);
         }
     }

@@ -66,9 +66,10 @@ void Define(CLI::App& app, Commands& c) {
     c.sim->add_option("--opponent", c.simOptions.opponentFile, "With --record: the opponent's play log (JSON or compressed text)")
         ->needs(record);
     record->excludes(team1)->excludes(team2);
-    c.sim->add_option("--seed", c.simOptions.seed, "Random seed");
-    c.sim->add_option("--map", c.simOptions.map, "Battlefield map number")->check(CLI::Range(1, 99));
-    c.sim->add_option("--max-seconds", c.simOptions.maxSeconds, "Battle seconds before the result is UNFINISHED")
+    // A record fixes its own seed, map and time limit: the sim command refuses these with --record.
+    c.sim->add_option("--seed", c.simOptions.seed, "Random seed (default 1; not with --record)");
+    c.sim->add_option("--map", c.simOptions.map, "Battlefield map number (default 1; not with --record)")->check(CLI::Range(1, 99));
+    c.sim->add_option("--max-seconds", c.simOptions.maxSeconds, "Battle seconds before the result is UNFINISHED (not with --record)")
         ->check(ToolIo::CheckBattleSeconds, "SECONDS");
 
     c.studio = AddStudioCommand(app, c.studioOptions);

@@ -16,6 +16,7 @@
 #include "backend/ServerNetworkManager.h"
 #include "data/CampaignDataManager.h"
 #include "data/UnitDataManager.h"
+#include "match/BattleRules.h"
 #include "match/BattleSetup.h"
 #include "match/BattlefieldMap.h"
 #include "match/CampaignController.h"
@@ -189,7 +190,7 @@ TEST(MatchBackendLink, ACampaignWinIsReportedWithItsProgressAndPaid) {
         SpawnController* spawn = world.Instance<SpawnController>();
         spawn->currentSelectedCamp = Camp::ALLIANCE;
         spawn->CurrentSelectedUnitId = "CharacterHumanFootMan";
-        spawn->AddOnBoard(BattleSetup::Board(world, BattleSetup::kTeam1Touchable)->TileInfoAt(4, 8), 1);
+        spawn->AddOnBoard(BattleSetup::Board(world, BattleRules::kTeam1Touchable)->TileInfoAt(4, 8), 1);
         ASSERT_TRUE(match->TryStartBattle());
         for (CharacterState* enemy : *world.Instance<CharacterListModel>()->Team2CharacterList()) enemy->ReceiveDeadlyDamage();
         ASSERT_TRUE(Until(world, [&] { return match->isResultDecided; }));

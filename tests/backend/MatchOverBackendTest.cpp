@@ -6,6 +6,7 @@
 #include "app/InterstitialRewardedManager.h"
 #include "data/CampaignDataManager.h"
 #include "match/BattleController.h"
+#include "match/BattleRules.h"
 #include "match/CampaignController.h"
 #include "platform/AdService.h"
 
@@ -152,7 +153,7 @@ TEST(MatchOverBackend, TheDeploymentIsCommittedOnceWhenTheBattleStarts) {
             ASSERT_TRUE(committed && completed);
             EXPECT_EQ(committed->seed, 777001);
             EXPECT_EQ(committed->map, c.type == BattleType::MULTIPLAYER ? 3 : f.world->Instance<CampaignController>()->MapNumber());
-            EXPECT_EQ(committed->bonusCost, c.bonus ? IngameController::kAdditionalCost : 0);
+            EXPECT_EQ(committed->bonusCost, c.bonus ? BattleRules::kExtraCostBonus : 0);
             ASSERT_EQ(committed->deploymentList.size(), 2u);
             EXPECT_GT(committed->deploymentList[0].deleteTime, committed->deploymentList[0].addTime);
             EXPECT_GT(completed->surrenderFrame, 0);

@@ -10,6 +10,7 @@
 #include "match/BattleController.h"
 #include "match/BattleRecord.h"
 #include "match/BattleResimulator.h"
+#include "match/BattleRules.h"
 #include "match/MultiplayController.h"
 #include "match/SimVersion.h"
 #include "platform/DataFolder.h"
@@ -69,7 +70,7 @@ HeadlessBattleResult Seen(World& world) {
 GameBattle FightInTheGame(BattleType type, float waitBefore, float waitAfter, const MultiplayLogModel* opponent,
                           std::optional<HeadlessBattleResult>* watchedAgain = nullptr) {
     MatchFixture f(type, 7);
-    f.world->fixedStep = 1.0f / 60.0f;
+    f.world->fixedStep = BattleRules::kFrameStep;
     if (type == BattleType::CAMPAIGN) {
         auto* campaigns = f.world->Instance<CampaignDataManager>();
         campaigns->SetCurrentCamp(CampaignType::ALLIANCE);
@@ -273,7 +274,7 @@ TEST(BattleRecord, ABattleThatCannotEndIsADrawAtTheTimeLimit) {
     auto fought = BattleResimulator::Run(record, nullptr, &error);
     ASSERT_TRUE(fought) << error;
     EXPECT_EQ(fought->result, "DRAW");
-    EXPECT_EQ(int64_t(fought->frames), BattleController::kTimeLimitFrames);
+    EXPECT_EQ(int64_t(fought->frames), BattleRules::kTimeLimitFrames);
 }
 
 // A report refused because the game is outdated tells the player so.

@@ -6,13 +6,15 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "match/BattleRules.h"
 #include "platform/Resources.h"
 
 namespace {
 std::string Fixture(const char* name) { return std::string(BRELVAK_TEST_DIR) + "/fixtures/" + name; }
 std::string Campaign(const char* name) { return Resources::ContentRoot() + "/campaigns/" + name + ".json"; }
 
-HeadlessBattleResult Fight(const std::string& a, const std::string& b, uint64_t seed, float maxSeconds = 600) {
+HeadlessBattleResult Fight(const std::string& a, const std::string& b, uint64_t seed,
+                           float maxSeconds = float(BattleRules::kTimeLimitSeconds)) {
     std::string error;
     auto team1 = HeadlessBattle::ReadArmy(a, &error);
     EXPECT_TRUE(team1) << error;

@@ -3,6 +3,7 @@
 #include "MatchFixture.h"
 #include "data/Flag.h"
 #include "match/BattleController.h"
+#include "match/BattleRules.h"
 #include "match/CampaignController.h"
 #include "match/MapData.h"
 #include "match/MultiplayController.h"
@@ -133,7 +134,7 @@ TEST(CampaignController, WholeEnemyArmyStandsBeforeThePlayerPlaces) {
     EXPECT_EQ(f.spawn()->currentSelectedCamp, Camp::HORDE);  // a HORDE campaign offers HORDE units
     const std::string mapName = MapData::SceneName(model.campaignMapId.empty() ? 1 : std::stoi(model.campaignMapId));
     EXPECT_NE(f.world->GetScene(mapName), nullptr);
-    EXPECT_FALSE(f.board(BattleSetup::kTeam2Touchable)->gameObject()->activeSelf());
+    EXPECT_FALSE(f.board(BattleRules::kTeam2Touchable)->gameObject()->activeSelf());
 }
 
 TEST(MultiplayController, ReplaysTheOpponentInStepWithTheDeploymentTimer) {
@@ -155,7 +156,7 @@ TEST(MultiplayController, ReplaysTheOpponentInStepWithTheDeploymentTimer) {
     f.world->Instance<MultiplayController>()->opponentLog = &log;
     // The log is handed over before the set-up sequence looks at it (it runs a frame after start).
     auto* multi = f.world->Instance<MultiplayController>();
-    EXPECT_EQ(f.spawn()->Team1CostLimit(), MultiplayController::kCostLimit);
+    EXPECT_EQ(f.spawn()->Team1CostLimit(), BattleRules::kMultiplayerCostLimit);
     f.ingame()->TryStartBattle();
     EXPECT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::IN_DEPLOY);  // not before the replay is over
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "match/BattleSetup.h"
+#include "match/BattleRules.h"
 #include "match/IngameSceneConfig.h"
 #include "platform/Resources.h"
 
@@ -14,22 +14,22 @@ TEST(IngameSceneConfig, TheShippedSceneReads) {
 TEST(IngameSceneConfig, GivenMembersReplaceTheDefaultsOfTheNamedBoard) {
     std::string error;
     auto c = IngameSceneConfig::FromJson(std::string(R"({"maxTime": 40, "team2CostLimit": 120, "boards": [{"name": ")") +
-                                             BattleSetup::kTeam2Touchable + R"(", "gridWorldSize": [12, 16], "layer": 3}]})",
+                                             BattleRules::kTeam2Touchable + R"(", "gridWorldSize": [12, 16], "layer": 3}]})",
                                          &error);
     ASSERT_TRUE(c) << error;
     EXPECT_EQ(c->maxTime, 40.0f);
     EXPECT_EQ(c->team1CostLimit, 300);
     EXPECT_EQ(c->team2CostLimit, 120);
-    const IngameSceneConfig::Board* board = c->FindBoard(BattleSetup::kTeam2Touchable);
+    const IngameSceneConfig::Board* board = c->FindBoard(BattleRules::kTeam2Touchable);
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->gridWorldSize, glm::vec2(12, 16));
     EXPECT_EQ(board->layer, 3);
-    EXPECT_EQ(board->position, IngameSceneConfig::Default().FindBoard(BattleSetup::kTeam2Touchable)->position);
+    EXPECT_EQ(board->position, IngameSceneConfig::Default().FindBoard(BattleRules::kTeam2Touchable)->position);
 }
 
 // Bad values are refused with the file and the member, never thrown.
 TEST(IngameSceneConfig, BrokenFilesAreRefusedWithTheReason) {
-    const std::string board = std::string(R"({"boards": [{"name": ")") + BattleSetup::kTeam1Touchable + R"(", )";
+    const std::string board = std::string(R"({"boards": [{"name": ")") + BattleRules::kTeam1Touchable + R"(", )";
     struct Case {
         std::string json;
         const char* reason;

@@ -6,6 +6,7 @@
 #include "app/IngameScene.h"
 #include "data/CampaignDataManager.h"
 #include "data/UnitDataManager.h"
+#include "match/BattleRules.h"
 #include "match/BattleSetup.h"
 #include "match/BattlefieldMap.h"
 #include "match/CharacterListModel.h"
@@ -54,7 +55,7 @@ struct MatchFixture {
     PhaseController* phase() { return world->Instance<PhaseController>(); }
     TileMaker* board(const char* name) { return BattleSetup::Board(*world, name); }
     TileInfo* tile(int boardNumber, int x, int y) {
-        return board(boardNumber == 1 ? BattleSetup::kTeam1Touchable : BattleSetup::kTeam2Touchable)->TileInfoAt(x, y);
+        return board(boardNumber == 1 ? BattleRules::kTeam1Touchable : BattleRules::kTeam2Touchable)->TileInfoAt(x, y);
     }
     void Select(Camp camp, const std::string& id) {
         spawn()->currentSelectedCamp = camp;

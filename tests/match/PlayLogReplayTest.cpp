@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchFixture.h"
+#include "match/BattleRules.h"
 #include "match/PlayLogReplay.h"
 #include "units/CharacterState.h"
 
@@ -19,7 +20,7 @@ DeployModel Entry(const char* id, int x, int y, float addTime, float deleteTime)
 // Who stands where on team 2's touchable board after the passes, as "id@x,y" in tile order.
 std::vector<std::string> Standing(MatchFixture& f) {
     std::vector<std::string> out;
-    TileMaker* board = f.board(BattleSetup::kTeam2Touchable);
+    TileMaker* board = f.board(BattleRules::kTeam2Touchable);
     for (int i = 0; i < board->gridSizeX; ++i)
         for (int j = 0; j < board->gridSizeY; ++j)
             if (TileInfo* t = board->TileInfoAt(i, j); t->unit)
@@ -56,7 +57,7 @@ TEST(PlayLogReplay, TheEndDependsOnTheLogNotOnThePassTimes) {
             MatchFixture f(BattleType::SANDBOX);
             f.Load();
             auto* replay = f.world->CreateObject("Replay")->AddComponent<PlayLogReplay>();
-            replay->Load(c.log, 2, f.board(BattleSetup::kTeam2Touchable));
+            replay->Load(c.log, 2, f.board(BattleRules::kTeam2Touchable));
             bool pending = true;
             for (float now : passes) pending = replay->Pass(now);
             EXPECT_FALSE(pending);

@@ -2,6 +2,7 @@
 
 #include "MatchFixture.h"
 #include "match/BattleController.h"
+#include "match/BattleRules.h"
 #include "units/CharacterStat.h"
 #include "units/CharacterState.h"
 #include "units/UnitTemplate.h"
@@ -59,7 +60,7 @@ TEST(SpawnController, LargeUnitsReserveTheirBlockAndAreRemovedFromTheCentreOnly)
     f.spawn()->SetTeam1CostLimit(10000);
     f.Select(camp, large);
     f.spawn()->AddOnBoard(f.tile(1, 0, 4), 1);  // the outer ring: nothing happens, no message
-    TileMaker* board = f.board(BattleSetup::kTeam1Touchable);
+    TileMaker* board = f.board(BattleRules::kTeam1Touchable);
     f.spawn()->AddOnBoard(f.tile(1, board->gridSizeX - 1, 4), 1);
     EXPECT_EQ(f.roster()->Team1TotalCost(), 0);
     EXPECT_TRUE(f.Alerts().empty());
@@ -120,4 +121,61 @@ TEST(SpawnController, PlayLogRecordsBoardOneWithTimesAndModes) {
     EXPECT_EQ(sandboxEnemy->Team(), 2);
     EXPECT_NEAR(sandboxEnemy->transform().eulerAngles().y, 180.0f, 0.01f);
     EXPECT_EQ(sandboxEnemy->Stat()->Level(), 1);  // keeps the template's level
+}
+
+// A tile holds one unit. A placement on a tile a unit stands on, or that a large unit's area
+// covers, or a large unit whose area would cover another unit, is refused and changes neither the
+// roster, the cost nor the play log; PlaceUnit (opponents, replays) keeps to the same rule.
+TEST(SpawnController, ATakenTileTakesNoSecondUnit) {
+    MatchFixture f(BattleType::SANDBOX);
+    f.Load();
+    Camp largeCamp = Camp::ALLIANCE;
+    const char* large = LargeUnit(f, &largeCamp);
+    ASSERT_NE(large, nullptr);
+    UnitDataManager* units = f.world->Instance<UnitDataManager>();
+    const int footManCost = units->GetUnitCost(Camp::ALLIANCE, kFootMan);
+    const auto& log = f.inter->LastBattlePlayLog.deploymentList;
+    f.spawn()->SetTeam1CostLimit(10000);
+
+    f.Select(Camp::ALLIANCE, kFootMan);
+    ASSERT_EQ(f.spawn()->AddOnBoard(f.tile(1, 4, 4), 1), PlacementResult::Placed);
+    CharacterState* first = f.tile(1, 4, 4)->unit;
+    EXPECT_EQ(f.spawn()->AddOnBoard(f.tile(1, 4, 4), 1), PlacementResult::TileTaken);
+    EXPECT_EQ(f.tile(1, 4, 4)->unit, first);
+    EXPECT_EQ(f.roster()->Team1CharacterList()->size(), 1u);
+    EXPECT_EQ(f.roster()->Team1TotalCost(), footManCost);
+    EXPECT_EQ(log.size(), 1u);
+
+    f.Select(largeCamp, large);
+    ASSERT_EQ(f.spawn()->AddOnBoard(f.tile(1, 1, 1), 1), PlacementResult::Placed);  // holds (0..2, 0..2)
+    const int placedCost = f.roster()->Team1TotalCost();
+    const struct {
+        const char* what;
+        Camp camp;
+        const char* id;
+        int x, y;
+        PlacementResult expected;
+    } cases[] = {
+        {"a foot man where the large unit stands", Camp::ALLIANCE, kFootMan, 1, 1, PlacementResult::TileTaken},
+        {"a foot man inside the large unit's area", Camp::ALLIANCE, kFootMan, 2, 2, PlacementResult::TileTaken},
+        {"a large unit where the large unit stands", largeCamp, large, 1, 1, PlacementResult::TileTaken},
+        {"a large unit where the foot man stands", largeCamp, large, 4, 4, PlacementResult::TileTaken},
+        {"a large unit whose area covers the foot man", largeCamp, large, 5, 5, PlacementResult::AreaNotFree},
+        {"a large unit whose area overlaps the other's", largeCamp, large, 3, 2, PlacementResult::AreaNotFree},
+    };
+    for (const auto& c : cases) {
+        f.Select(c.camp, c.id);
+        EXPECT_EQ(f.spawn()->AddOnBoard(f.tile(1, c.x, c.y), 1), c.expected) << c.what;
+        EXPECT_EQ(f.roster()->Team1TotalCost(), placedCost) << c.what;
+        EXPECT_EQ(log.size(), 2u) << c.what;
+    }
+    EXPECT_EQ(f.tile(1, 4, 4)->unit, first);
+    EXPECT_TRUE(f.Alerts().empty());  // the player sees the unit already there, not a message
+
+    TileMaker* board = f.board(BattleRules::kTeam1Touchable);
+    auto footMan = units->GetUnitTemplate(Camp::ALLIANCE, kFootMan);
+    ASSERT_NE(footMan, nullptr);
+    EXPECT_EQ(f.spawn()->PlaceUnit(f.tile(1, 4, 4), *footMan, 1, 1, board), nullptr);
+    EXPECT_EQ(f.spawn()->PlaceUnit(f.tile(1, 2, 2), *footMan, 1, 1, board), nullptr);
+    EXPECT_EQ(f.roster()->Team1CharacterList()->size(), 2u);
 }

@@ -8,6 +8,7 @@
 #include "match/BattleRecord.h"
 #include "match/BattleReplay.h"
 #include "match/BattleResimulator.h"
+#include "match/BattleRules.h"
 #include "match/SimVersion.h"
 #include "platform/Resources.h"
 
@@ -65,7 +66,7 @@ TEST(StoredBattles, TheGameWatchingThemAgainEndsEachAsStored) {
         auto replay = BattleReplay::FromFiles(dir + name + ".record.json", opponent, &error);
         ASSERT_TRUE(replay) << error;
         MatchFixture f(replay->record.battleType);
-        f.world->fixedStep = 1.0f / 60.0f;
+        f.world->fixedStep = BattleRules::kFrameStep;
         f.inter->pendingReplay = *replay;
         f.Load();
         ASSERT_TRUE(f.ingame()->IsReplay());

@@ -9,6 +9,7 @@
 
 #include "BattleRecords.h"
 #include "ServerHarness.h"
+#include "match/BattleRules.h"
 #include "match/SimVersion.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -151,13 +152,13 @@ TEST(BattleAuthority, ForgedDeploymentsAreRefusedAndNothingChanges) {
         {"a removed entry at a wrong level",
          entries({Unit("CharacterHumanPeasant", 1, 1, 3, 2.0f, 4.0f), Unit("CharacterHumanPeasant", 1, 1)})},
         {"over the cost limit", entries(Cavalry(66))},
-        {"the extra-cost bonus, which multiplayer does not offer", [](BattleRecord& b) { b.bonusCost = 30; }},
+        {"the extra-cost bonus, which multiplayer does not offer", [](BattleRecord& b) { b.bonusCost = BattleRules::kExtraCostBonus; }},
         {"the bonus used for units over the limit",
          [](BattleRecord& b) {
              b.deploymentList = Cavalry(66);
-             b.bonusCost = 30;
+             b.bonusCost = BattleRules::kExtraCostBonus;
          }},
-        {"a bonus that is not the extra-cost bonus", [](BattleRecord& b) { b.bonusCost = 60; }},
+        {"a bonus that is not the extra-cost bonus", [](BattleRecord& b) { b.bonusCost = 2 * BattleRules::kExtraCostBonus; }},
         {"a tile right of the board", entries({Unit("CharacterHumanPeasant", 10, 1)})},
         {"a tile beyond the board's far row", entries({Unit("CharacterHumanPeasant", 1, 10)})},
         {"a negative tile", entries({Unit("CharacterHumanPeasant", -1, 1)})},
@@ -192,7 +193,7 @@ TEST(BattleAuthority, ForgedDeploymentsAreRefusedAndNothingChanges) {
     EXPECT_EQ(Snapshot(server, t), before);
     EXPECT_EQ(server.service->Metrics().disputedResults.load(), 0);
     BattleRecord withBonus = honest;
-    withBonus.bonusCost = 30;
+    withBonus.bonusCost = BattleRules::kExtraCostBonus;
     Answer noBonus = server.CoreFn(t, "gameComplete", records::HonestReport(records::Fought(withBonus, records::OpponentOf(r))));
     ASSERT_EQ(noBonus.status, 400);
     EXPECT_NE(noBonus.body["message"].get<std::string>().find("not offered in multiplayer"), std::string::npos) << noBonus.body;
@@ -214,9 +215,9 @@ TEST(BattleAuthority, ForgedDeploymentsAreRefusedAndNothingChanges) {
         {"over the limit even with the bonus",
          [&](BattleRecord& b) {
              b.deploymentList = peasants(13);
-             b.bonusCost = 30;
+             b.bonusCost = BattleRules::kExtraCostBonus;
          }},
-        {"a bonus that is not the extra-cost bonus", [](BattleRecord& b) { b.bonusCost = 60; }},
+        {"a bonus that is not the extra-cost bonus", [](BattleRecord& b) { b.bonusCost = 2 * BattleRules::kExtraCostBonus; }},
         {"a time beyond an hour", entries({Unit("CharacterHumanPeasant", 1, 1, 1, 3601.0f)})},
         {"a map other than the stage's", [](BattleRecord& b) { b.map = 2; }},
         {"a stage other than the report's", [](BattleRecord& b) { b.campaignIdx = 1; }},
@@ -240,7 +241,7 @@ TEST(BattleAuthority, ForgedDeploymentsAreRefusedAndNothingChanges) {
     // the extra-cost bonus lifts the stage's limit by 30
     r = StartResult(server.Fn(t, "gameStart", {{"shouldReturnJson", false}}));
     BattleRecord twelvePeasants = records::Record(r, BattleType::CAMPAIGN, peasants(12), 1, 0, 1);
-    twelvePeasants.bonusCost = 30;
+    twelvePeasants.bonusCost = BattleRules::kExtraCostBonus;
     json report = records::HonestReport(records::Fought(twelvePeasants));
     report["fightCurrentCampaignIdx"] = 0;
     ok = server.CoreFn(t, "gameComplete", report);

@@ -11,6 +11,7 @@
 
 #include "BattleRecords.h"
 #include "ServerHarness.h"
+#include "match/BattleRules.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
 #include "server/EloRating.h"
@@ -275,7 +276,7 @@ TEST_P(FairLadder, CommitsAreCheckedAsReportsAre) {
     const Case cases[] = {
         {"a unit the player does not own", [](BattleRecord& b) { b.deploymentList.push_back(Unit("CharacterHumanKnight", 1, 1)); }, 400},
         {"another seed", [](BattleRecord& b) { b.seed ^= 1; }, 400},
-        {"the bonus", [](BattleRecord& b) { b.bonusCost = 30; }, 400},
+        {"the bonus", [](BattleRecord& b) { b.bonusCost = BattleRules::kExtraCostBonus; }, 400},
         {"other rules", [](BattleRecord& b) { b.simVersion += "-old"; }, 409},
         {"a sandbox battle", [](BattleRecord& b) { b.battleType = BattleType::SANDBOX; }, 400},
     };

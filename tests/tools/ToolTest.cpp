@@ -12,6 +12,7 @@
 #include "TempFolder.h"
 #include "data/JsonFormatter.h"
 #include "data/StringCompressor.h"
+#include "match/BattleRules.h"
 #include "platform/Resources.h"
 
 namespace {
@@ -245,10 +246,25 @@ TEST(Tool, SimFightsStoredRecordsAsStored) {
         std::smatch seconds;
         ASSERT_TRUE(std::regex_search(run.out, seconds, std::regex(R"("battleSeconds":\s*([0-9]+(\.[0-9]{1,3})?)[,}])"))) << run.out;
         const double value = std::stod(seconds[1].str());
-        EXPECT_NEAR(value, std::round(value * 60.0) / 60.0, 0.0005) << name << ": " << run.out;
+        EXPECT_NEAR(value, std::round(value * BattleRules::kFramesPerSecond) / BattleRules::kFramesPerSecond, 0.0005)
+            << name << ": " << run.out;
         EXPECT_GT(value, 0.0) << name;
     }
     EXPECT_EQ(RunTool("sim --record a.json --team1 b.json").code, 2);  // a record or two armies, not both
+}
+
+// A record fixes its own seed, map and time limit: the tool refuses the options that would change
+// them (one line naming the option) rather than fight another battle than the record's.
+TEST(Tool, SimRefusesWhatARecordFixes) {
+    const std::string record = Quote(std::string(BRELVAK_TEST_DIR) + "/../match/battles/melee.record.json");
+    ASSERT_EQ(RunTool("sim --record " + record, "", BRELVAK_CONTENT_DIR).code, 0);
+    for (const char* option : {"--seed", "--map", "--max-seconds"}) {
+        ToolRun run = RunTool("sim --record " + record + " " + option + " 1", "", BRELVAK_CONTENT_DIR);
+        EXPECT_EQ(run.code, 2) << option << ": " << run.out;
+        EXPECT_EQ(run.ErrLines(), 1u) << option << ": " << run.err;
+        EXPECT_EQ(run.err.rfind(std::string("brelvak-tool sim: ") + option + " ", 0), 0u) << run.err;
+        EXPECT_TRUE(run.out.empty()) << option << ": " << run.out;
+    }
 }
 
 // The tool runs battles on machines with no display or sound: it loads no window, drawing or

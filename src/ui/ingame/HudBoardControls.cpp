@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match/PhaseController.h"
+#include "match/PlacementRules.h"
 #include "match/SpawnController.h"
 #include "match/TileInfo.h"
 #include "match/TileMaker.h"
@@ -148,7 +149,7 @@ void HudBoardControls::SpwanUnit(glm::vec2 pos) {
     if (!target) return;
     auto& touched = board == 1 ? currentInteractingTeam1Tile : currentInteractingTeam2Tile;
     if (!touched.insert({target->x, target->y}).second) return;
-    const bool taken = target->GetIsHolding() || target->unit;
+    const bool taken = !PlacementRules::IsTileFree(*target);
     if (!pressFillsOnly) pressFillsOnly = !taken;
     if (taken && *pressFillsOnly) return;  // a press that began on a free tile never removes
     if (taken)
@@ -191,7 +192,7 @@ void HudBoardControls::HandleCardDrop() {
     const glm::vec2 pos = dropPoint_;
     int board = 0;
     TileInfo* target = TileAt(pos, board);
-    if (!target || target->GetIsHolding() || target->unit) return;  // a drop never removes a unit
+    if (!target || !PlacementRules::IsTileFree(*target)) return;  // a drop never removes a unit
     if (deploymentBar && deploymentBar->lastSelectUnitButton != card) deploymentBar->OnUnitButtonClick(card);
     spawn->AddOnBoard(target, board);
 }

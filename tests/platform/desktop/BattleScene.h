@@ -5,6 +5,7 @@
 
 #include "app/IngameController.h"
 #include "app/IngameScene.h"
+#include "match/BattleRules.h"
 #include "match/BattleSetup.h"
 #include "match/BattlefieldMap.h"
 #include "match/InterSceneDataManager.h"
@@ -28,7 +29,7 @@ struct BattleScene {
     explicit BattleScene(int rowsPerTeam = 4, uint64_t seed = 7) {
         Random::InitState(seed);
         PreferenceStore::SetDefault(PreferenceStore::InMemory());
-        world = std::make_unique<World>(1.0f / 60.0f);
+        world = std::make_unique<World>(BattleRules::kFrameStep);
         BattlefieldMap::RegisterScenes(*world);
         IngameScene::Register(*world);
         GameObject* managers = world->CreateObject("Managers");
@@ -44,10 +45,10 @@ struct BattleScene {
         world->Instance<IngameController>()->autoSetUp = false;
         world->LoadSceneNow("Map_01", LoadSceneMode::Additive);
         world->Step();
-        TileMaker* board1 = BattleSetup::Board(*world, BattleSetup::kTeam1Touchable);
-        TileMaker* board2 = BattleSetup::Board(*world, BattleSetup::kTeam2Untouchable);
+        TileMaker* board1 = BattleSetup::Board(*world, BattleRules::kTeam1Touchable);
+        TileMaker* board2 = BattleSetup::Board(*world, BattleRules::kTeam2Untouchable);
         if (board2 && !board2->IsBuilt()) board2->Init();
-        if (TileMaker* sandbox2 = BattleSetup::Board(*world, BattleSetup::kTeam2Touchable)) sandbox2->gameObject()->SetActive(false);
+        if (TileMaker* sandbox2 = BattleSetup::Board(*world, BattleRules::kTeam2Touchable)) sandbox2->gameObject()->SetActive(false);
         Fill(board1, 1,
              {"CharacterHumanFootMan", "CharacterHumanSpearman", "CharacterElfArcher", "CharacterHumanKnight", "CharacterHumanPriest",
               "CharacterDwarfRifleman", "CharacterDwarfWarrior", "CharacterElfHuntress"});

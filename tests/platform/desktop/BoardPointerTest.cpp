@@ -8,6 +8,7 @@
 
 #include "DesktopFixture.h"
 #include "WindowEvents.h"
+#include "match/BattleRules.h"
 #include "platform/Device.h"
 #include "platform/ui/Image.h"
 #include "ui/camera/UIRectLayout.h"
@@ -45,7 +46,7 @@ struct BoardPointer : ::testing::Test {
     // the board's plane seen at the screen point, worked out from the board's geometry alone: one
     // tile, or two or four for a point on their common border.
     std::vector<glm::ivec2> SquaresAt(glm::vec2 screen) {
-        TileMaker* board = f.board(BattleSetup::kTeam1Touchable);
+        TileMaker* board = f.board(BattleRules::kTeam1Touchable);
         const Ray ray = Camera::main(*f.world)->ScreenPointToRay(screen);
         const float top = board->Tile(0, 0)->transform.position().y + 0.5f * TileMaker::kTileHeight;
         if (std::fabs(ray.direction.y) < 1e-6f) return {};
@@ -66,7 +67,7 @@ struct BoardPointer : ::testing::Test {
     }
     // Where a point of tile (x, y)'s top face appears, at fractions (0..1) across its square.
     glm::vec2 ScreenOfSquare(int x, int y, float u, float v) {
-        TileMaker* board = f.board(BattleSetup::kTeam1Touchable);
+        TileMaker* board = f.board(BattleRules::kTeam1Touchable);
         const glm::vec3 c = board->TileCenter(x, y);
         const float top = board->Tile(x, y)->transform.position().y + 0.5f * TileMaker::kTileHeight;
         const glm::vec3 p(c.x + (u - 0.5f) * board->nodeDiameter, top, c.z + (v - 0.5f) * board->nodeDiameter);
@@ -74,7 +75,7 @@ struct BoardPointer : ::testing::Test {
     }
     std::vector<glm::ivec2> Occupied() {
         std::vector<glm::ivec2> found;
-        TileMaker* board = f.board(BattleSetup::kTeam1Touchable);
+        TileMaker* board = f.board(BattleRules::kTeam1Touchable);
         for (int x = 0; x < board->gridSizeX; ++x)
             for (int y = 0; y < board->gridSizeY; ++y)
                 if (board->TileInfoAt(x, y)->unit) found.push_back({x, y});

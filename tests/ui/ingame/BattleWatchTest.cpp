@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "HudFixture.h"
+#include "match/BattleRules.h"
 #include "platform/render/SceneOverlay.h"
 #include "ui/ingame/BattleOverlay.h"
 #include "units/CharacterStat.h"
@@ -24,7 +25,7 @@ struct BattleWatch : ::testing::Test {
     }
     CharacterState* Place(int boardNumber, int x, int y, const char* id = "CharacterHumanFootMan") {
         auto unit = UnitTemplate::Find(id);
-        TileMaker* board = f.board(boardNumber == 1 ? BattleSetup::kTeam1Touchable : BattleSetup::kTeam2Touchable);
+        TileMaker* board = f.board(boardNumber == 1 ? BattleRules::kTeam1Touchable : BattleRules::kTeam2Touchable);
         return unit ? f.spawn()->PlaceUnit(f.tile(boardNumber, x, y), *unit, 1, boardNumber, board) : nullptr;
     }
     void StartBattle() { f.phase()->CurrentGamePhase = GamePhaseType::IN_BATTLE; }

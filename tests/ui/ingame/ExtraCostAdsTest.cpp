@@ -1,5 +1,6 @@
 #include "HudFixture.h"
 #include "app/InterstitialRewardedManager.h"
+#include "match/BattleRules.h"
 #include "platform/AdService.h"
 #include "platform/Log.h"
 
@@ -33,8 +34,8 @@ TEST_F(ExtraCostAds, AWatchedVideoRaisesTheLimitOnceAndTakesTheButtonAway) {
     EXPECT_TRUE(f.ingame()->isAdShown);
     EXPECT_TRUE(Loading());
     f.world->RunFor(ads.settings.videoSeconds + 0.5f);
-    EXPECT_EQ(f.spawn()->Team1CostLimit(), limit + 30);
-    EXPECT_EQ(f.hud()->gauges->team1CostText->text, HudCostGauges::GaugeText(0, limit + 30));
+    EXPECT_EQ(f.spawn()->Team1CostLimit(), limit + BattleRules::kExtraCostBonus);
+    EXPECT_EQ(f.hud()->gauges->team1CostText->text, HudCostGauges::GaugeText(0, limit + BattleRules::kExtraCostBonus));
     EXPECT_FALSE(HudFixture::Shown(f.hud()->buttons->bonusCostButton));
     EXPECT_FALSE(Loading());
     EXPECT_EQ(ads.videosShown(), 1);
@@ -66,7 +67,7 @@ TEST_F(ExtraCostAds, NoVideoReadyMayBeTriedAgainLater) {
     ads.settings.placementReady = true;
     PressBonus();
     f.world->RunFor(ads.settings.videoSeconds + 0.5f);
-    EXPECT_EQ(f.spawn()->Team1CostLimit(), limit + 30);
+    EXPECT_EQ(f.spawn()->Team1CostLimit(), limit + BattleRules::kExtraCostBonus);
 }
 
 // The extra-cost bonus belongs to the deployment of a campaign battle: elsewhere the HUD does not

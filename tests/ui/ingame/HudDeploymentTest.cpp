@@ -1,4 +1,5 @@
 #include "HudFixture.h"
+#include "match/BattleRules.h"
 #include "platform/Device.h"
 
 namespace {
@@ -142,7 +143,7 @@ TEST(HudBoards, CampaignTouchesReachOnlyThePlayersBoard) {
     ASSERT_TRUE(f.Choose(Camp::ALLIANCE, UnitClass::MELEE, kFootMan));
     const int enemy = f.roster()->Team2TotalCost();
     // Team 2's own board is hidden; the enemy stands on the untouchable board (another layer).
-    TileMaker* enemyBoard = f.board(BattleSetup::kTeam2Untouchable);
+    TileMaker* enemyBoard = f.board(BattleRules::kTeam2Untouchable);
     const glm::vec3 p = enemyBoard->TileInfoAt(enemyBoard->gridSizeX / 2, 0)->transform().position();
     f.Press(glm::vec2(Camera::main(*f.world)->WorldToScreenPoint(p)));
     f.Release();

@@ -1,6 +1,7 @@
 #include "HudFixture.h"
 #include "data/MultiplayLogModel.h"
 #include "match/BattleController.h"
+#include "match/BattleRules.h"
 #include "match/MultiplayController.h"
 #include "platform/ui/Image.h"
 
@@ -66,8 +67,8 @@ TEST(UIViewIngameHUD, StartSwitchesToTheBattleLayoutOnlyWhenTheBattleStarts) {
     f.Tap(2, 2, 2);
     ASSERT_TRUE(hud->buttons->startButton->Click());
     EXPECT_EQ(f.phase()->CurrentGamePhase, GamePhaseType::IN_BATTLE);
-    EXPECT_FALSE(HudFixture::Shown(f.board(BattleSetup::kTeam1Touchable)->gameObject()));
-    EXPECT_FALSE(HudFixture::Shown(f.board(BattleSetup::kTeam2Touchable)->gameObject()));
+    EXPECT_FALSE(HudFixture::Shown(f.board(BattleRules::kTeam1Touchable)->gameObject()));
+    EXPECT_FALSE(HudFixture::Shown(f.board(BattleRules::kTeam2Touchable)->gameObject()));
     for (GameObject* o : {hud->deployment->topPanel, hud->deployment->uiUnitStatMenu->gameObject(), hud->buttons->startButton->gameObject(),
                           hud->buttons->backButton->gameObject(), hud->deployment->hideTopBarButton->gameObject(),
                           hud->deployment->showTopBarButton->gameObject()})
@@ -106,7 +107,7 @@ TEST(UIViewIngameHUD, MultiplayerShowsTheOpponentTheCountdownAndStartsOnceTheRep
     EXPECT_FALSE(HudFixture::Shown(hud->buttons->startButton));
     EXPECT_FALSE(HudFixture::Shown(hud->status->timer));
     EXPECT_FALSE(HudFixture::Shown(hud->deployment->topPanel));
-    EXPECT_FALSE(HudFixture::Shown(f.board(BattleSetup::kTeam1Touchable)->gameObject()));
+    EXPECT_FALSE(HudFixture::Shown(f.board(BattleRules::kTeam1Touchable)->gameObject()));
     EXPECT_TRUE(HudFixture::Shown(hud->status->enemyReadyStatus));
     BattleController* battle = f.world->Instance<BattleController>();
     auto waitingText = [&] {
