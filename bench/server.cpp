@@ -38,6 +38,7 @@
 #include "data/MultiplayLogModel.h"
 #include "data/StringCompressor.h"
 #include "match/BattleRecord.h"
+#include "match/BattleRules.h"
 #include "match/BattleResimulator.h"
 #include "match/HeadlessBattle.h"
 #include "platform/Log.h"
@@ -488,7 +489,7 @@ std::optional<CommittedRun> PlayCommitted(const TitleConfig& title, const Servic
                     ++run.failures;
                     continue;
                 }
-                const double battleSeconds = double(fought->frames) * double(HeadlessBattle::kFrameStep);
+                const double battleSeconds = double(fought->frames) * double(BattleRules::kFrameStep);
                 ++run.battles;
                 run.battleSeconds += battleSeconds;
                 run.longestBattleSeconds = std::max(run.longestBattleSeconds, battleSeconds);
@@ -809,7 +810,7 @@ int main() {
     std::fprintf(
         stderr, "bench server: a battle of 90 against 90 units %.1f ms (p50) for %.1f s of battle on average\n",
         Percentile(perCoreFull.latenciesMs, 0.5),
-        perCoreFull.completed ? double(fullFrames.load()) * double(HeadlessBattle::kFrameStep) / double(perCoreFull.completed) : 0.0);
+        perCoreFull.completed ? double(fullFrames.load()) * double(BattleRules::kFrameStep) / double(perCoreFull.completed) : 0.0);
     double storageTps = double(inProcess.completed) / inProcess.seconds;
     double serverTps = double(overHttp.completed) / overHttp.seconds;
     std::printf("storage_gamecomplete_tps %.0f tx/s\n", storageTps);
