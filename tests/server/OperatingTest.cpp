@@ -2,15 +2,11 @@
 // forwarded addresses from trusted proxies, logout, and a store that stops keeping writes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <sstream>
 #include <thread>
 
+#include "ReadOnlyFiles.h"
 #include "ServerHarness.h"
 #include "platform/Log.h"
 #include "server/AccountOperations.h"
@@ -40,35 +36,6 @@ int PostWithHeaders(int port, const std::string& op, const json& body, httplib::
     auto res = client.Post("/v1/" + op, headers, body.dump(), "application/json");
     return res ? res->status : 0;
 }
-
-// Makes files read-only for everyone, a process with the file open for writing too (the
-// immutable flag); undone when it goes. Not every system lets a test do so: Applied() tells.
-class ReadOnlyFiles {
-public:
-    explicit ReadOnlyFiles(std::vector<std::string> files) : files_(std::move(files)) {
-        applied_ = true;
-        for (const std::string& f : files_) applied_ = SetImmutable(f, true) && applied_;
-    }
-    ~ReadOnlyFiles() { Undo(); }
-    void Undo() {
-        for (const std::string& f : files_) SetImmutable(f, false);
-    }
-    bool Applied() const { return applied_; }
-
-private:
-    static bool SetImmutable(const std::string& file, bool on) {
-        int fd = open(file.c_str(), O_RDONLY);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        close(fd);
-        return ok;
-    }
-    std::vector<std::string> files_;
-    bool applied_ = false;
-};
 
 int CountLogLines(const std::string& fragment) {
     int n = 0;
@@ -184,11 +151,12 @@ TEST(Operating, ADeletedDatabaseTurnsHealthTo503AndRefusesWrites) {
 // /health says 503, the log says it once; a write that commits again ends the episode.
 TEST(Operating, AReadOnlyDatabaseGives503AndCleanFailuresLoggedOncePerEpisode) {
     ServerHarness server;
+    if (std::string why = ReadOnlyFiles::WhyNotStoppingOpenWriters(server.dir.Path()); !why.empty()) GTEST_SKIP() << why;
     std::string ticket = server.SignIn("device-1");
     ASSERT_EQ(server.Call("WritePlayerData", {{"data", {{"k", "before"}}}}, ticket).status, 200);
     Log::Clear();
     ReadOnlyFiles readOnly({server.dir.File("server.db"), server.dir.File("server.db-wal")});
-    if (!readOnly.Applied()) GTEST_SKIP() << "this system does not let the test make a file read-only";
+    ASSERT_TRUE(readOnly.Applied()) << "the flag took on a file of the same folder";
     for (int i = 0; i < 4; ++i) {
         Answer write = server.Call("WritePlayerData", {{"data", {{"k", "during-" + std::to_string(i)}}}}, ticket);
         EXPECT_EQ(write.status, 500) << write.body;

@@ -241,8 +241,15 @@ TEST(ServerProcess, NoAcknowledgedWriteIsLostOnSigkill) {
                 }
                 DropThisThreadsClient();
             });
-        // kill in the middle of the load, once every writer has written a few times
-        for (int spins = 0; spins < 6000 && total < 40 * kWriters; ++spins) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // kill in the middle of the load, once every writer has written a few times: the writers
+        // run at very different speeds (a name is one write, a battle a re-simulation and two), so
+        // the total alone may be reached before the slowest has written once
+        auto everyWriterWrote = [&] {
+            for (const std::atomic<int>& count : acknowledged)
+                if (count < 5) return false;
+            return true;
+        };
+        for (int spins = 0; spins < 12000 && !everyWriterWrote(); ++spins) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         server.Signal(SIGKILL);
         EXPECT_EQ(server.Wait(), -1);
         stop = true;
