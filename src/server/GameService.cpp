@@ -134,6 +134,8 @@ void GameService::ReplaceTitleData(const TitleConfig& fresh) {
 
 StorageStatus GameService::Health() {
     StorageStatus status = ctx_.storage.Check();
+    if (status.ok && accountService_)
+        if (std::string fault = accountService_->Fault(); !fault.empty()) status = {false, fault, true};
     if (!status.ok) metrics_.unhealthyChecks.fetch_add(1, std::memory_order_relaxed);
     return status;
 }

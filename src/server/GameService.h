@@ -36,7 +36,8 @@ public:
     GameService(Storage& storage, const TitleConfig& title, const ServiceClock& clock, ServiceSettings settings);
 
     ServiceResponse Handle(const ServiceRequest& request);
-    // Whether the player store answers and keeps writes (GET /health).
+    // Whether the player store answers and keeps writes, and the hosted account store keeps them
+    // too (GET /health).
     StorageStatus Health();
     // Serves the account service's operations (PlatformAccountService::IsOperation) beside the
     // game's; without one they are unknown operations. `accounts` must outlive this service.

@@ -59,6 +59,8 @@ bool PlatformAccountService::IsOperation(const std::string& operation) {
     return std::find(std::begin(kOperations), std::end(kOperations), operation) != std::end(kOperations);
 }
 
+std::string PlatformAccountService::Fault() { return store_.Fault(); }
+
 std::string PlatformAccountService::HashPassword(const std::string& password) {
     char out[crypto_pwhash_STRBYTES];
     Hashing slot(hashing_);
@@ -79,8 +81,8 @@ Reply PlatformAccountService::Handle(const std::string& operation, const json& b
         if (operation == "PlatformSignIn") return SignIn(body, peer);
         if (operation == "PlatformIdentityToken") return IdentityToken(ticket);
         if (operation == "PlatformSignOut") return SignOut(ticket);
-    } catch (const StorageError& e) {
-        return ServiceError::Internal(operation + ": the account store failed");
+    } catch (const StorageError&) {
+        return ServiceError{500, "storage_failure", operation + ": the account store failed; nothing was changed"};
     }
     return ServiceError::NotFound("operation_not_found", "no operation named " + operation);
 }

@@ -38,6 +38,8 @@ public:
     PlatformAccountService(PlatformAccountStore& store, const IdentityTokenIssuer& issuer, const ServiceClock& clock, Options options);
 
     static bool IsOperation(const std::string& operation);
+    // Empty while the account store keeps changes, else why not.
+    std::string Fault();
     Reply Handle(const std::string& operation, const nlohmann::json& body, const std::string& ticket, const std::string& peer);
 
     static constexpr size_t kMinNameChars = 3, kMaxNameChars = 32;

@@ -147,6 +147,30 @@ TEST(Operating, ADeletedDatabaseTurnsHealthTo503AndRefusesWrites) {
     EXPECT_NE(metrics.body.find("brelvak_unhealthy_checks_total 2\n"), std::string::npos) << metrics.body;
 }
 
+// The account service's own file deleted under a running server: a new account (or a ticket of a
+// sign-in) acknowledged into it would be gone after a restart.
+TEST(Operating, ADeletedAccountFileTurnsHealthTo503AndRefusesAccountChanges) {
+    ServerHarness server;
+    const json known = {{"userName", "Known_1"}, {"password", "correct horse"}};
+    ASSERT_EQ(server.Call("PlatformCreateAccount", known).status, 200);
+    EXPECT_EQ(Get(server.Port(), "/health").status, 200);
+
+    Log::Clear();
+    std::filesystem::remove(server.dir.File("platform_accounts.db"));
+    EXPECT_EQ(Get(server.Port(), "/health").status, 503);
+    for (int i = 0; i < 3; ++i) {
+        Answer created = server.Call("PlatformCreateAccount", {{"userName", "Lost_" + std::to_string(i)}, {"password", "correct horse"}});
+        EXPECT_EQ(created.status, 500) << created.body;
+        EXPECT_EQ(created.body["error"], "storage_failure");
+        Answer signIn = server.Call("PlatformSignIn", known);
+        EXPECT_EQ(signIn.status, 500) << "a ticket kept in the lost file: " << signIn.body;
+    }
+    EXPECT_EQ(Get(server.Port(), "/health").status, 503);
+    EXPECT_EQ(CountLogLines("account file"), 1) << "the fault is logged once per episode";
+    EXPECT_EQ(server.Call("SignInWithDeviceId", {{"deviceId", "d"}, {"createAccount", true}}).status, 200)
+        << "the player store keeps working";
+}
+
 // A database that turns read-only under the running server: writes fail cleanly, reads go on,
 // /health says 503, the log says it once; a write that commits again ends the episode.
 TEST(Operating, AReadOnlyDatabaseGives503AndCleanFailuresLoggedOncePerEpisode) {
