@@ -5,6 +5,8 @@
 //    language sets LC_ALL itself and puts it back.
 //  - The data folder (BRELVAK_DATA_DIR) is a fresh temporary folder of this process, removed at the
 //    end; programs the tests start inherit it. A test may still choose its own with SetDataFolder.
+//  - Caches go to another such folder, never under HOME: the graphics driver keeps its compiled
+//    shaders in MESA_SHADER_CACHE_DIR, else XDG_CACHE_HOME, else ~/.cache.
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
@@ -23,11 +25,18 @@ public:
         icu::Locale::setDefault(icu::Locale("en_US_POSIX"), status);
         folder_.emplace("brelvak-test-data");
         setenv("BRELVAK_DATA_DIR", folder_->Path().c_str(), 1);
+        cache_.emplace("brelvak-test-cache");
+        setenv("XDG_CACHE_HOME", cache_->Path().c_str(), 1);
+        setenv("MESA_SHADER_CACHE_DIR", cache_->File("mesa_shader_cache").c_str(), 1);
     }
-    void TearDown() override { folder_.reset(); }
+    void TearDown() override {
+        folder_.reset();
+        cache_.reset();
+    }
 
 private:
     std::optional<TempFolder> folder_;
+    std::optional<TempFolder> cache_;
 };
 
 [[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new BrelvakTestEnvironment);
