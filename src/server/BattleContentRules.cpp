@@ -98,6 +98,23 @@ std::vector<BattleContentRules::Stage> ReadStages(CampaignType type) {
     return stages;
 }
 
+// The unit's template; empty, with the reasons in *why, when its file does not make one.
+std::shared_ptr<const UnitTemplate> LoadUnit(const std::string& characterId, std::string* why) {
+    const std::string file = "units/" + characterId + ".json";
+    auto text = Resources::LoadText("units/" + characterId);
+    if (!text) {
+        *why = file + ": cannot be read";
+        return nullptr;
+    }
+    std::vector<std::string> errors;
+    if (!UnitTemplate::FromJson(characterId, file, *text, &errors)) {
+        *why = errors.empty() ? file + ": does not load" : errors.front();
+        for (size_t i = 1; i < errors.size(); ++i) *why += "; " + errors[i];
+        return nullptr;
+    }
+    return UnitTemplate::Find(characterId);
+}
+
 // Every battle map must read: a multiplayer or sandbox battle may be fought on any of them.
 void ReadMaps(std::vector<std::string>& problems) {
     for (int map = 1; map <= BattleContentRules::kMaps; ++map) {
@@ -117,8 +134,12 @@ std::optional<BattleContentRules> BattleContentRules::Load(const TitleConfig& ti
     // A title unit without a template cannot be fought with; CostOf tells so.
     for (const TitleUnit& unit : title.units) {
         if (!Resources::Exists("units/" + unit.characterId)) continue;
-        auto unitTemplate = UnitTemplate::Find(unit.characterId);
-        if (!unitTemplate) continue;
+        std::string why;
+        auto unitTemplate = LoadUnit(unit.characterId, &why);
+        if (!unitTemplate) {
+            rules.unloadable_[unit.characterId] = why;
+            continue;
+        }
         rules.costs_[unit.characterId] = unitTemplate->Cost();
         if (unitTemplate->SizeType() == CharacterSizeType::LARGE) rules.large_.insert(unit.characterId);
         std::vector<double>& costs = rules.levelledCosts_[unit.characterId];

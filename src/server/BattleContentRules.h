@@ -35,6 +35,9 @@ public:
     const Stage* FindStage(int campaignType, int index) const;
     // The problem of every stage that cannot be fought, in campaign and stage order.
     std::vector<std::string> BrokenStages() const;
+    // The title's units whose template file is there but does not load, with the reason: no battle
+    // can place them.
+    const std::map<std::string, std::string>& UnloadableUnits() const { return unloadable_; }
     // The cost of a unit of the title; empty for one without a unit template.
     std::optional<int> CostOf(const std::string& characterId) const;
     // How many units of this kind the player's board holds at once (a LARGE unit takes a 3x3 block).
@@ -46,6 +49,7 @@ public:
 private:
     std::vector<std::vector<Stage>> stages_;  // by campaign type, then stage index
     std::map<std::string, int> costs_;
+    std::map<std::string, std::string> unloadable_;
     std::set<std::string> large_;
     std::map<std::string, std::vector<double>> levelledCosts_;  // by unit, [level - 1]
 };

@@ -29,6 +29,11 @@ BattleReferee::BattleReferee(const TitleConfig& title, ServiceMetrics& metrics, 
     if (builtInLogs_.Empty()) Log::Error("brelvak-server: the content holds no built-in play log to hand out");
 }
 
+const std::map<std::string, std::string>& BattleReferee::UnloadableUnits() const {
+    static const std::map<std::string, std::string> kNone;
+    return rules_ ? rules_->UnloadableUnits() : kNone;
+}
+
 int64_t BattleReferee::DrawSeed() { return int64_t(Credentials::RandomBelow(uint64_t(kSeedBound))); }
 
 int BattleReferee::DrawMap() { return 1 + int(Credentials::RandomBelow(kMaps)); }

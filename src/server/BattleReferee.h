@@ -33,6 +33,8 @@ public:
     // Why battle reports cannot be checked (the content lacks what the checks need); empty when they
     // can. Not logged here: the owner decides whether to stop (the server does) or to go on.
     const std::string& ContentProblem() const { return contentProblem_; }
+    // The title's units no battle can place, with the reason (BattleContentRules::UnloadableUnits).
+    const std::map<std::string, std::string>& UnloadableUnits() const;
     const std::string& SimVersion() const { return simVersion_; }
     const std::string& ContentHash() const { return contentHash_; }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,10 @@ public:
     int MaxTierOf(const TitleUnit& unit) const { return unit.startTier + maxLevel - 1; }
     // Highest stage index a battle report may name for a campaign type.
     int MaxStageIndex(int campaignType) const;
+    // Takes units out of the catalogue and out of the "start_tier" handed out: they are not sold.
+    void LeaveOutUnits(const std::set<std::string>& characterIds);
 
 private:
     void BuildTitleData(const std::map<std::string, std::string>& extra);
+    std::string StartTierData() const;
 };

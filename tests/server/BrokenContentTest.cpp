@@ -65,3 +65,41 @@ TEST(BrokenContent, ABrokenCampaignStageRefusesOnlyItsOwnReports) {
         EXPECT_EQ(a.status, 200) << a.body;
     }
 }
+
+// A unit whose template does not load cannot be placed in any battle, so it is not sold: the
+// purchase is refused as an unknown unit, no coin is taken, the start tiers leave it out, and the
+// server says so once when it starts.
+TEST(BrokenContent, AUnitWhoseTemplateDoesNotLoadIsNotSold) {
+    const struct {
+        const char* why;
+        const char* text;
+    } cases[] = {
+        {"a truncated file", R"({"characterId": "CharacterHumanKnight", "stat": {"cost": 40, "maxH)"},
+        {"members of the wrong type", R"({"characterId": "CharacterHumanKnight", "stat": {"cost": "forty", "maxHP": [272]}})"},
+    };
+    const std::string knight = "CharacterHumanKnight";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempContent content;
+        content.CopyBattleContent();
+        content.Write("units/" + knight + ".json", c.text);
+        Log::Clear();
+        ServerHarness server;
+        int said = 0;
+        for (const Log::Line& line : Log::Lines()) said += line.text.find(knight + " is not sold") != std::string::npos;
+        EXPECT_EQ(said, 1);
+        std::string t = server.SignIn("d");
+
+        auto upgrade = [&](const std::string& unit) {
+            return server.Fn(t, "upgradeUnit", {{"targetUnit", unit}}).data()["functionResult"];
+        };
+        EXPECT_EQ(upgrade(knight), (json{{"result", false}, {"reason", "UI.Message.unknown_unit"}}));
+        EXPECT_EQ(server.Balances(t)["CO"], 1000);
+        EXPECT_FALSE(server.ReadOnly(t).contains("tier_" + knight));
+        json titleData = server.Call("ReadTitleData", json::object(), t).data()["titleData"];
+        json startTiers = json::parse(titleData["start_tier"].get<std::string>())["items"];
+        for (const json& item : startTiers) EXPECT_NE(item["key"], knight);
+        EXPECT_EQ(startTiers.size(), server.title.units.size() - 1);
+        EXPECT_EQ(upgrade("CharacterOrcPeon")["result"], true);  // the others are still sold
+    }
+}
