@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/Resources.h"
+#include "units/CharacterStat.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -92,6 +93,9 @@ void LoadUnits(Loader& L, TitleConfig& config, const fs::path& cataloguePath) {
     auto catalogue = L.ReadJson(cataloguePath);
     if (!units || !catalogue) return;
     L.ReadInt(*units, "maxLevel", config.maxLevel, unitsFile, 1);
+    if (config.maxLevel > CharacterStat::kMaxLevel)
+        L.Problem(unitsFile,
+                  fmt::format("\"maxLevel\" {} lies beyond the units' level table (1 to {})", config.maxLevel, CharacterStat::kMaxLevel));
     config.priceOfTier = L.ReadIntList(*units, "priceOfTier", unitsFile);
     json defaults = units->value("defaultStartTier", json::object());
     json perUnit = units->value("startTier", json::object());

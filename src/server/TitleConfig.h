@@ -77,8 +77,8 @@ public:
     // The complete title data as handed to clients: "start_tier", "price_tier_NN" for every tier
     // a unit can reach plus one, and the keys of title.json ("news_link", "min_version", ...).
     std::map<std::string, std::string> titleData;
-    std::vector<TitleUnit> units;  // catalogue order: ALLIANCE, HORDE, EPIC
-    int maxLevel = 12;
+    std::vector<TitleUnit> units;      // catalogue order: ALLIANCE, HORDE, EPIC
+    int maxLevel = 12;                 // at most CharacterStat::kMaxLevel
     std::vector<int64_t> priceOfTier;  // [t - 1] = coins to reach tier t
     std::vector<CatalogueItem> catalogue;
     std::vector<Coupon> coupons;
