@@ -1,7 +1,10 @@
 #include "data/CampaignModel.h"
 
+#include <fmt/format.h>
+
 #include "data/JsonFieldTable.h"
 #include "platform/Log.h"
+#include "units/CharacterStat.h"
 
 namespace {
 
@@ -19,6 +22,27 @@ const auto kFields = std::tuple{JsonField{"campaignType", &CampaignModel::campai
                                 JsonField{"costLimit", &CampaignModel::costLimit},
                                 JsonField{"boardSize", &CampaignModel::boardSize, &BoardSizeProblem},
                                 JsonField{"enemyDataList", &CampaignModel::enemyDataList}};
+
+// Leaves out the enemies whose level lies outside the units' level table, each described in
+// `problems` by its place in the file's "enemyDataList". `enemies` holds the entries read from that
+// list, in order (an entry that did not read is not among them).
+void LeaveOutLevelsOutsideTable(const nlohmann::json& value, std::vector<DeployModel>& enemies, std::vector<std::string>& problems) {
+    auto list = value.find("enemyDataList");
+    if (list == value.end() || !list->is_array()) return;
+    std::vector<DeployModel> kept;
+    size_t next = 0;
+    for (size_t i = 0; i < list->size() && next < enemies.size(); ++i) {
+        std::vector<std::string> ignored;  // described when the list was read
+        if (!DeployModel::FromJsonValue((*list)[i], "", ignored)) continue;
+        DeployModel& enemy = enemies[next++];
+        if (enemy.level >= 1 && enemy.level <= CharacterStat::kMaxLevel)
+            kept.push_back(std::move(enemy));
+        else
+            problems.push_back(fmt::format("enemyDataList[{}] ({}): level {} is outside 1..{}", i, enemy.characterId.substr(0, 64),
+                                           enemy.level, CharacterStat::kMaxLevel));
+    }
+    enemies = std::move(kept);
+}
 
 }  // namespace
 
@@ -41,6 +65,7 @@ bool CampaignModel::ReadJsonValue(const nlohmann::json& value, std::string* erro
     std::vector<std::string> fieldProblems, entryProblems;
     JsonFields fields(value, "campaign", fieldProblems, &entryProblems);
     ReadJsonFields(fields, read, kFields);
+    if (fieldProblems.empty()) LeaveOutLevelsOutsideTable(value, read.enemyDataList, entryProblems);
     if (!fieldProblems.empty()) {
         if (error) *error = JsonFields::JoinProblems(fieldProblems);
         if (problems) {

@@ -16,7 +16,7 @@ struct CampaignModel {
     std::string campaignMapId;               // map number in decimal digits; empty means map 1
     int32_t costLimit = 0;                   // the player's cost limit
     glm::vec2 boardSize{0.0f, 0.0f};         // world size of the enemy board, 0 to kMaxBoardSide a side
-    std::vector<DeployModel> enemyDataList;  // in placement order
+    std::vector<DeployModel> enemyDataList;  // in placement order; levels 1..CharacterStat::kMaxLevel
 
     // The largest side of an enemy board, in world units (the maps' grounds are smaller).
     static constexpr float kMaxBoardSide = 100.0f;
@@ -28,8 +28,9 @@ struct CampaignModel {
     // Fills this model from JSON text: keys in any order, unknown keys ignored, missing keys leave
     // the fields as they are. False, with the reason in *error and the model unchanged, when the text
     // is not a JSON object or a top-level member has the wrong type; *problems then receives every
-    // problem found (top-level members and entries). Otherwise enemy entries with problems are left
-    // out; each is described in *problems, or logged when problems is null.
+    // problem found (top-level members and entries). Otherwise enemy entries with problems (a
+    // member of the wrong type, a level outside the units' level table) are left out; each is
+    // described in *problems, or logged when problems is null.
     bool ReadJson(const std::string& json, std::string* error = nullptr, std::vector<std::string>* problems = nullptr);
     bool ReadJsonValue(const nlohmann::json& value, std::string* error = nullptr, std::vector<std::string>* problems = nullptr);
     // A new model read from JSON text (defaults for missing keys); empty on the failures of ReadJson.

@@ -7,6 +7,7 @@
 
 #include "data/CampaignDataManager.h"
 #include "data/CampaignModel.h"
+#include "match/MapData.h"
 #include "platform/Resources.h"
 #include "server/TitleConfig.h"
 #include "units/CharacterStat.h"
@@ -17,6 +18,7 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kSceneResource = "scenes/Ingame";
+constexpr const char* kSceneFile = "scenes/Ingame.json";
 constexpr int kCampaignTypes = 3;
 
 // Tiles along one side of a board: its world size over the tile's diameter, rounded half to even.
@@ -28,12 +30,12 @@ int TilesAlong(double worldSize, double nodeRadius) {
 bool ReadScene(BattleContentRules& rules, std::vector<std::string>& problems) {
     auto text = Resources::LoadText(kSceneResource);
     if (!text) {
-        problems.push_back(fmt::format("{}: cannot be read", kSceneResource));
+        problems.push_back(fmt::format("{}: cannot be read", kSceneFile));
         return false;
     }
     json scene = json::parse(*text, nullptr, false);
     if (scene.is_discarded() || !scene.is_object()) {
-        problems.push_back(fmt::format("{}: is not a JSON object", kSceneResource));
+        problems.push_back(fmt::format("{}: is not a JSON object", kSceneFile));
         return false;
     }
     json maxTime = scene.value("maxTime", json(double(BattleRules::kDeploymentSeconds)));
@@ -47,37 +49,78 @@ bool ReadScene(BattleContentRules& rules, std::vector<std::string>& problems) {
         rules.boardRows = TilesAlong(size[1].get<double>(), radius.get<double>());
     }
     if (rules.boardColumns <= 0 || rules.boardRows <= 0) {
-        problems.push_back(fmt::format("{}: has no usable board \"{}\"", kSceneResource, BattleRules::kTeam1Touchable));
+        problems.push_back(fmt::format("{}: has no usable board \"{}\"", kSceneFile, BattleRules::kTeam1Touchable));
         return false;
     }
     return true;
 }
 
-// Every stage of a campaign, from number 01 up to the first missing file; a broken file ends the
-// list there (a report naming a later stage is refused as unknown).
-std::vector<BattleContentRules::Stage> ReadStages(CampaignType type, std::vector<std::string>& problems) {
+// The map a stage names: its decimal number, 1 when it names none; empty when it names no map of
+// the content.
+std::optional<int> StageMap(const std::string& campaignMapId) {
+    if (campaignMapId.empty()) return 1;
+    const bool digits = campaignMapId.size() <= 3 && campaignMapId.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) return std::nullopt;
+    const int map = std::stoi(campaignMapId);
+    if (map < 1 || map > BattleContentRules::kMaps) return std::nullopt;
+    return map;
+}
+
+// One stage of a campaign file; a stage that cannot be fought carries its problem.
+BattleContentRules::Stage ReadStage(const std::string& name, const std::string& text) {
+    BattleContentRules::Stage stage;
+    std::string error;
+    std::vector<std::string> entryProblems;  // entries left out, as the game leaves them out
+    auto model = CampaignModel::FromJson(text, &error, &entryProblems);
+    if (!model) {
+        stage.problem = name + ": " + error;
+        return stage;
+    }
+    stage.costLimit = model->costLimit;
+    if (auto map = StageMap(model->campaignMapId))
+        stage.map = *map;
+    else
+        stage.problem = fmt::format("{}: \"campaignMapId\" \"{}\" names no map 1..{}", name, model->campaignMapId,
+                                    BattleContentRules::kMaps);
+    return stage;
+}
+
+// Every stage of a campaign, from number 01 up to the first missing file; a broken file keeps its
+// place, so that the stages after it keep their numbers.
+std::vector<BattleContentRules::Stage> ReadStages(CampaignType type) {
     std::vector<BattleContentRules::Stage> stages;
     for (int number = 1;; ++number) {
         std::string name = CampaignDataManager::ResourceName(type, number);
         auto text = Resources::LoadText(name);
         if (!text) break;
-        std::string error;
-        std::vector<std::string> entryProblems;
-        auto model = CampaignModel::FromJson(*text, &error, &entryProblems);
-        if (!model) {
-            problems.push_back(name + ": " + error);
-            break;
-        }
-        BattleContentRules::Stage stage;
-        stage.costLimit = model->costLimit;
-        if (!model->campaignMapId.empty()) {
-            const std::string& id = model->campaignMapId;
-            bool digits = id.size() <= 3 && id.find_first_not_of("0123456789") == std::string::npos;
-            stage.map = digits ? std::stoi(id) : 0;
-        }
-        stages.push_back(stage);
+        stages.push_back(ReadStage(name, *text));
     }
     return stages;
+}
+
+// The unit's template; empty, with the reasons in *why, when its file does not make one.
+std::shared_ptr<const UnitTemplate> LoadUnit(const std::string& characterId, std::string* why) {
+    const std::string file = "units/" + characterId + ".json";
+    auto text = Resources::LoadText("units/" + characterId);
+    if (!text) {
+        *why = file + ": cannot be read";
+        return nullptr;
+    }
+    std::vector<std::string> errors;
+    if (!UnitTemplate::FromJson(characterId, file, *text, &errors)) {
+        *why = errors.empty() ? file + ": does not load" : errors.front();
+        for (size_t i = 1; i < errors.size(); ++i) *why += "; " + errors[i];
+        return nullptr;
+    }
+    return UnitTemplate::Find(characterId);
+}
+
+// Every battle map must read: a multiplayer or sandbox battle may be fought on any of them.
+void ReadMaps(std::vector<std::string>& problems) {
+    for (int map = 1; map <= BattleContentRules::kMaps; ++map) {
+        std::string error;
+        if (!MapData::Load(map, &error)) problems.push_back(error);
+    }
 }
 
 }  // namespace
@@ -86,22 +129,27 @@ std::optional<BattleContentRules> BattleContentRules::Load(const TitleConfig& ti
     BattleContentRules rules;
     std::vector<std::string> problems;
     ReadScene(rules, problems);
-    for (int type = 0; type < kCampaignTypes; ++type) rules.stages_.push_back(ReadStages(CampaignType(type), problems));
+    ReadMaps(problems);
+    for (int type = 0; type < kCampaignTypes; ++type) rules.stages_.push_back(ReadStages(CampaignType(type)));
     // A title unit without a template cannot be fought with; CostOf tells so.
     for (const TitleUnit& unit : title.units) {
         if (!Resources::Exists("units/" + unit.characterId)) continue;
-        if (auto unitTemplate = UnitTemplate::Find(unit.characterId)) {
-            rules.costs_[unit.characterId] = unitTemplate->Cost();
-            if (unitTemplate->SizeType() == CharacterSizeType::LARGE) rules.large_.insert(unit.characterId);
-            std::vector<double>& costs = rules.levelledCosts_[unit.characterId];
-            const CharacterStat& base = unitTemplate->Stat();
-            const double baseStrength = std::max(1.0, double(base.MaxHP()) * std::max(1, std::abs(base.Attack())));
-            for (int level = 1; level <= std::max(1, title.maxLevel); ++level) {
-                CharacterStat stat = base;
-                stat.SetLevel(level);
-                const double strength = double(stat.MaxHP()) * std::max(1, std::abs(stat.Attack()));
-                costs.push_back(unitTemplate->Cost() * std::max(1.0, strength / baseStrength));
-            }
+        std::string why;
+        auto unitTemplate = LoadUnit(unit.characterId, &why);
+        if (!unitTemplate) {
+            rules.unloadable_[unit.characterId] = why;
+            continue;
+        }
+        rules.costs_[unit.characterId] = unitTemplate->Cost();
+        if (unitTemplate->SizeType() == CharacterSizeType::LARGE) rules.large_.insert(unit.characterId);
+        std::vector<double>& costs = rules.levelledCosts_[unit.characterId];
+        const CharacterStat& base = unitTemplate->Stat();
+        const double baseStrength = std::max(1.0, double(base.MaxHP()) * std::max(1, std::abs(base.Attack())));
+        for (int level = 1; level <= std::max(1, title.maxLevel); ++level) {
+            CharacterStat stat = base;
+            stat.SetLevel(level);
+            const double strength = double(stat.MaxHP()) * std::max(1, std::abs(stat.Attack()));
+            costs.push_back(unitTemplate->Cost() * std::max(1.0, strength / baseStrength));
         }
     }
     if (!problems.empty()) {
@@ -118,6 +166,14 @@ const BattleContentRules::Stage* BattleContentRules::FindStage(int campaignType,
     if (campaignType < 0 || campaignType >= int(stages_.size()) || index < 0) return nullptr;
     const auto& list = stages_[size_t(campaignType)];
     return index < int(list.size()) ? &list[size_t(index)] : nullptr;
+}
+
+std::vector<std::string> BattleContentRules::BrokenStages() const {
+    std::vector<std::string> problems;
+    for (const auto& campaign : stages_)
+        for (const Stage& stage : campaign)
+            if (!stage.problem.empty()) problems.push_back(stage.problem);
+    return problems;
 }
 
 std::optional<int> BattleContentRules::CostOf(const std::string& characterId) const {

@@ -17,12 +17,16 @@ class BattleContentRules {
 public:
     struct Stage {
         int costLimit = 0;
-        int map = 1;  // the stage's own map (1 when the file names none)
+        int map = 1;          // the stage's own map (1 when the file names none)
+        std::string problem;  // why the stage cannot be fought ("<file>: <what>"); empty when it can
     };
 
-    // Empty with every problem in *error when the content lacks something a check needs (the scene
-    // file, the team 1 board, a readable campaign file).
+    // Empty with every problem in *error when the content lacks something every battle needs (the
+    // scene file, the team 1 board, a sound map 1..kMaps). A broken campaign stage does not stop
+    // the loading: it is kept in its place with its problem (BrokenStages).
     static std::optional<BattleContentRules> Load(const TitleConfig& title, std::string* error);
+
+    static constexpr int kMaps = 3;  // battle maps run 1..kMaps
 
     int boardColumns = 0;  // tile x runs 0..boardColumns-1
     int boardRows = 0;     // tile y runs 0..boardRows-1
@@ -31,6 +35,11 @@ public:
 
     // The stage of campaign `campaignType` (0 tutorial, 1 ALLIANCE, 2 HORDE) at 0-based `index`.
     const Stage* FindStage(int campaignType, int index) const;
+    // The problem of every stage that cannot be fought, in campaign and stage order.
+    std::vector<std::string> BrokenStages() const;
+    // The title's units whose template file is there but does not load, with the reason: no battle
+    // can place them.
+    const std::map<std::string, std::string>& UnloadableUnits() const { return unloadable_; }
     // The cost of a unit of the title; empty for one without a unit template.
     std::optional<int> CostOf(const std::string& characterId) const;
     // How many units of this kind the player's board holds at once (a LARGE unit takes a 3x3 block).
@@ -42,6 +51,7 @@ public:
 private:
     std::vector<std::vector<Stage>> stages_;  // by campaign type, then stage index
     std::map<std::string, int> costs_;
+    std::map<std::string, std::string> unloadable_;
     std::set<std::string> large_;
     std::map<std::string, std::vector<double>> levelledCosts_;  // by unit, [level - 1]
 };

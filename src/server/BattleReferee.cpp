@@ -22,12 +22,17 @@ BattleReferee::BattleReferee(const TitleConfig& title, ServiceMetrics& metrics, 
       contentHash_(SimVersion::ContentHash()),
       rules_(BattleContentRules::Load(title, &contentProblem_)),
       pool_(pool, &metrics) {
+    if (!rules_) return;  // no battle can be fought: nothing else is worth reading
+    for (const std::string& p : rules_->BrokenStages()) Log::Error("brelvak-server: reports of this campaign stage are refused: " + p);
     std::vector<std::string> problems;
-    builtInLogs_ = BuiltInPlayLogs::Load(
-        [this](const std::string& id, int level) { return rules_ ? rules_->LevelledCost(id, level) : 0.0; }, &problems);
+    builtInLogs_ = BuiltInPlayLogs::Load([this](const std::string& id, int level) { return rules_->LevelledCost(id, level); }, &problems);
     for (const std::string& p : problems) Log::Error("brelvak-server: " + p);
-    if (!rules_) Log::Error("brelvak-server: battle reports cannot be checked: " + contentProblem_);
     if (builtInLogs_.Empty()) Log::Error("brelvak-server: the content holds no built-in play log to hand out");
+}
+
+const std::map<std::string, std::string>& BattleReferee::UnloadableUnits() const {
+    static const std::map<std::string, std::string> kNone;
+    return rules_ ? rules_->UnloadableUnits() : kNone;
 }
 
 int64_t BattleReferee::DrawSeed() { return int64_t(Credentials::RandomBelow(uint64_t(kSeedBound))); }
@@ -95,6 +100,12 @@ std::optional<ServiceError> BattleReferee::CheckVersion(const BattleRecord& reco
 
 std::optional<ServiceError> BattleReferee::Check(const BattleRecord& record, const RecordExpectation& expected) const {
     if (!rules_) return ServiceError::Internal("gameComplete: battle records cannot be checked: " + contentProblem_);
+    if (expected.battleType == BattleType::CAMPAIGN) {
+        const BattleContentRules::Stage* stage = rules_->FindStage(expected.campaignType, expected.campaignIdx);
+        if (stage && !stage->problem.empty())
+            return ServiceError::Internal(fmt::format("campaign {} stage {} cannot be fought on this server: {}", expected.campaignType,
+                                                      expected.campaignIdx, stage->problem));
+    }
     return BattleRecordValidator(title_, *rules_).Check(record, expected);
 }
 

@@ -26,12 +26,15 @@ class BattleReferee {
 public:
     BattleReferee(const TitleConfig& title, ServiceMetrics& metrics, ResimPool::Options pool);
 
-    static constexpr int kMaps = 3;                   // battle maps run 1..kMaps
-    static constexpr int64_t kSeedBound = 1LL << 31;  // seeds run 0..kSeedBound-1
+    static constexpr int kMaps = BattleContentRules::kMaps;  // battle maps run 1..kMaps
+    static constexpr int64_t kSeedBound = 1LL << 31;         // seeds run 0..kSeedBound-1
     static constexpr const char* kUpdateRequired = "UI.Message.update_required";
 
-    // Why battle reports cannot be checked (the content lacks what the checks need); empty when they can.
+    // Why battle reports cannot be checked (the content lacks what the checks need); empty when they
+    // can. Not logged here: the owner decides whether to stop (the server does) or to go on.
     const std::string& ContentProblem() const { return contentProblem_; }
+    // The title's units no battle can place, with the reason (BattleContentRules::UnloadableUnits).
+    const std::map<std::string, std::string>& UnloadableUnits() const;
     const std::string& SimVersion() const { return simVersion_; }
     const std::string& ContentHash() const { return contentHash_; }
 
@@ -59,7 +62,8 @@ public:
     // 409 with the message kUpdateRequired when the record was fought under other rules or content.
     std::optional<ServiceError> CheckVersion(const BattleRecord& record) const;
     // 400 when the record is not a battle the player could have fought (BattleRecordValidator);
-    // 500 when the server's own content could not be read.
+    // 500 when the server's own content could not be read, or the record's campaign stage cannot
+    // be fought (its file is broken: the reason names it).
     std::optional<ServiceError> Check(const BattleRecord& record, const RecordExpectation& expected) const;
     // The battle fought again. 503 when the pool's queue is full, 400 when the record describes no
     // battle (a unit that cannot be placed), 500 when the re-simulation failed.

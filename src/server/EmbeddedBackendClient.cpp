@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "platform/Log.h"
 #include "server/AccountServiceHost.h"
+#include "server/BattleReferee.h"
 #include "server/GameService.h"
 #include "server/IdentityTokenVerifier.h"
 #include "server/LoginKeyHasher.h"
@@ -42,6 +44,8 @@ std::unique_ptr<EmbeddedBackendClient> EmbeddedBackendClient::Open(const std::st
     settings.resimThreads = 1;  // requests are served one at a time
     client->service_ = std::make_unique<GameService>(*client->storage_, *client->title_, *client->clock_, settings);
     client->service_->HostAccountService(&client->accounts_->Service());
+    if (const std::string& problem = client->service_->Context().referee.ContentProblem(); !problem.empty())
+        Log::Error("EmbeddedBackendClient: battle reports cannot be checked: " + problem);
     GameService* service = client->service_.get();
     client->jobs_.Start(1, [service] {
         return [service](BackendJobQueue::Job& job) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 #include "platform/Log.h"
 #include "server/Credentials.h"
@@ -17,6 +18,24 @@
 
 using nlohmann::json;
 using nlohmann::ordered_json;
+
+namespace {
+
+// The title without the units whose template does not load: a unit no battle can place is not
+// sold. `say` writes one line for each unit left out.
+TitleConfig SoldTitle(const TitleConfig& title, const BattleReferee& referee, bool say) {
+    TitleConfig sold = title;
+    std::set<std::string> unloadable;
+    for (const auto& [characterId, why] : referee.UnloadableUnits()) {
+        if (!title.FindUnit(characterId)) continue;
+        if (say) Log::Error("brelvak-server: " + characterId + " is not sold, its template does not load: " + why);
+        unloadable.insert(characterId);
+    }
+    sold.LeaveOutUnits(unloadable);
+    return sold;
+}
+
+}  // namespace
 
 // One request as an operation sees it; caller is null for the operations served before sign-in.
 struct GameService::Call {
@@ -66,8 +85,9 @@ const GameService::Operation* GameService::FindOperation(const std::string& name
 GameService::GameService(Storage& storage, const TitleConfig& title, const ServiceClock& clock, ServiceSettings settings)
     : settings_(std::move(settings)),
       referee_(title, metrics_, ResimPool::Options{settings_.resimThreads, settings_.resimQueue, {}}),
-      titleData_(title.titleData),
-      ctx_{storage, title, clock, settings_, metrics_, referee_, titleData_, knownSeason_},
+      title_(SoldTitle(title, referee_, true)),
+      titleData_(title_.titleData),
+      ctx_{storage, title_, clock, settings_, metrics_, referee_, titleData_, knownSeason_},
       accounts_(ctx_),
       players_(ctx_),
       functions_(ctx_),
@@ -128,7 +148,7 @@ ServiceResponse GameService::Handle(const ServiceRequest& request) {
 }
 
 void GameService::ReplaceTitleData(const TitleConfig& fresh) {
-    titleData_.Replace(fresh.titleData);
+    titleData_.Replace(SoldTitle(fresh, referee_, false).titleData);
     accounts_.ReplaceReservedNames(fresh);
 }
 

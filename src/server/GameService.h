@@ -12,6 +12,7 @@
 #include "server/ServiceContext.h"
 #include "server/ServiceMetrics.h"
 #include "server/Storage.h"
+#include "server/TitleConfig.h"
 
 // One request of the wire contract: POST /v1/<operation> with a JSON body.
 struct ServiceRequest {
@@ -43,7 +44,8 @@ public:
     // game's; without one they are unknown operations. `accounts` must outlive this service.
     void HostAccountService(PlatformAccountService* accounts) { accountService_ = accounts; }
     // Hands out the title data of `fresh` and refuses its reserved display names from now on (the
-    // rest of the title stays as loaded at start).
+    // rest of the title stays as loaded at start). Units whose template does not load are neither
+    // sold nor handed out in the title data (their template is read at start only).
     void ReplaceTitleData(const TitleConfig& fresh);
 
     static std::string ErrorBody(const ServiceError& error);
@@ -72,6 +74,7 @@ private:
     ServiceSettings settings_;
     ServiceMetrics metrics_;
     BattleReferee referee_;
+    TitleConfig title_;  // the title as sold: without the units no battle can place
     LiveTitleData titleData_;
     std::atomic<int64_t> knownSeason_{INT64_MIN};
     ServiceContext ctx_;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/Resources.h"
+#include "units/CharacterStat.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -92,6 +93,9 @@ void LoadUnits(Loader& L, TitleConfig& config, const fs::path& cataloguePath) {
     auto catalogue = L.ReadJson(cataloguePath);
     if (!units || !catalogue) return;
     L.ReadInt(*units, "maxLevel", config.maxLevel, unitsFile, 1);
+    if (config.maxLevel > CharacterStat::kMaxLevel)
+        L.Problem(unitsFile,
+                  fmt::format("\"maxLevel\" {} lies beyond the units' level table (1 to {})", config.maxLevel, CharacterStat::kMaxLevel));
     config.priceOfTier = L.ReadIntList(*units, "priceOfTier", unitsFile);
     json defaults = units->value("defaultStartTier", json::object());
     json perUnit = units->value("startTier", json::object());
@@ -266,12 +270,21 @@ std::optional<TitleConfig> TitleConfig::Load(const std::string& folder, std::str
 
 void TitleConfig::BuildTitleData(const std::map<std::string, std::string>& extra) {
     titleData = extra;
-    json items = json::array();
-    for (const TitleUnit& unit : units) items.push_back({{"key", unit.characterId}, {"value", unit.startTier}});
-    titleData["start_tier"] = json{{"items", items}}.dump();
+    titleData["start_tier"] = StartTierData();
     for (size_t i = 0; i < priceOfTier.size(); ++i) titleData[fmt::format("price_tier_{:02}", i + 1)] = std::to_string(priceOfTier[i]);
     // The daily reward board as the server pays it, so that every client shows the same amounts.
     titleData["daily_reward_coins"] = json(economy.dailyRewardCoins).dump();
+}
+
+std::string TitleConfig::StartTierData() const {
+    json items = json::array();
+    for (const TitleUnit& unit : units) items.push_back({{"key", unit.characterId}, {"value", unit.startTier}});
+    return json{{"items", items}}.dump();
+}
+
+void TitleConfig::LeaveOutUnits(const std::set<std::string>& characterIds) {
+    std::erase_if(units, [&](const TitleUnit& unit) { return characterIds.count(unit.characterId) > 0; });
+    titleData["start_tier"] = StartTierData();
 }
 
 const TitleUnit* TitleConfig::FindUnit(const std::string& characterId) const {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,8 @@ public:
     // The complete title data as handed to clients: "start_tier", "price_tier_NN" for every tier
     // a unit can reach plus one, and the keys of title.json ("news_link", "min_version", ...).
     std::map<std::string, std::string> titleData;
-    std::vector<TitleUnit> units;  // catalogue order: ALLIANCE, HORDE, EPIC
-    int maxLevel = 12;
+    std::vector<TitleUnit> units;      // catalogue order: ALLIANCE, HORDE, EPIC
+    int maxLevel = 12;                 // at most CharacterStat::kMaxLevel
     std::vector<int64_t> priceOfTier;  // [t - 1] = coins to reach tier t
     std::vector<CatalogueItem> catalogue;
     std::vector<Coupon> coupons;
@@ -96,7 +97,10 @@ public:
     int MaxTierOf(const TitleUnit& unit) const { return unit.startTier + maxLevel - 1; }
     // Highest stage index a battle report may name for a campaign type.
     int MaxStageIndex(int campaignType) const;
+    // Takes units out of the catalogue and out of the "start_tier" handed out: they are not sold.
+    void LeaveOutUnits(const std::set<std::string>& characterIds);
 
 private:
     void BuildTitleData(const std::map<std::string, std::string>& extra);
+    std::string StartTierData() const;
 };

@@ -130,7 +130,6 @@ void CampaignChecker::CheckEntries(const nlohmann::json& entries, const Campaign
         if (!unit.hasTemplate)
             problem("unknown unit: " +
                     (unit.templateError.empty() ? "no template units/" + entry->characterId + ".json" : unit.templateError));
-        if (entry->level < 1) problem(fmt::format("level {} is below 1", entry->level));
         if (!grid) continue;
         const int x = entry->x, y = entry->y;
         if (!grid->Contains(x, y)) {

@@ -1,5 +1,8 @@
 #include "units/CharacterStat.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "data/JsonFieldTable.h"
@@ -13,28 +16,46 @@ const char* WeaponAnimationTypeName(WeaponAnimationType type) {
     return i >= 0 && i < kWeaponAnimationTypeCount ? names[i] : "SWORD";
 }
 
+namespace {
+
+// Levels above the first, for the level clamped into the level table.
+float LevelSteps(int32_t level) { return float(std::clamp(level, 1, CharacterStat::kMaxLevel) - 1); }
+
+// `value` with its growth trunc(growth * value * steps) added (sign 1) or taken away (sign -1);
+// the result saturates at the 32-bit range, and a growth that is not a number changes nothing.
+int32_t Grown(int32_t value, float growth, float steps, int sign) {
+    constexpr double kLowest = std::numeric_limits<int32_t>::min();
+    constexpr double kHighest = std::numeric_limits<int32_t>::max();
+    const float delta = growth * (float(value) * steps);
+    if (std::isnan(delta)) return value;
+    const double truncated = std::trunc(std::clamp(double(delta), kLowest, kHighest));
+    return int32_t(std::clamp(double(value) + sign * truncated, kLowest, kHighest));
+}
+
+}  // namespace
+
 void CharacterStat::SetLevel(int32_t value) {
     DisapplyStatForLevel();
-    level = value;
+    level = std::clamp(value, 1, kMaxLevel);
     ApplyStatForLevel();
 }
 
 void CharacterStat::ApplyStatForLevel() {
-    const float n = float(level - 1);
-    attack = attack + int32_t(growthForAttack * (float(attack) * n));
-    chargeAttack = chargeAttack + int32_t(growthForChargeAttack * (float(chargeAttack) * n));
+    const float n = LevelSteps(level);
+    attack = Grown(attack, growthForAttack, n, 1);
+    chargeAttack = Grown(chargeAttack, growthForChargeAttack, n, 1);
     range = range + growthForRange * (range * n);
     accuracy = accuracy + growthForAccuracy * (accuracy * n);
-    maxHP = maxHP + int32_t(growthForMaxHP * (float(maxHP) * n));
+    maxHP = Grown(maxHP, growthForMaxHP, n, 1);
 }
 
 void CharacterStat::DisapplyStatForLevel() {
-    const float n = float(level - 1);
-    attack = attack - int32_t(growthForAttack * (float(attack) * n));
-    chargeAttack = chargeAttack - int32_t(growthForChargeAttack * (float(chargeAttack) * n));
+    const float n = LevelSteps(level);
+    attack = Grown(attack, growthForAttack, n, -1);
+    chargeAttack = Grown(chargeAttack, growthForChargeAttack, n, -1);
     range = range - growthForRange * (range * n);
     accuracy = accuracy - growthForAccuracy * (accuracy * n);
-    maxHP = maxHP - int32_t(growthForMaxHP * (float(maxHP) * n));
+    maxHP = Grown(maxHP, growthForMaxHP, n, -1);
 }
 
 int32_t CharacterStat::AttackAgainstSmall() const { return int32_t((1.0f + additionalAttackToSmall) * float(attack)); }

@@ -9,6 +9,11 @@
 // charge attack, range, accuracy and hit points once when written.
 class CharacterStat : public Component {
 public:
+    // The units' level table: levels run 1..kMaxLevel. Growth is applied for the level clamped
+    // into it, and a grown stat saturates at the 32-bit range, so no level or template number
+    // given can overflow a stat.
+    static constexpr int32_t kMaxLevel = 12;
+
     CharacterStat() { receivesUpdates_ = false; }
     CharacterSizeType characterSizeType = CharacterSizeType::SMALL;
     int32_t cost = 1;
@@ -49,7 +54,8 @@ public:
     float Accuracy() const { return accuracy; }
 
     int32_t Level() const { return level; }
-    // Removes the growth of the old level, stores the new one and applies its growth.
+    // Removes the growth of the old level, stores the new one (clamped to 1..kMaxLevel) and
+    // applies its growth.
     void SetLevel(int32_t value);
 
     int32_t AttackAgainstSmall() const;

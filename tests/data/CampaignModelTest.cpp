@@ -83,3 +83,26 @@ TEST(CampaignModel, BrokenFilesAndEntriesAreReported) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], "enemyDataList[1]: \"characterId\" must be a string");
 }
+
+// An enemy level outside the units' level table would overflow the level growth: such an entry is
+// left out and named by its place in the file (entries that do not read keep their places).
+TEST(CampaignModel, EnemyLevelsOutsideTheLevelTableAreLeftOut) {
+    const struct {
+        int64_t level;
+        bool kept;
+    } cases[] = {{1, true}, {12, true}, {0, false}, {-3, false}, {13, false}, {1000000000, false}};
+    for (const auto& c : cases) {
+        const std::string text = R"({"enemyDataList":[{"characterId":3},{"characterId":"A","level":)" + std::to_string(c.level) +
+                                 R"(},{"characterId":"B","level":2}]})";
+        std::vector<std::string> problems;
+        auto model = CampaignModel::FromJson(text, nullptr, &problems);
+        ASSERT_TRUE(model) << c.level;
+        std::vector<std::string> ids;
+        for (const DeployModel& e : model->enemyDataList) ids.push_back(e.characterId);
+        const std::vector<std::string> wantIds = c.kept ? std::vector<std::string>{"A", "B"} : std::vector<std::string>{"B"};
+        EXPECT_EQ(ids, wantIds) << c.level;
+        std::vector<std::string> expected = {"enemyDataList[0]: \"characterId\" must be a string"};
+        if (!c.kept) expected.push_back("enemyDataList[1] (A): level " + std::to_string(c.level) + " is outside 1..12");
+        EXPECT_EQ(problems, expected) << c.level;
+    }
+}

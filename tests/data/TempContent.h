@@ -24,6 +24,14 @@ public:
         Resources::SetContentRoot(root_.string());
     }
     void Remove(const std::string& relativePath) { std::filesystem::remove(root_ / relativePath); }
+    // Copies what a battle reads from the shipped content (templates, maps, campaigns, built-in
+    // logs, scene, catalogue, animations, effects), so that a test can break one file of it.
+    void CopyBattleContent() {
+        const std::filesystem::path shipped = BRELVAK_CONTENT_DIR;
+        for (const char* part : {"units", "maps", "campaigns", "playlogs", "scenes", "animations", "effects", "catalogue.json"})
+            std::filesystem::copy(shipped / part, root_ / part, std::filesystem::copy_options::recursive);
+        Resources::SetContentRoot(root_.string());
+    }
     const std::filesystem::path& Root() const { return root_; }
 
 private:

@@ -17,6 +17,7 @@
 
 #include "BattleRecords.h"
 #include "ServerHarness.h"
+#include "data/TempContent.h"
 #include "platform/Resources.h"
 
 using namespace harness;
@@ -189,6 +190,34 @@ TEST(ServerProcess, UsageAndStartFailuresExitWithTheirCodes) {
     EXPECT_EQ(run({"--no-such-option"}), 2);
     EXPECT_EQ(run({"--listen", "nonsense"}), 2);
     EXPECT_EQ(run({"--title", dir.File("missing-title")}), 1);
+}
+
+// Content no battle can be fought with stops the server before it listens, with one line naming
+// the file.
+TEST(ServerProcess, ContentItCannotFightWithStopsItAtStart) {
+    const struct {
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {"maps/Map_02.json", R"({"ground": {"center": [0, 0, 0], "size": [64)"},  // truncated
+        {"maps/Map_03.json", R"({"ground": {"size": "wide"}, "flagPoles": 3})"},
+        {"scenes/Ingame.json", R"({"maxTime": 55, "boards": []})"},
+    };
+    TempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempContent content;
+        content.CopyBattleContent();
+        content.Write(c.file, c.text);
+        setenv("BRELVAK_CONTENT", content.Root().c_str(), 1);
+        ServerProcess server(dir.File("server.db"));
+        unsetenv("BRELVAK_CONTENT");
+        ASSERT_EQ(server.WaitForPort(), 0) << "the server started: " << server.AllLines();
+        EXPECT_EQ(server.Wait(), 1) << server.AllLines();
+        EXPECT_EQ(server.CountLines(" ERROR "), 1) << server.AllLines();
+        EXPECT_EQ(server.CountLines(c.file), 1) << server.AllLines();
+        EXPECT_FALSE(server.HasLine("listening")) << server.AllLines();
+    }
 }
 
 // A port another server listens on is refused at start, never shared with it.

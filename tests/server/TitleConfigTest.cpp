@@ -37,6 +37,7 @@ TEST(TitleConfig, ABrokenTitleIsRefusedWithEveryProblemNamed) {
         const char* expected;
     } cases[] = {
         {"units.json", R"({"maxLevel": 12, "priceOfTier": [100, 200]})", "priceOfTier needs"},
+        {"units.json", R"({"maxLevel": 1000000000, "priceOfTier": [1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20]})", "level table"},
         {"units.json", R"({"startTier": {"CharacterNobody": 2}, "priceOfTier": [1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20]})",
          "CharacterNobody"},
         {"economy.json", R"({"startingBalances": {"GOLD": 5}})", "GOLD"},

@@ -144,6 +144,9 @@ TEST(Tool, CampaignCheckReportsEveryProblemWithFileAndEntry) {
     EXPECT_EQ(run.code, 1);
     const std::vector<std::string> expected = {
         file + ": enemyDataList[8]: \"x\" must be an integer",
+        file + ": enemyDataList[10] (CharacterTestFootMan): level 0 is outside 1..12",
+        file + ": enemyDataList[11] (CharacterTestFootMan): level 13 is outside 1..12",
+        file + ": enemyDataList[12] (CharacterTestFootMan): level 1000000000 is outside 1..12",
         file + ": enemyDataList[1] (CharacterTestFootMen): unknown unit: no template units/CharacterTestFootMen.json",
         file + ": enemyDataList[2] (CharacterTestFootMan): tile (10, 0) is outside the 10x10 board",
         file + ": enemyDataList[3] (CharacterTestFootMan): tile (0, -1) is outside the 10x10 board",
@@ -156,11 +159,10 @@ TEST(Tool, CampaignCheckReportsEveryProblemWithFileAndEntry) {
         file + ": enemyDataList[6] (CharacterTestGiant): overlaps enemyDataList[0] (CharacterTestFootMan) at tile (2, 2)",
         file + ": enemyDataList[7] (CharacterTestFootMan): overlaps enemyDataList[0] (CharacterTestFootMan) at tile (2, 2)",
         file + ": enemyDataList[9] (CharacterTestBroken): unknown unit: units/CharacterTestBroken.json: \"stat\" must be an object",
-        file + ": enemyDataList[10] (CharacterTestFootMan): level 0 is below 1",
     };
     EXPECT_EQ(Lines(run.out), expected);
     EXPECT_EQ(run.ErrLines(), 1u);
-    EXPECT_NE(run.err.find("10 problem(s) in 1 of 1 file(s)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("12 problem(s) in 1 of 1 file(s)"), std::string::npos) << run.err;
 }
 
 TEST(Tool, CampaignCheckReportsUnreadableFilesAndGoesOn) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "units/CharacterStat.h"
 
 namespace {
@@ -41,6 +44,46 @@ TEST(CharacterStat, LevelGrowthIsLinearAndTruncatesEachIntegerStat) {
     CharacterStat acc = Make(10, 0, 10, 1.0f, 0.8f, 0.05f);
     acc.SetLevel(3);
     EXPECT_NEAR(acc.Accuracy(), 0.88f, 1e-6);
+}
+
+// A level outside the level table grows a unit as the nearest level of the table does, and no
+// template number makes a grown stat overflow: it saturates at the 32-bit range.
+TEST(CharacterStat, LevelGrowthStaysInsideTheLevelTableAndTheIntegerRange) {
+    const CharacterStat base = Make(12, 30, 120, 1.6f, 1.0f, 0.1f);
+    auto atLevel = [&](int32_t level) {
+        CharacterStat s = base;
+        s.SetLevel(level);
+        return s;
+    };
+    const struct {
+        int32_t given, standsFor;
+    } levels[] = {{13, CharacterStat::kMaxLevel},
+                  {1000000000, CharacterStat::kMaxLevel},
+                  {INT32_MAX, CharacterStat::kMaxLevel},
+                  {0, 1},
+                  {-7, 1},
+                  {INT32_MIN, 1}};
+    for (const auto& c : levels) {
+        const CharacterStat got = atLevel(c.given), want = atLevel(c.standsFor);
+        EXPECT_EQ(got.Level(), c.standsFor) << c.given;
+        EXPECT_EQ(got.Attack(), want.Attack()) << c.given;
+        EXPECT_EQ(got.ChargeAttack(), want.ChargeAttack()) << c.given;
+        EXPECT_EQ(got.MaxHP(), want.MaxHP()) << c.given;
+        EXPECT_FLOAT_EQ(got.Range(), want.Range()) << c.given;
+    }
+    EXPECT_EQ(atLevel(CharacterStat::kMaxLevel).MaxHP(), 120 + 132);  // 11 steps of 12 hit points
+
+    const struct {
+        int32_t value;
+        float growth;
+        int32_t want;
+    } extremes[] = {{2000000000, 1e9f, INT32_MAX}, {-2000000000, 1e9f, INT32_MIN}, {1000, 1e30f, INT32_MAX}, {1000, NAN, 1000}};
+    for (const auto& e : extremes) {
+        CharacterStat s = Make(e.value, 0, e.value, 1.0f, 1.0f, e.growth);
+        s.SetLevel(CharacterStat::kMaxLevel);
+        EXPECT_EQ(s.Attack(), e.want) << e.value << " " << e.growth;
+        EXPECT_EQ(s.MaxHP(), e.want) << e.value << " " << e.growth;
+    }
 }
 
 TEST(CharacterStat, DamageRuleReducesByAttackerSizeClass) {
