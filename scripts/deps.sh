@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a part of Brelvak builds and runs with; only missing packages are
-# fetched. Usage: scripts/deps.sh [server|tools|game|tests|cluster|flags|sanitize|all]... (no part:
-# all of them).
+# fetched. Usage: scripts/deps.sh [server|tools|game|tests|cluster|flags|sanitize|lint|all]... (no
+# part: all of them).
 #   server  the compiler and the libraries of the engine and the battle: enough for the server
 #   tools   the server's packages and the picture writer of brelvak-tool
 #   game    the server's packages and the desktop: window, sound, drawing, fonts
-#   tests   everything the tests build and run with (the game and the tool among them)
+#   tests   everything the tests build and run with (the game and the tool among them), and the
+#           lint's tools
 #   cluster the server's packages, PostgreSQL and HAProxy (./brelvak cluster)
 #   flags   what scripts/flags.py needs to make the flag pictures again
 #   sanitize  the tests' packages and clang with its sanitizer and fuzzer run-times
+#   lint    clang-tidy and clang-format (scripts/lint.sh), and python3 that reads the build's files
 # As root it installs them; as another user it prints the one command to run as root (the same
 # command it runs as root) and exits 1.
 set -euo pipefail
@@ -21,7 +23,8 @@ server=(
 )
 tools=("${server[@]}" libstb-dev)
 game=("${server[@]}" libsdl2-dev libsdl2-mixer-dev libimgui-dev libgl-dev libstb-dev libgl1-mesa-dri fonts-wqy-microhei)
-tests=("${game[@]}" "${tools[@]}" libgtest-dev libgmock-dev xvfb xauth postgresql)
+lint=(clang-tidy clang-format python3)
+tests=("${game[@]}" "${tools[@]}" libgtest-dev libgmock-dev xvfb xauth postgresql "${lint[@]}")
 cluster=("${server[@]}" postgresql haproxy curl)
 # scripts/flags.py: fetches the flag set with npm and rasterises it (the pictures are kept in git)
 flags=(librsvg2-bin npm python3)
@@ -39,8 +42,9 @@ for part in "${parts[@]}"; do
     cluster) packages+=("${cluster[@]}") ;;
     flags) packages+=("${flags[@]}") ;;
     sanitize) packages+=("${sanitize[@]}") ;;
+    lint) packages+=("${lint[@]}") ;;
     all) packages+=("${tests[@]}" "${cluster[@]}") ;;
-    *) echo "brelvak: unknown part '$part' (server, tools, game, tests, cluster, flags, sanitize or all)" >&2; exit 2 ;;
+    *) echo "brelvak: unknown part '$part' (server, tools, game, tests, cluster, flags, sanitize, lint or all)" >&2; exit 2 ;;
   esac
 done
 

@@ -46,6 +46,10 @@ sources() {
   fi
 }
 
+# clang-tidy, clang-format and python3 (which reads the build's compile_commands.json), installed
+# when missing.
+bash "$root/scripts/deps.sh" lint || exit 1
+
 cd "$root"
 status=0
 if [ "$tidy" = 1 ]; then

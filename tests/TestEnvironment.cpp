@@ -15,6 +15,13 @@
 
 #include "TempFolder.h"
 
+// The sanitizer build is where the project's asserts are checked: it never compiles without them.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && defined(NDEBUG)
+#error "the sanitizer build is compiled with NDEBUG: its asserts would never fire"
+#endif
+#endif
+
 namespace {
 
 class BrelvakTestEnvironment : public ::testing::Environment {

@@ -24,6 +24,3 @@ uint64_t Component::StartCoroutine(Coroutine coroutine) {
 }
 
 void Component::StopCoroutine(uint64_t id) { world().Coroutines().Stop(id); }
-void Component::StopAllCoroutines() {
-    if (ownsCoroutines_) world().Coroutines().StopAllOf(this);
-}

@@ -36,7 +36,6 @@ public:
     // It ends with the component's object (destroyed or deactivated).
     uint64_t StartCoroutine(Coroutine coroutine);
     void StopCoroutine(uint64_t id);
-    void StopAllCoroutines();
 
 protected:
     // Components that never use Start, Update or LateUpdate (plain data such as a mesh part)

@@ -94,11 +94,6 @@ void CoroutineScheduler::StopAllOf(const Component* owner) {
         if (!entry->finished) Finish(*entry);
 }
 
-bool CoroutineScheduler::IsRunning(uint64_t id) const {
-    const CoroutineEntry* entry = Find(id);
-    return entry && !entry->finished && !entry->cancelled;
-}
-
 size_t CoroutineScheduler::Count() const {
     size_t n = 0;
     for (const auto& entry : entries_)

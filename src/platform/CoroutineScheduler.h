@@ -32,7 +32,6 @@ public:
     uint64_t Start(Component* owner, Coroutine coroutine);
     void Stop(uint64_t id);
     void StopAllOf(const Component* owner);  // costs the owner's coroutines, not every coroutine
-    bool IsRunning(uint64_t id) const;
     size_t Count() const;
 
     // Resumes every coroutine whose wait is over; called once per frame after the updates.

@@ -2,7 +2,6 @@
 
 namespace {
 thread_local uint32_t s[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x7F4A7C15u};
-thread_local uint64_t currentSeed = 0;
 
 uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
@@ -15,7 +14,6 @@ uint64_t SplitMix(uint64_t& x) {
 }  // namespace
 
 void Random::InitState(uint64_t seed) {
-    currentSeed = seed;
     uint64_t x = seed;
     uint64_t a = SplitMix(x), b = SplitMix(x);
     s[0] = uint32_t(a);
@@ -24,8 +22,6 @@ void Random::InitState(uint64_t seed) {
     s[3] = uint32_t(b >> 32);
     if ((s[0] | s[1] | s[2] | s[3]) == 0) s[0] = 1;
 }
-
-uint64_t Random::Seed() { return currentSeed; }
 
 uint32_t Random::NextUInt() {
     uint32_t result = Rotl(s[1] * 5, 7) * 9;

@@ -7,7 +7,6 @@
 class Random {
 public:
     static void InitState(uint64_t seed);
-    static uint64_t Seed();
     // Uniform float in [0, 1], both ends included.
     static float Value();
     // Uniform float in [min, max], both ends included.

@@ -356,10 +356,3 @@ Scene* World::GetScene(const std::string& name) const {
         if ((*it)->isLoaded && (*it)->name == name) return it->get();
     return nullptr;
 }
-
-std::vector<Scene*> World::LoadedScenes() const {
-    std::vector<Scene*> loaded;
-    for (auto& s : scenes_)
-        if (s->isLoaded) loaded.push_back(s.get());
-    return loaded;
-}

@@ -94,7 +94,6 @@ public:
     void UnloadScene(const std::string& name);
     Scene* GetScene(const std::string& name) const;
     Scene* ActiveScene() const { return activeScene_; }
-    std::vector<Scene*> LoadedScenes() const;
     std::vector<std::function<void(Scene&)>> sceneLoaded;  // listeners, called after a scene is built
 
     // ---- services of the loop

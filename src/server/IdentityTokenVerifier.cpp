@@ -65,12 +65,6 @@ bool IdentityTokenVerifier::AddPublicKeyFolder(const std::string& folder, std::s
     return true;
 }
 
-std::vector<std::string> IdentityTokenVerifier::KeyIds() const {
-    std::vector<std::string> ids;
-    for (const auto& [id, key] : keys_) ids.push_back(id);
-    return ids;
-}
-
 std::optional<IdentityToken> IdentityTokenVerifier::Verify(const std::string& id, const std::string& token, int64_t now) const {
     if (token.size() > IdentityToken::kMaxChars) return std::nullopt;
     size_t dot = token.find('.');

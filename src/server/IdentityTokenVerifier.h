@@ -26,7 +26,6 @@ public:
     bool AddPublicKeyFolder(const std::string& folder, std::string* error);
 
     size_t KeyCount() const { return keys_.size(); }
-    std::vector<std::string> KeyIds() const;
 
     // The claims of `token` when it is well formed, signed by one of the accepted keys, made for
     // `id`, and expires after `now` but no more than kMaxLifetime after it. Whether its nonce was

@@ -17,9 +17,3 @@ void PeerConnectionCap::Close(const std::string& address) {
     if (found == open_.end()) return;
     if (--found->second <= 0) open_.erase(found);
 }
-
-int PeerConnectionCap::OpenFrom(const std::string& address) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto found = open_.find(address);
-    return found == open_.end() ? 0 : found->second;
-}

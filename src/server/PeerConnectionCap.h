@@ -15,7 +15,6 @@ public:
     bool Open(const std::string& address, bool capped = true);
     // Forgets one connection counted by Open.
     void Close(const std::string& address);
-    int OpenFrom(const std::string& address) const;
 
 private:
     int perAddress_;  // 0: no cap

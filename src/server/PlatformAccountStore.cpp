@@ -95,14 +95,6 @@ std::optional<PlatformUser> PlatformAccountStore::FindByName(const std::string& 
     return ReadUser(q);
 }
 
-std::optional<PlatformUser> PlatformAccountStore::FindById(const std::string& userId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto q = db_->Query("SELECT user_id, user_name, password_hash FROM platform_users WHERE user_id = ?1");
-    q.Bind(1, userId);
-    if (!q.Step()) return std::nullopt;
-    return ReadUser(q);
-}
-
 void PlatformAccountStore::InsertTicket(const std::string& ticketHash, const std::string& userId, int64_t expiresAt, int64_t now) {
     std::lock_guard<std::mutex> lock(mutex_);
     Write([&] {

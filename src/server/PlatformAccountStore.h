@@ -33,7 +33,6 @@ public:
     // False when the name is taken.
     bool InsertUser(const PlatformUser& user, const std::string& nameKey, int64_t now);
     std::optional<PlatformUser> FindByName(const std::string& nameKey);
-    std::optional<PlatformUser> FindById(const std::string& userId);
 
     void InsertTicket(const std::string& ticketHash, const std::string& userId, int64_t expiresAt, int64_t now);
     std::optional<std::string> UserOfTicket(const std::string& ticketHash, int64_t now);

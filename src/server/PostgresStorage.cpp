@@ -204,8 +204,6 @@ private:
     bool lost_ = false;
 };
 
-bool PostgresStorage::IsUrl(const std::string& url) { return url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0; }
-
 PostgresStorage::PostgresStorage(std::string conninfo, std::string description, int connections)
     : conninfo_(std::move(conninfo)), description_(std::move(description)), capacity_(std::max(1, connections)) {}
 

@@ -35,8 +35,6 @@ public:
     StorageStatus FindSessionAccount(const std::string& ticketHash, int64_t now, std::optional<AccountRecord>& account) override;
     std::optional<bool> SpendSharedToken(const std::string& key, double perSecond, double burst) override;
 
-    // Whether `url` names a PostgreSQL database (postgresql:// or postgres://).
-    static bool IsUrl(const std::string& url);
     // The URL's hosts and database for log lines (never a password).
     const std::string& Description() const { return description_; }
 

@@ -122,4 +122,3 @@ void SqliteConnection::Exec(const std::string& sql) {
 bool SqliteConnection::InTransaction() const { return !sqlite3_get_autocommit(db_); }
 int64_t SqliteConnection::Changes() const { return sqlite3_changes64(db_); }
 int64_t SqliteConnection::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-std::string SqliteConnection::LastError() const { return sqlite3_errmsg(db_); }

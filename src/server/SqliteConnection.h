@@ -53,7 +53,6 @@ public:
     bool InTransaction() const;
     int64_t Changes() const;
     int64_t LastInsertId() const;
-    std::string LastError() const;
     sqlite3* Handle() const { return db_; }
 
 private:

@@ -48,17 +48,6 @@ void PictureCanvas::Stroke(const Distance& shape, float width, glm::vec4 colour)
     Fill([&shape, half](glm::vec2 p) { return std::abs(shape(p)) - half; }, colour);
 }
 
-void PictureCanvas::Paste(const PictureCanvas& picture, glm::ivec2 topLeft) {
-    for (int y = 0; y < picture.height_; ++y)
-        for (int x = 0; x < picture.width_; ++x) {
-            const glm::ivec2 to = topLeft + glm::ivec2(x, y);
-            if (to.x < 0 || to.y < 0 || to.x >= width_ || to.y >= height_) continue;
-            const glm::vec4 src = picture.pixels_[size_t(y) * size_t(picture.width_) + size_t(x)];
-            glm::vec4& dst = pixels_[size_t(to.y) * size_t(width_) + size_t(to.x)];
-            dst = src + dst * (1.0f - src.a);
-        }
-}
-
 glm::vec4 PictureCanvas::At(int x, int y) const {
     const glm::vec4 p = pixels_[size_t(std::clamp(y, 0, height_ - 1)) * size_t(width_) + size_t(std::clamp(x, 0, width_ - 1))];
     return p.a > 0.0f ? glm::vec4(glm::vec3(p) / p.a, p.a) : glm::vec4(0.0f);

@@ -27,9 +27,6 @@ public:
     void Fill(const Distance& shape, const Shader& shader, float softness = 1.0f);
     // Paints a band of the given width in pixels centred on the shape's edge.
     void Stroke(const Distance& shape, float width, glm::vec4 colour);
-    // Paints another picture over this one with its top left corner at the pixel; parts outside
-    // are left out.
-    void Paste(const PictureCanvas& picture, glm::ivec2 topLeft);
 
     glm::vec4 At(int x, int y) const;  // straight RGBA of a pixel
     // 8-bit straight RGBA, rows from the top.

@@ -127,7 +127,3 @@ Sdf::Distance Sdf::Grow(Distance a, float pixels) {
 Sdf::Distance Sdf::Move(Distance a, glm::vec2 offset) {
     return [a = std::move(a), offset](glm::vec2 p) { return a(p - offset); };
 }
-
-Sdf::Distance Sdf::Outline(Distance a, float width) {
-    return [a = std::move(a), half = width * 0.5f](glm::vec2 p) { return std::abs(a(p)) - half; };
-}

@@ -30,7 +30,6 @@ public:
     static Distance Subtract(Distance a, Distance b);  // a without b
     static Distance Grow(Distance a, float pixels);    // negative shrinks
     static Distance Move(Distance a, glm::vec2 offset);
-    static Distance Outline(Distance a, float width);  // a band centred on the edge
 
     // Points of a regular star outline (outer and inner radii alternating), first point at rotation.
     static std::vector<glm::vec2> StarPoints(glm::vec2 centre, int points, float outer, float inner, float rotation);

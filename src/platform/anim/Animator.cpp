@@ -3,11 +3,6 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 
-int Animator::GetInteger(const std::string& name) const {
-    auto it = ints_.find(name);
-    return it == ints_.end() ? 0 : it->second;
-}
-
 void Animator::SetBool(const std::string& name, bool value) {
     if (name == "Moving")
         moving_ = value;

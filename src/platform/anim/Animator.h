@@ -22,7 +22,6 @@ public:
     Event<const std::string&> onEvent;
 
     void SetInteger(const std::string& name, int value) { ints_[name] = value; }
-    int GetInteger(const std::string& name) const;
     void SetBool(const std::string& name, bool value);
     bool GetBool(const std::string& name) const;
     void SetTrigger(const std::string& name) { SetTriggerValue(name, true); }

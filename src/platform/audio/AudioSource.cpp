@@ -25,11 +25,6 @@ void AudioSource::Stop() {
     AudioBackend::Current().OnStop(*this);
 }
 
-void AudioSource::PlayOneShot(AudioClip* oneShotClip) {
-    if (!oneShotClip || !isActiveAndEnabled()) return;
-    AudioBackend::Current().OnPlay(*this, *oneShotClip, true);
-}
-
 float AudioSource::EffectiveVolume() const {
     float gain = 1.0f;
     if (AudioMixer* mixer = AudioMixer::Of(world())) gain = mixer->GroupGain(mixerGroup);

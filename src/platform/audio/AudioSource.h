@@ -18,8 +18,6 @@ public:
 
     void Play();
     void Stop();
-    // Starts clip once over whatever plays, without changing isPlaying (counts in the back-end only).
-    void PlayOneShot(AudioClip* oneShotClip);
     bool isPlaying() const { return playing_; }
     float time() const { return position_; }      // seconds since the current play started
     int playCount() const { return playCount_; }  // plays started so far (Play only)

@@ -54,11 +54,6 @@ bool NavAgent::SetDestination(glm::vec3 target) {
     return true;
 }
 
-void NavAgent::ResetPath() {
-    hasDestination_ = destinationDirty_ = arrived_ = false;
-    if (system_ && !stoppedApplied_) system_->crowd()->resetMoveTarget(crowdIndex_);
-}
-
 bool NavAgent::Warp(glm::vec3 position) {
     if (system_) return system_->WarpAgent(*this, position);
     transform().SetPosition(position);

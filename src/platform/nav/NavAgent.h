@@ -30,7 +30,6 @@ public:
     // walkable point lies near the target. Before the agent has joined the crowd the target is
     // kept and requested when it joins.
     bool SetDestination(glm::vec3 target);
-    void ResetPath();  // forgets the destination; the agent slows to a halt
     // Moves the agent to the nearest point on the mesh; it keeps walking to its destination.
     bool Warp(glm::vec3 position);
 

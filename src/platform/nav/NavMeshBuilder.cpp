@@ -10,18 +10,6 @@
 
 void NavMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
 
-const char* ToString(NavMeshBuildStatus status) {
-    switch (status) {
-        case NavMeshBuildStatus::Ok: return "Ok";
-        case NavMeshBuildStatus::InvalidInput: return "InvalidInput";
-        case NavMeshBuildStatus::TooLarge: return "TooLarge";
-        case NavMeshBuildStatus::EmptyMesh: return "EmptyMesh";
-        case NavMeshBuildStatus::RecastFailed: return "RecastFailed";
-        case NavMeshBuildStatus::DetourFailed: return "DetourFailed";
-    }
-    return "Unknown";
-}
-
 namespace {
 
 struct HeightfieldDeleter {

@@ -63,8 +63,6 @@ struct NavMeshBuildResult {
     bool ok() const { return status == NavMeshBuildStatus::Ok; }
 };
 
-const char* ToString(NavMeshBuildStatus status);
-
 // Avoidance presets of the crowd, from cheap to thorough (adaptive sampling: divisions, rings, depth).
 //   Low 5/2/1, Medium 5/2/2, Good 7/2/3, High 7/3/3.
 // High is the default: two armies walking through each other cost about 1.1 ms per frame for 200

@@ -21,8 +21,6 @@ float Slider::normalizedValue() const {
     return std::clamp((value_ - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * std::clamp(t, 0.0f, 1.0f)); }
-
 bool Slider::Drag(float v) {
     if (!IsInteractable()) return false;
     SetValue(v);

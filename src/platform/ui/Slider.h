@@ -15,7 +15,6 @@ public:
     void SetValue(float v);
     void SetValueWithoutNotify(float v) { value_ = Constrain(v); }
     float normalizedValue() const;
-    void SetNormalizedValue(float t);
     // The player's drag to a value: applied when the slider takes input; answers whether it was.
     bool Drag(float v);
 

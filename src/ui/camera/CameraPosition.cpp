@@ -38,12 +38,6 @@ void CameraPosition::SetCameraView(int idx) {
     distance_ = PresetDistance();
 }
 
-glm::vec3 CameraPosition::OffsetDirection() const {
-    const glm::vec3 back = glm::vec3(0.0f, cameraYOffset, 0.0f) + InLocalAxes(currentDirectionRef, {0.0f, 0.0f, camearaZOffset});
-    const float length = glm::length(back);
-    return length > 1e-6f ? back / length : glm::vec3(0.0f, 1.0f, 0.0f);
-}
-
 float CameraPosition::PresetDistance() const {
     return glm::length(glm::vec3(0.0f, cameraYOffset, 0.0f) + InLocalAxes(currentDirectionRef, {0.0f, 0.0f, camearaZOffset}));
 }

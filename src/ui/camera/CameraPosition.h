@@ -80,7 +80,6 @@ private:
     void ReadWheel();
     void ReadClick();
     bool InBattle() const;
-    glm::vec3 OffsetDirection() const;  // unit vector from the point looked at to the camera
     float PresetDistance() const;
     // The centre and the distance that frame every living unit; false without any.
     bool FramingTarget(glm::vec3* centre, float* distance) const;
