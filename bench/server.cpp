@@ -38,8 +38,8 @@
 #include "data/MultiplayLogModel.h"
 #include "data/StringCompressor.h"
 #include "match/BattleRecord.h"
-#include "match/BattleRules.h"
 #include "match/BattleResimulator.h"
+#include "match/BattleRules.h"
 #include "match/HeadlessBattle.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -807,10 +807,9 @@ int main() {
                  "bench server: re-simulated gameComplete p50 %.1f p99 %.1f ms over %lld battles on %d threads; one battle %.1f ms\n",
                  Percentile(withResim.latenciesMs, 0.5), Percentile(withResim.latenciesMs, 0.99), (long long)serverResims, cores,
                  Percentile(perCore.latenciesMs, 0.5));
-    std::fprintf(
-        stderr, "bench server: a battle of 90 against 90 units %.1f ms (p50) for %.1f s of battle on average\n",
-        Percentile(perCoreFull.latenciesMs, 0.5),
-        perCoreFull.completed ? double(fullFrames.load()) * double(BattleRules::kFrameStep) / double(perCoreFull.completed) : 0.0);
+    std::fprintf(stderr, "bench server: a battle of 90 against 90 units %.1f ms (p50) for %.1f s of battle on average\n",
+                 Percentile(perCoreFull.latenciesMs, 0.5),
+                 perCoreFull.completed ? double(fullFrames.load()) * double(BattleRules::kFrameStep) / double(perCoreFull.completed) : 0.0);
     double storageTps = double(inProcess.completed) / inProcess.seconds;
     double serverTps = double(overHttp.completed) / overHttp.seconds;
     std::printf("storage_gamecomplete_tps %.0f tx/s\n", storageTps);
