@@ -15,6 +15,7 @@
 
 #include "server/SqliteConnection.h"
 #include "server/SqliteTransaction.h"
+#include "server/WalIndexGuard.h"
 
 namespace {
 
@@ -142,6 +143,10 @@ bool CreateOwnerOnlyFile(const std::string& path, std::string* error) {
     return changed;
 }
 
+int64_t SteadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 int SqliteStorage::DefaultReaders() { return std::max(4, 2 * int(std::thread::hardware_concurrency())); }
@@ -166,14 +171,10 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
         if (stat(path.c_str(), &st) != 0) throw StorageError("SqliteStorage::Open: the database file " + path + " vanished while opening");
         storage->fileDevice_ = uint64_t(st.st_dev);
         storage->fileInode_ = uint64_t(st.st_ino);
-        storage->checkpointer_ = std::make_unique<SqliteConnection>(path, false);
-        storage->writer_->Exec("PRAGMA wal_autocheckpoint=0");
-        sqlite3_wal_hook(storage->writer_->Handle(), &WalHook, storage.get());
         if (readers <= 0) readers = DefaultReaders();
-        for (int i = 0; i < readers; ++i) {
-            storage->readers_.push_back(std::make_unique<ReaderSlot>());
-            storage->readers_.back()->connection = std::make_unique<SqliteConnection>(path, true);
-        }
+        storage->OpenOtherConnections(size_t(readers));
+        WalIndexGuard::Install();
+        storage->NoteIndexIdentity();
     } catch (const StorageError& e) {
         if (error) *error = e.what();
         return nullptr;
@@ -181,6 +182,59 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
     storage->writerThread_ = std::thread([s = storage.get()] { s->WriterLoop(); });
     storage->checkpointThread_ = std::thread([s = storage.get()] { s->CheckpointLoop(); });
     return storage;
+}
+
+void SqliteStorage::OpenOtherConnections(size_t readers) {
+    checkpointer_ = std::make_unique<SqliteConnection>(path_, false);
+    writer_->Exec("PRAGMA wal_autocheckpoint=0");
+    sqlite3_wal_hook(writer_->Handle(), &WalHook, this);
+    while (readers_.size() < readers) readers_.push_back(std::make_unique<ReaderSlot>());
+    for (auto& slot : readers_) slot->connection = std::make_unique<SqliteConnection>(path_, true);
+}
+
+void SqliteStorage::NoteIndexIdentity() {
+    struct stat st {};
+    if (path_ == ":memory:" || stat((path_ + "-shm").c_str(), &st) != 0) return;
+    shmDevice_ = uint64_t(st.st_dev);
+    shmInode_ = uint64_t(st.st_ino);
+    shmPagesSeen_ = WalIndexGuard::PagesReplaced(shmDevice_, shmInode_);
+}
+
+bool SqliteStorage::IndexDetached() const { return shmInode_ != 0 && WalIndexGuard::PagesReplaced(shmDevice_, shmInode_) != shmPagesSeen_; }
+
+bool SqliteStorage::NeedsReconnect() const {
+    return connectionsLost_.load() || IndexDetached() || sqlite3_db_readonly(writer_->Handle(), "main") == 1;
+}
+
+void SqliteStorage::Reconnect() {
+    std::lock_guard<std::mutex> checkpointing(checkpointMutex_);
+    for (auto& slot : readers_)
+        while (slot->busy.exchange(true)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A checkpoint on closing would copy pages by the index this process kept to itself.
+    const bool detached = IndexDetached();
+    auto close = [&](std::unique_ptr<SqliteConnection>& connection) {
+        if (connection && detached) sqlite3_db_config(connection->Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        connection.reset();
+    };
+    for (auto& slot : readers_) close(slot->connection);
+    close(checkpointer_);
+    close(writer_);
+    try {
+        writer_ = std::make_unique<SqliteConnection>(path_, false);
+        OpenOtherConnections(readers_.size());
+        NoteIndexIdentity();
+        connectionsLost_ = false;
+        Log::Info("brelvak-server: storage: the connections to " + path_ + " were opened again");
+    } catch (const StorageError& e) {
+        for (auto& slot : readers_) slot->connection.reset();
+        checkpointer_.reset();
+        writer_.reset();
+        connectionsLost_ = true;
+        Fault(std::string("the connections to the database do not open again: ") + e.what());
+    }
+    for (auto& slot : readers_) slot->busy.store(false);
+    std::lock_guard<std::mutex> lock(readersMutex_);
+    readerFree_.notify_all();
 }
 
 SqliteStorage::~SqliteStorage() {
@@ -211,6 +265,8 @@ void SqliteStorage::CheckpointLoop() {
             if (stopping_) return;
         }
         if (walPages_ == 0) continue;
+        std::lock_guard<std::mutex> checkpointing(checkpointMutex_);
+        if (NeedsReconnect()) continue;  // nothing is copied by an index the others do not share
         int logPages = 0, copied = 0;
         int mode = walPages_ > 16 * kCheckpointPages ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE;
         sqlite3_wal_checkpoint_v2(checkpointer_->Handle(), nullptr, mode, &logPages, &copied);
@@ -275,6 +331,20 @@ void SqliteStorage::WriterLoop() {
 // Runs the jobs in one transaction. A failure that ends the transaction itself (the connection
 // leaves it) fails every job run so far in it; the rest start again in a new transaction.
 void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
+    if (NeedsReconnect()) {  // first noticed: believed for kProbeMillis; then one attempt per kProbeMillis
+        const int64_t now = SteadyMillis();
+        if (nextReconnectMillis_ == 0) {
+            nextReconnectMillis_ = now + kProbeMillis;
+        } else if (now >= nextReconnectMillis_) {
+            Reconnect();
+            nextReconnectMillis_ = NeedsReconnect() ? now + kProbeMillis : 0;
+        }
+    }
+    if (connectionsLost_.load()) {
+        StorageStatus lost = Fault("the connections to the database " + path_ + " are not open");
+        for (Job* job : batch) job->status = lost;
+        return;
+    }
     SqliteConnection& db = *writer_;
     size_t next = 0;
     while (next < batch.size()) {
@@ -315,17 +385,26 @@ void SqliteStorage::RunBatch(std::vector<Job*>& batch) {
             }
         }
         if (transactionLost) continue;
-        if (FileReplaced()) {  // a commit into a file nobody will open again would be lost: refuse it
+        // A commit into a file nobody will open again would be lost, and one through an index
+        // other connections do not see may be overwritten by them: refuse both.
+        std::string refusal = FileReplaced()    ? "the database file " + path_ + " was removed or replaced while the server ran"
+                              : IndexDetached() ? "the WAL index " + path_ + "-shm stopped keeping writes (SIGBUS)"
+                                                : "";
+        if (!refusal.empty()) {
             try {
                 db.Run("ROLLBACK");
             } catch (...) {}
-            StorageStatus gone = Fault("the database file " + path_ + " was removed or replaced while the server ran");
-            for (size_t i = first; i < next; ++i) batch[i]->status = gone;
+            StorageStatus refused = Fault(refusal);
+            for (size_t i = first; i < next; ++i) batch[i]->status = refused;
             continue;
         }
         try {
             db.Run("COMMIT");
-            Healthy();
+            for (size_t i = first; i < next; ++i)
+                if (batch[i]->status.ok) {  // a write was kept (a commit of only failed jobs tells nothing)
+                    Healthy();
+                    break;
+                }
         } catch (const StorageError& e) {
             StorageStatus failed = FailureOn(db, std::string("commit failed: ") + e.what());
             if (db.InTransaction()) {
@@ -383,6 +462,10 @@ void SqliteStorage::ReleaseReader(ReaderSlot* slot) {
 }
 
 StorageStatus SqliteStorage::FailedRead(ReaderSlot* slot) {
+    if (!slot->connection) {
+        ReleaseReader(slot);
+        return Fault("the connections to the database " + path_ + " are not open");
+    }
     SqliteConnection& db = *slot->connection;
     StorageStatus status;
     try {
@@ -412,6 +495,7 @@ StorageStatus SqliteStorage::Read(const std::function<void(StoreTransaction&)>& 
     try {
         if (!slot) {
             slot = AcquireReader();
+            if (!slot->connection) throw StorageError("the connections to the database are not open");
             slot->connection->Run("BEGIN");
         }
         SqliteTransaction tx(*slot->connection);
@@ -428,6 +512,10 @@ StorageStatus SqliteStorage::Read(const std::function<void(StoreTransaction&)>& 
 StorageStatus SqliteStorage::ReadAndHold(const std::function<void(StoreTransaction&)>& work) {
     EndHeldRead();
     ReaderSlot* slot = AcquireReader();
+    if (!slot->connection) {
+        ReleaseReader(slot);
+        return Fault("the connections to the database " + path_ + " are not open");
+    }
     try {
         slot->connection->Run("BEGIN");
         SqliteTransaction tx(*slot->connection);
@@ -458,12 +546,6 @@ bool SqliteStorage::FileReplaced() const {
     return uint64_t(st.st_dev) != fileDevice_ || uint64_t(st.st_ino) != fileInode_;
 }
 
-namespace {
-int64_t SteadyMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-}  // namespace
-
 StorageStatus SqliteStorage::Fault(const std::string& reason) {
     std::lock_guard<std::mutex> lock(faultMutex_);
     nextProbeMillis_ = SteadyMillis() + kProbeMillis;
@@ -484,6 +566,7 @@ StorageStatus SqliteStorage::FailureOn(SqliteConnection& db, const std::string& 
 
 StorageStatus SqliteStorage::Check() {
     if (FileReplaced()) return Fault("the database file " + path_ + " was removed or replaced while the server ran");
+    if (IndexDetached() && !faulty_.load()) return Fault("the WAL index " + path_ + "-shm stopped keeping writes (SIGBUS)");
     StorageStatus read = Read([](StoreTransaction& tx) { tx.MetaInt("schema_version"); });
     if (!read.ok) return read;
     if (!faulty_.load()) return {};
@@ -519,6 +602,12 @@ bool SqliteStorage::Backup(const std::string& file, std::string* error) {
         return fail("cannot open " + partial + ": " + why);
     }
     ReaderSlot* source = AcquireReader();
+    if (!source->connection) {
+        ReleaseReader(source);
+        sqlite3_close(target);
+        std::remove(partial.c_str());
+        return fail("the connections to the database are not open");
+    }
     sqlite3_backup* copy = sqlite3_backup_init(target, "main", source->connection->Handle(), "main");
     int rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(target);
     if (copy) sqlite3_backup_finish(copy);

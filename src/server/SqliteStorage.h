@@ -54,6 +54,18 @@ private:
     void CheckpointLoop();
     static int WalHook(void* self, sqlite3* db, const char* name, int pages);
     void RunBatch(std::vector<Job*>& batch);
+    // Opens the checkpointer and the readers beside the writer (throws StorageError).
+    void OpenOtherConnections(size_t readers);
+    // The WAL index this process maps is no longer the file's (see WalIndexGuard), or the writer
+    // opened the file read-only (it was when the connections were opened): either lasts until
+    // every connection has been closed and opened again.
+    bool NeedsReconnect() const;
+    bool IndexDetached() const;
+    void NoteIndexIdentity();
+    // On the writer thread, at most once per kProbeMillis: waits for every reader to be free,
+    // closes every connection and opens them again. Connections that do not open again leave
+    // the store failed until a later attempt opens them.
+    void Reconnect();
     // The file at path_ is no longer the one opened (deleted, renamed away or replaced).
     bool FileReplaced() const;
     // Marks the start of a fault episode (logged once) or its end, and returns the status.
@@ -80,8 +92,12 @@ private:
     std::string path_;
     uint64_t fileDevice_ = 0, fileInode_ = 0;  // identity of the file opened
     std::atomic<bool> faulty_{false};
-    std::atomic<int64_t> nextProbeMillis_{0};  // steady clock
-    std::mutex faultMutex_;                    // orders the episode's log lines
+    std::atomic<int64_t> nextProbeMillis_{0};                   // steady clock
+    std::mutex faultMutex_;                                     // orders the episode's log lines
+    uint64_t shmDevice_ = 0, shmInode_ = 0, shmPagesSeen_ = 0;  // the WAL index file, as of the last (re)opening
+    std::atomic<bool> connectionsLost_{false};                  // a reopening failed: no connection is open
+    std::atomic<int64_t> nextReconnectMillis_{0};
+    std::mutex checkpointMutex_;  // held by a checkpoint, and while the connections are opened again
     std::unique_ptr<SqliteConnection> writer_;
     std::thread writerThread_;
     std::mutex jobsMutex_;

@@ -11,11 +11,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
 #include "BattleRecords.h"
+#include "ReadOnlyFiles.h"
 #include "ServerHarness.h"
 #include "data/TempContent.h"
 #include "platform/Resources.h"
@@ -443,4 +446,75 @@ TEST(ServerProcess, AFullDiskGivesCleanFailuresAnd503FromHealth) {
     DropThisThreadsClient();
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 0) << server.AllLines();
+}
+
+namespace {
+// From the WAL index file: the frames in the journal (mxFrame, in the header) and those already
+// copied into the database (nBackfill, after the header's two copies); -1 when it does not read.
+std::pair<int64_t, int64_t> JournalFramesAndCopied(const std::string& shmFile) {
+    std::ifstream in(shmFile, std::ios::binary);
+    unsigned char header[100] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {-1, -1};
+    uint32_t frames = 0, copied = 0;
+    std::memcpy(&frames, header + 16, 4);
+    std::memcpy(&copied, header + 96, 4);
+    return {frames, copied};
+}
+}  // namespace
+
+// Database files that turn read-only under the server, the WAL index among them: the first store
+// into a page of the mapped index raises SIGBUS. The server must go on, refuse writes with 500,
+// answer 503 from /health and log it once; once the files take writes again it opens its
+// connections afresh and keeps writes again.
+TEST(ServerProcess, AReadOnlyWalIndexGivesCleanFailuresNotABusError) {
+    TempFolder dir;
+    if (std::string why = ReadOnlyFiles::WhyNotStoppingOpenWriters(dir.Path()); !why.empty()) GTEST_SKIP() << why;
+    const std::string db = dir.File("server.db");
+    ServerProcess server(db, {"--session-rate", "0", "--address-rate", "0"});
+    int port = server.WaitForPort();
+    ASSERT_NE(port, 0) << server.AllLines();
+    std::string ticket = SignIn(port, "device-1");
+    ASSERT_FALSE(ticket.empty());
+    ASSERT_EQ(Post(port, "/v1/SetDisplayName", json{{"displayName", "Before#1000"}}.dump(), ticket).status, 200);
+    // The checkpointer copies the journal into the database within a second or so; the next
+    // write then starts the journal afresh, which rewrites the index's header.
+    std::pair<int64_t, int64_t> state;
+    for (int spins = 0; spins < 2000; ++spins) {
+        state = JournalFramesAndCopied(db + "-shm");
+        if (state.first > 0 && state.first == state.second) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(state.first > 0 && state.first == state.second) << "the journal was never copied: " << state.first << " " << state.second;
+    ::sync();  // the index's pages are written out and come back write-protected
+    ReadOnlyFiles readOnly({db, db + "-wal", db + "-shm"});
+    ASSERT_TRUE(readOnly.Applied());
+
+    for (int i = 0; i < 3; ++i) {
+        Answer write = Post(port, "/v1/SetDisplayName", json{{"displayName", "During" + std::to_string(i) + "#1000"}}.dump(), ticket);
+        ASSERT_EQ(write.status, 500) << write.body << "\n" << server.AllLines();
+        EXPECT_EQ(write.body["error"], "storage_failure");
+    }
+    EXPECT_EQ(GetStatus(port, "/health"), 503);
+    EXPECT_EQ(server.CountLines("writes are refused until it answers again"), 1) << server.AllLines();
+
+    readOnly.Undo();
+    int health = 0;
+    for (int spins = 0; spins < 3000 && health != 200; ++spins) {
+        health = GetStatus(port, "/health");
+        if (health != 200) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(health, 200) << server.AllLines();
+    EXPECT_TRUE(server.HasLine("were opened again")) << "the index this process kept to itself is dropped\n" << server.AllLines();
+    EXPECT_EQ(Post(port, "/v1/SetDisplayName", json{{"displayName", "After#1000"}}.dump(), ticket).status, 200);
+    DropThisThreadsClient();
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0) << server.AllLines();
+
+    ServerProcess restarted(db);
+    port = restarted.WaitForPort();
+    ASSERT_NE(port, 0) << restarted.AllLines();
+    json data;
+    ASSERT_FALSE(SignIn(port, "device-1", &data).empty());
+    EXPECT_EQ(data["displayName"], "After#1000");
+    DropThisThreadsClient();
 }
