@@ -32,7 +32,8 @@ std::string UtcStamp() {
 
 bool Taken(const std::string& aside) {
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"})
+    if (fs::exists(aside, ec)) return true;
+    for (const char* suffix : kJournals)
         if (fs::exists(aside + suffix, ec)) return true;
     return false;
 }

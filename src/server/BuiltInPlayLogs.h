@@ -25,9 +25,8 @@ public:
 
     bool Empty() const { return logs_.empty(); }
     size_t Count() const { return logs_.size(); }
+    // Log `index` (0-based; index < Count()).
     const Entry& At(size_t index) const { return logs_[index]; }
-    // The compressed text of log `index` (0-based; index < Count()).
-    const std::string& Compressed(size_t index) const { return logs_[index].compressed; }
 
 private:
     std::vector<Entry> logs_;

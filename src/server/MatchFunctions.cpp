@@ -68,6 +68,9 @@ Result<MultiplayLogModel> OpponentLogOf(const MatchRecord& match) {
     return *log;
 }
 
+// A battle's result as the server rules on it: an undecided battle (the time limit) is a draw.
+std::string RuledResult(const std::string& fought) { return fought == "WIN" || fought == "LOSE" ? fought : "DRAW"; }
+
 const char* OutcomeOf(const std::string& battleResult) {
     if (battleResult == "WIN") return "won";
     if (battleResult == "LOSE") return "lost";
@@ -170,10 +173,15 @@ FunctionReply MatchFunctions::MultiplayerStart(const Caller& caller) {
         readOnly = tx.ReadOnlyData(caller.accountId);
     });
     if (!status.ok) return StorageFailure(status, "gameStart");
-    Report left;
-    left.mode = kMultiplayer;
-    left.abandoned = true;
-    left.battleResult = "LOSE";
+    // A multiplayer match left open too long: a loss that pays nothing.
+    const auto abandoned = [] {
+        Report r;
+        r.mode = kMultiplayer;
+        r.abandoned = true;
+        r.battleResult = "LOSE";
+        return r;
+    };
+    Report left = abandoned();
     if (open && !open->committedRecord.empty()) {
         std::string error;
         auto committed = BattleRecord::FromJson(open->committedRecord, &error);
@@ -211,12 +219,7 @@ FunctionReply MatchFunctions::MultiplayerStart(const Caller& caller) {
             }
             if (committed && (!open || open->id != previous->id))
                 return ServiceError::Conflict("match_busy", "gameStart: the last match was committed meanwhile; try again");
-            Report settle = committed ? left : Report{};
-            if (!committed) {
-                settle.mode = kMultiplayer;
-                settle.abandoned = true;
-                settle.battleResult = "LOSE";
-            }
+            Report settle = committed ? left : abandoned();
             settle.matchId = previous->id;
             FunctionOutcome settledOut;
             Apply(tx, caller, *previous, settle, settledOut);
@@ -345,9 +348,7 @@ FunctionReply MatchFunctions::GameCommit(const Caller& caller, const json& args)
     Storage* storage = &ctx_.storage;
     referee.FightCommitted(matchId, *record, std::move(opponent), [storage, matchId](const ResimOutcome& outcome) {
         if (outcome.failed) return;
-        const std::string result = !outcome.result                                                       ? kNoBattle
-                                   : outcome.result->result == "WIN" || outcome.result->result == "LOSE" ? outcome.result->result
-                                                                                                         : "DRAW";
+        const std::string result = outcome.result ? RuledResult(outcome.result->result) : kNoBattle;
         const int64_t frames = outcome.result ? int64_t(outcome.result->frames) : -1;
         storage->Write([&](StoreTransaction& tx) {
             tx.SettleMatch(matchId, result, frames);
@@ -370,12 +371,11 @@ Result<MatchFunctions::Settled> MatchFunctions::SettledBattle(const MatchRecord&
         const ResimOutcome& outcome = fight->get();
         if (outcome.failed) return ServiceError::Internal("gameComplete: " + outcome.error);
         if (!outcome.result) return noBattle(outcome.error);
-        const std::string& r = outcome.result->result;
-        return Settled{r == "WIN" || r == "LOSE" ? r : "DRAW", int64_t(outcome.result->frames)};
+        return Settled{RuledResult(outcome.result->result), int64_t(outcome.result->frames)};
     }
     auto fought = ctx_.referee.Refight(committed, std::move(opponent));
     if (!fought) return fought.error().status == 400 ? noBattle(fought.error().message) : fought.error();
-    Settled settled{fought->result == "WIN" || fought->result == "LOSE" ? fought->result : "DRAW", int64_t(fought->frames)};
+    Settled settled{RuledResult(fought->result), int64_t(fought->frames)};
     ctx_.storage.Write([&](StoreTransaction& tx) {
         tx.SettleMatch(match.id, settled.result, settled.frames);
         return true;
@@ -459,7 +459,7 @@ Result<MatchFunctions::Report> MatchFunctions::Referee(const Caller& caller, Rep
         if (!claim) return ServiceError::Conflict("no_open_match", "gameComplete: this match is being reported already");
         auto fought = referee.Refight(*record, std::move(opponent));
         if (!fought) return invalid(fought.error());
-        result = fought->result == "WIN" || fought->result == "LOSE" ? fought->result : "DRAW";
+        result = RuledResult(fought->result);
     }
     bool serverWon = result == "WIN";
     if (report.won != serverWon || record->result != result) {

@@ -285,11 +285,11 @@ TEST_P(FairLadder, CommitsAreCheckedAsReportsAre) {
         c.change(changed);
         EXPECT_EQ(ladder.Fn(p, "gameCommit", Commit(changed)).status, c.status) << c.what;
     }
-    json fought = Commit(r);
+    json valid = Commit(r);
     BattleRecord withResult = r;
     withResult.result = "WIN";
     EXPECT_EQ(ladder.Fn(p, "gameCommit", {{"fightResultBattleRecord", withResult.ToCompressed()}}).status, 400);  // fought already
-    EXPECT_EQ(ladder.Fn(p, "gameCommit", fought).status, 200);
+    EXPECT_EQ(ladder.Fn(p, "gameCommit", valid).status, 200);
 }
 
 // Over HTTP only: the store is set up by hand.
@@ -331,8 +331,6 @@ TEST(FairLadderStore, AnEmptyLogKeptBeforeIsNeverHandedOutAndLogsWithinReachCome
 TEST(FairLadderStore, ALossOnAStageNotYetOpenPaysNothing) {
     ServerHarness server;
     std::string t = server.SignIn("p");
-    server.Fn(t, "gameStart", {{"shouldReturnJson", false}});
-    std::string error;
     BattleRecord lost = records::Record(server.Fn(t, "gameStart", {{"shouldReturnJson", false}}).data()["functionResult"],
                                         BattleType::CAMPAIGN, {Unit("CharacterHumanPeasant", 5, 8)}, 1, 1, 2);
     lost = records::Fought(lost);
